@@ -1,0 +1,36 @@
+// The 320x64 preview: 80 sample glyphs in the cell drawing the banks get, or
+// a message when the font's text height does not fit the 16-pixel cell.
+#pragma once
+
+#include "platform/Graphics.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+constexpr int kPreviewWidth = 320;
+constexpr int kPreviewHeight = 64;
+constexpr int kMinTextHeight = 10;
+constexpr int kMaxTextHeight = 16;
+
+// First code unit of each preview row (low 16 bits used); 20 cells a row.
+inline constexpr std::array<std::uint32_t, 4> kPreviewStart{0x2660, 0x3041, 0x30A2, 0x534A};
+
+// The text whose height decides whether a font fits: one ideograph.
+inline constexpr const char* kMeasureText = "護";
+inline constexpr const char* kTooLargeText = "フォントが大きすぎます。";
+inline constexpr const char* kTooSmallText = "フォントが小さすぎます。";
+
+struct PreviewFacts {
+    int Points = 0;      // the font's size in points
+    int TextHeight = 0;  // h, the figure the size check uses
+    bool Accepted = false;
+};
+
+// The size label's text for a font.
+std::string SizeLabel(int points, int textHeight);
+
+// Paints the preview of font onto bmp (kPreviewWidth x kPreviewHeight) on
+// white and returns what it measured. Throws EFontError when the font cannot
+// be opened.
+PreviewFacts PaintPreview(TBitmap* bmp, const TFont& font);

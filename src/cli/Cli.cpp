@@ -1,0 +1,289 @@
+#include "cli/Cli.h"
+
+#include "bank/Bank.h"
+#include "bank/Preview.h"
+#include "platform/FileIO.h"
+#include "platform/Png.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct FontOptions {
+    std::string name;
+    std::optional<int> points;
+    std::optional<int> pixels;
+    bool bold = false, italic = false, underline = false, strikeout = false;
+    bool noFallback = false;
+};
+
+void AddFontOptions(CLI::App* cmd, FontOptions& o) {
+    cmd->add_option("--font", o.name, "font family name or font file (default: \"MS UI Gothic\" as fontconfig substitutes it)");
+    auto* size = cmd->add_option("--size", o.points, "size in points at 96 dpi (default 9)")->check(CLI::Range(1, 192));
+    cmd->add_option("--height", o.pixels, "em height in pixels")->check(CLI::Range(1, 256))->excludes(size);
+    cmd->add_flag("--bold", o.bold, "bold (simulated when the face has no bold)");
+    cmd->add_flag("--italic", o.italic, "italic (simulated when the face has no italic)");
+    cmd->add_flag("--underline", o.underline, "underline every glyph");
+    cmd->add_flag("--strikeout", o.strikeout, "strike out every glyph");
+    cmd->add_flag("--no-fallback", o.noFallback, "leave code units the font lacks blank");
+}
+
+// The TFont the options name, or an error text.
+std::optional<TFont> MakeFont(const FontOptions& o, std::string& error) {
+    TFont f; // "MS UI Gothic", 12-pixel em, as the font dialog starts
+    f.Charset = SHIFTJIS_CHARSET;
+    if (!o.name.empty()) {
+        f.Name = o.name;
+        std::error_code ec;
+        const bool isFile = fs::is_regular_file(o.name, ec) || fs::is_directory(o.name, ec);
+        if (isFile || o.name.find('/') != std::string::npos) {
+            if (!fs::exists(o.name, ec)) {
+                error = o.name + ": no such font file";
+                return std::nullopt;
+            }
+            f.Name = o.name.find('/') == std::string::npos ? "./" + o.name : o.name;
+        }
+    }
+    if (o.points) f.SetSize(*o.points);
+    if (o.pixels) f.Height = -*o.pixels;
+    if (o.bold) f.Style.Include(TFontStyle::fsBold);
+    if (o.italic) f.Style.Include(TFontStyle::fsItalic);
+    if (o.underline) f.Style.Include(TFontStyle::fsUnderline);
+    if (o.strikeout) f.Style.Include(TFontStyle::fsStrikeOut);
+    return f;
+}
+
+struct Measured {
+    TFontFacts facts;
+    PreviewFacts preview;
+};
+
+// Opens the font, reports what was opened, and paints the preview (which also
+// measures the text height). Throws EFontError.
+Measured Measure(const TFont& font, bool fallback, TBitmap& preview) {
+    preview.SetSize(kPreviewWidth, kPreviewHeight);
+    preview.Canvas()->SetFallback(fallback);
+    preview.Canvas()->Font.Assign(font);
+    Measured m;
+    m.facts = preview.Canvas()->Facts();
+    m.preview = PaintPreview(&preview, font);
+    std::printf("font: %s (family \"%s\"), em %d px, %s\n", m.facts.File.c_str(),
+                m.facts.Family.c_str(), m.facts.Em,
+                SizeLabel(m.preview.Points, m.preview.TextHeight).c_str());
+    if (m.facts.Substituted)
+        std::fprintf(stderr, "warning: no font named \"%s\"; using \"%s\" instead\n",
+                     font.Name.c_str(), m.facts.Family.c_str());
+    return m;
+}
+
+const char* RefusalText(const PreviewFacts& p) {
+    return p.TextHeight > kMaxTextHeight ? kTooLargeText : kTooSmallText;
+}
+
+int Make(const FontOptions& o, const std::string& dir) {
+    std::string error;
+    auto font = MakeFont(o, error);
+    if (!font) {
+        std::fprintf(stderr, "error: %s\n", error.c_str());
+        return kExitBadInput;
+    }
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        std::fprintf(stderr, "error: %s: not a directory\n", dir.c_str());
+        return kExitBadInput;
+    }
+    TBitmap preview;
+    Measured m;
+    try {
+        m = Measure(*font, !o.noFallback, preview);
+    } catch (const EFontError& e) {
+        std::fprintf(stderr, "error: %s\n", e.what());
+        return kExitBadInput;
+    }
+    if (!m.preview.Accepted) {
+        std::fprintf(stderr, "error: %s (text height %d px; the cell takes %d to %d px); no bank written\n",
+                     RefusalText(m.preview), m.preview.TextHeight, kMinTextHeight, kMaxTextHeight);
+        return kExitRefused;
+    }
+
+    TBitmap cell;
+    cell.SetPixelFormat(TPixelFormat::pf8bit);
+    cell.SetSize(kCellSize, kCellSize);
+    cell.Canvas()->SetFallback(!o.noFallback);
+    CFormat_1bpp format;
+    std::vector<std::uint8_t> buffer(kBankSize);
+    int failed = 0;
+    for (const BankSpec& b : kBankTable) {
+        const std::string path = (fs::path(dir) / b.FileName).string();
+        BankOutcome out;
+        const bool ok = WriteFontBank(path, b.FirstCodeUnit, *font, &cell, &format, buffer.data(), &out);
+        if (ok) {
+            std::printf("%s: %d from font, %d from fallback, %d blank, %d clipped\n", b.FileName,
+                        out.Counts.FromFont, out.Counts.FromFallback, out.Counts.Blank,
+                        out.Counts.Clipped);
+        } else {
+            ++failed;
+            std::fprintf(stderr, "error: %s: not written: %s\n", path.c_str(), out.Reason.c_str());
+        }
+        std::fflush(stdout);
+    }
+    if (failed) {
+        std::fprintf(stderr, "error: %d of %zu banks not written\n", failed, kBankTable.size());
+        return kExitBankFailed;
+    }
+    return kExitOk;
+}
+
+int Preview(const FontOptions& o, const std::string& out) {
+    std::string error;
+    auto font = MakeFont(o, error);
+    if (!font) {
+        std::fprintf(stderr, "error: %s\n", error.c_str());
+        return kExitBadInput;
+    }
+    TBitmap preview;
+    Measured m;
+    try {
+        m = Measure(*font, !o.noFallback, preview);
+    } catch (const EFontError& e) {
+        std::fprintf(stderr, "error: %s\n", e.what());
+        return kExitBadInput;
+    }
+    if (!m.preview.Accepted) std::printf("%s\n", RefusalText(m.preview));
+    if (auto r = platform::SavePng(preview, out); !r) {
+        std::fprintf(stderr, "error: %s: %s\n", out.c_str(), r.Reason.c_str());
+        return kExitBankFailed;
+    }
+    return kExitOk;
+}
+
+// "U+4123", "0x4123" or "4123" (hex).
+std::optional<std::uint16_t> ParseCodeUnit(std::string s) {
+    if (s.size() > 2 && (s[0] == 'U' || s[0] == 'u') && s[1] == '+') s = s.substr(2);
+    else if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) s = s.substr(2);
+    if (s.empty() || s.size() > 4) return std::nullopt;
+    unsigned v = 0;
+    for (char c : s) {
+        const int d = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                      : (c >= 'a' && c <= 'f')                    ? c - 'a' + 10
+                      : (c >= 'A' && c <= 'F')                    ? c - 'A' + 10
+                                                                  : -1;
+        if (d < 0) return std::nullopt;
+        v = v * 16 + unsigned(d);
+    }
+    return static_cast<std::uint16_t>(v);
+}
+
+int View(const std::string& bankPath, const std::string& out, const std::string& charText) {
+    std::vector<std::uint8_t> bank;
+    if (auto r = platform::ReadFile(bankPath, bank); !r) {
+        std::fprintf(stderr, "error: %s: %s\n", bankPath.c_str(), r.Reason.c_str());
+        return kExitBadInput;
+    }
+    if (bank.size() != kBankSize) {
+        std::fprintf(stderr, "error: %s: not a font bank (%zu bytes; a bank has %zu)\n",
+                     bankPath.c_str(), bank.size(), kBankSize);
+        return kExitBadInput;
+    }
+    const BankSpec* spec = FindBank(fs::path(bankPath).filename().string());
+    CFormat_1bpp format;
+    TBitmap cell;
+    cell.SetSize(kCellSize, kCellSize);
+
+    if (!charText.empty()) {
+        auto cu = ParseCodeUnit(charText);
+        if (!cu) {
+            std::fprintf(stderr, "error: --char %s: expected a code unit such as U+4123\n", charText.c_str());
+            return kExitBadInput;
+        }
+        if (spec && (*cu < spec->FirstCodeUnit || *cu >= spec->FirstCodeUnit + kGlyphsPerBank)) {
+            std::fprintf(stderr, "error: U+%04X is not in %s (U+%04X to U+%04zX)\n", *cu,
+                         spec->FileName, spec->FirstCodeUnit, spec->FirstCodeUnit + kGlyphsPerBank - 1);
+            return kExitBadInput;
+        }
+        const std::size_t index = *cu % kGlyphsPerBank;
+        DecodeGlyph(&bank[index * kGlyphBytes], &cell, &format);
+        std::printf("U+%04X, record %zu at offset 0x%zX:\n%s", *cu, index, index * kGlyphBytes,
+                    CellArt(cell).c_str());
+    }
+    if (!out.empty()) {
+        // 64 cells a row, 128 rows, one pixel of grey between cells.
+        constexpr int cols = 64, rows = int(kGlyphsPerBank) / cols, pitch = kCellSize + 1;
+        TBitmap sheet;
+        sheet.SetSize(cols * pitch + 1, rows * pitch + 1);
+        const std::uint8_t grey = sheet.ColorToIndex(0xC0C0C0);
+        for (int y = 0; y < sheet.Height(); ++y)
+            for (int x = 0; x < sheet.Width(); ++x)
+                sheet.ScanLine(y)[x] = (x % pitch == 0 || y % pitch == 0) ? grey : 255;
+        for (std::size_t i = 0; i < kGlyphsPerBank; ++i) {
+            DecodeGlyph(&bank[i * kGlyphBytes], &cell, &format);
+            const int x0 = int(i % cols) * pitch + 1, y0 = int(i / cols) * pitch + 1;
+            for (int y = 0; y < kCellSize; ++y)
+                for (int x = 0; x < kCellSize; ++x)
+                    if (cell.ScanLine(y)[x]) sheet.ScanLine(y0 + y)[x0 + x] = 0;
+        }
+        if (auto r = platform::SavePng(sheet, out); !r) {
+            std::fprintf(stderr, "error: %s: %s\n", out.c_str(), r.Reason.c_str());
+            return kExitBankFailed;
+        }
+    }
+    if (charText.empty() && out.empty()) {
+        std::size_t inked = 0;
+        for (std::size_t i = 0; i < kGlyphsPerBank; ++i)
+            for (std::size_t k = 0; k < kGlyphBytes; ++k)
+                if (bank[i * kGlyphBytes + k]) {
+                    ++inked;
+                    break;
+                }
+        std::printf("%s: %zu glyphs, %zu with ink%s\n", bankPath.c_str(), kGlyphsPerBank, inked,
+                    spec ? "" : " (not a bank file name: code units unknown)");
+    }
+    return kExitOk;
+}
+
+} // namespace
+
+int RunCli(int argc, char** argv) {
+    CLI::App app{"glyphsmith-cli: turns a font into the five 16x16 font bank files of the Corvane "
+                 "target, without a window"};
+    app.require_subcommand(1);
+
+    FontOptions makeFont, previewFont;
+    std::string makeDir = ".", previewOut, viewBank, viewOut, viewChar;
+
+    auto* make = app.add_subcommand("make", "write the five banks into DIR");
+    AddFontOptions(make, makeFont);
+    make->add_option("-o,--output", makeDir, "directory for the banks (default: .)");
+
+    auto* preview = app.add_subcommand("preview", "write the 320x64 preview the window shows");
+    AddFontOptions(preview, previewFont);
+    preview->add_option("-o,--output", previewOut, "PNG file")->required();
+
+    auto* view = app.add_subcommand("view", "decode a bank: a PNG sheet of all cells, or one cell as text");
+    view->add_option("bank", viewBank, "bank file")->required();
+    view->add_option("-o,--output", viewOut, "PNG file for a sheet of all 8,192 cells");
+    view->add_option("--char", viewChar, "one code unit to print as text, e.g. U+4123");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "error: %s (see --help)\n", e.what());
+        return kExitBadInput;
+    }
+    if (*make) return Make(makeFont, makeDir);
+    if (*preview) return Preview(previewFont, previewOut);
+    return View(viewBank, viewOut, viewChar);
+}

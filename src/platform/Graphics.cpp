@@ -1,0 +1,244 @@
+#include "platform/Graphics.h"
+
+#include "platform/FontEngine.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+// ---------------------------------------------------------------- Fonts
+
+int MulDiv(int a, int b, int c) {
+    if (c == 0) return -1;
+    long long p = static_cast<long long>(a) * b;
+    const bool neg = (p < 0) != (c < 0);
+    long long ap = std::llabs(p), ac = std::llabs(c);
+    long long q = (ap + ac / 2) / ac;
+    return static_cast<int>(neg ? -q : q);
+}
+
+int TFont::Size() const { return -MulDiv(Height, 72, 96); }
+void TFont::SetSize(int points) { Height = -MulDiv(points, 96, 72); }
+
+// ---------------------------------------------------------------- Rasters
+
+const std::array<TRGB, 256>& HalftonePalette() {
+    static const std::array<TRGB, 256> pal = [] {
+        std::array<TRGB, 256> p{};
+        // 0 black, 1..216 a 6x6x6 colour cube, 217..254 greys, 255 white.
+        p[0] = {0, 0, 0};
+        int i = 1;
+        for (int r = 0; r < 6; ++r)
+            for (int g = 0; g < 6; ++g)
+                for (int b = 0; b < 6; ++b)
+                    p[i++] = {std::uint8_t(r * 51), std::uint8_t(g * 51), std::uint8_t(b * 51)};
+        for (int k = 0; i < 255; ++i, ++k) {
+            const auto v = std::uint8_t(8 + k * 240 / 38);
+            p[i] = {v, v, v};
+        }
+        p[255] = {255, 255, 255};
+        return p;
+    }();
+    return pal;
+}
+
+TBitmap::TBitmap() : palette_(HalftonePalette()), canvas_(std::make_unique<TCanvas>(this)) {}
+TBitmap::~TBitmap() = default;
+
+void TBitmap::SetSize(int w, int h) {
+    w = std::max(0, w);
+    h = std::max(0, h);
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h, 0);
+    for (int y = 0; y < std::min(h, height_); ++y)
+        std::copy_n(ScanLine(y), std::min(w, width_), px.data() + static_cast<std::size_t>(y) * w);
+    pixels_.swap(px);
+    width_ = w;
+    height_ = h;
+}
+
+void TBitmap::Assign(const TBitmap& other) {
+    format_ = other.format_;
+    width_ = other.width_;
+    height_ = other.height_;
+    pixels_ = other.pixels_;
+    palette_ = other.palette_;
+}
+
+std::uint8_t TBitmap::ColorToIndex(TColor c) const {
+    if (IsPaletteRelative(c)) return static_cast<std::uint8_t>(c & 0xFF);
+    const int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+    int best = 0;
+    long bestD = -1;
+    for (int i = 0; i < 256; ++i) {
+        const long dr = r - palette_[i].r, dg = g - palette_[i].g, db = b - palette_[i].b;
+        const long d = dr * dr + dg * dg + db * db;
+        if (bestD < 0 || d < bestD) bestD = d, best = i;
+    }
+    return static_cast<std::uint8_t>(best);
+}
+
+// ---------------------------------------------------------------- Canvas
+
+TCanvas::~TCanvas() = default;
+
+platform::OpenFont& TCanvas::Current() {
+    if (!font_ || !fontKeySet_ || !fontKey_.SameFace(Font)) {
+        font_.reset();
+        font_ = platform::OpenFont::For(Font);
+        fontKey_ = Font;
+        fontKeySet_ = true;
+    }
+    return *font_;
+}
+
+TFontFacts TCanvas::Facts() { return Current().Facts(); }
+
+namespace {
+
+TRect Intersect(const TRect& a, const TRect& b) {
+    TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+            std::min(a.Bottom, b.Bottom)};
+    if (r.Right < r.Left) r.Right = r.Left;
+    if (r.Bottom < r.Top) r.Bottom = r.Top;
+    return r;
+}
+
+// Decodes UTF-8; a malformed sequence stands for U+FFFD.
+std::u32string DecodeUtf8(const std::string& s) {
+    std::u32string out;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        char32_t cp = extra <= 0 ? c : c & (0x3F >> extra);
+        bool ok = extra >= 0 && i + extra < s.size();
+        for (int k = 1; ok && k <= extra; ++k) {
+            const unsigned char cc = static_cast<unsigned char>(s[i + k]);
+            ok = (cc >> 6) == 2;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        out.push_back(ok ? cp : 0xFFFD);
+        i += ok ? extra + 1 : 1;
+    }
+    return out;
+}
+
+} // namespace
+
+void TCanvas::Fill(const TRect& box, const TRect& clip) {
+    const TRect r = Intersect(box, clip);
+    const std::uint8_t v = target_->ColorToIndex(Brush.Color);
+    for (int y = r.Top; y < r.Bottom; ++y) std::fill(target_->ScanLine(y) + r.Left, target_->ScanLine(y) + r.Right, v);
+}
+
+void TCanvas::FillRect(const TRect& r) {
+    if (Brush.Style == TBrushStyle::bsClear) return;
+    Fill(r, TRect{0, 0, target_->Width(), target_->Height()});
+}
+
+int TCanvas::TextHeight(const std::string&) { return Current().LineHeight(); }
+
+int TCanvas::TextWidth(const std::string& utf8) {
+    platform::OpenFont& f = Current();
+    int w = 0;
+    for (char32_t cp : DecodeUtf8(utf8)) w += f.Advance(cp, fallback_);
+    return w;
+}
+
+int TCanvas::DrawGlyph(char32_t cp, int x, int baseline, const TRect& clip, std::uint8_t ink) {
+    return Blit(Current().Render(cp, fallback_), x, baseline, clip, ink);
+}
+
+int TCanvas::Blit(const platform::GlyphImage& g, int x, int baseline, const TRect& clip,
+                  std::uint8_t ink) {
+    last_.Source = g.Source;
+    const int left = x + g.Left, top = baseline - g.Top;
+    for (int row = 0; row < g.Rows; ++row) {
+        const int py = top + row;
+        const std::uint8_t* src = &g.Ink[static_cast<std::size_t>(row) * g.Width];
+        const bool rowIn = py >= clip.Top && py < clip.Bottom;
+        std::uint8_t* dst = rowIn ? target_->ScanLine(py) : nullptr;
+        for (int col = 0; col < g.Width; ++col) {
+            if (!src[col]) continue;
+            const int px = left + col;
+            if (rowIn && px >= clip.Left && px < clip.Right)
+                dst[px] = ink;
+            else
+                last_.Clipped = true;
+        }
+    }
+    return g.Advance;
+}
+
+namespace {
+
+void Decorate(TBitmap& bmp, const TRect& clip, int left, int width, int baseline,
+              platform::Decoration d, std::uint8_t ink) {
+    const TRect r = Intersect(TRect{left, baseline + d.Offset, left + width, baseline + d.Offset + d.Thickness}, clip);
+    for (int y = r.Top; y < r.Bottom; ++y) std::fill(bmp.ScanLine(y) + r.Left, bmp.ScanLine(y) + r.Right, ink);
+}
+
+} // namespace
+
+void TCanvas::TextOut(int x, int y, const std::string& utf8) {
+    platform::OpenFont& f = Current();
+    const std::u32string text = DecodeUtf8(utf8);
+    int width = 0;
+    for (char32_t cp : text) width += f.Advance(cp, fallback_);
+    const TRect bounds{0, 0, target_->Width(), target_->Height()};
+    const int h = f.LineHeight();
+    if (Brush.Style == TBrushStyle::bsSolid) Fill(TRect{x, y, x + width, y + h}, bounds);
+    const std::uint8_t ink = target_->ColorToIndex(Font.Color);
+    const int baseline = y + f.Facts().Ascent;
+    last_ = {};
+    int pen = x;
+    for (char32_t cp : text) pen += DrawGlyph(cp, pen, baseline, bounds, ink);
+    if (Font.Style.Contains(TFontStyle::fsUnderline))
+        Decorate(*target_, bounds, x, width, baseline, f.Underline(), ink);
+    if (Font.Style.Contains(TFontStyle::fsStrikeOut))
+        Decorate(*target_, bounds, x, width, baseline, f.StrikeOut(), ink);
+}
+
+// ---------------------------------------------------------------- Text call
+
+int DrawTextW(HDC dc, const char16_t* text, int length, TRect* rect, unsigned flags) {
+    if (!dc || !text || !rect) return 0;
+    std::size_t n = 0;
+    if (length < 0)
+        while (text[n]) ++n;
+    else
+        n = static_cast<std::size_t>(length);
+    dc->last_ = {};
+    if (n == 0) return 0;
+
+    platform::OpenFont& f = dc->Current();
+    const int h = f.LineHeight();
+    // One code unit, the usual case, is rendered once; longer text is measured first.
+    const platform::GlyphImage* single = n == 1 ? &f.Render(text[0], dc->fallback_) : nullptr;
+    int width = 0;
+    if (single)
+        width = single->Advance;
+    else
+        for (std::size_t i = 0; i < n; ++i) width += f.Advance(text[i], dc->fallback_);
+
+    const int left = (flags & DT_CENTER) ? rect->Left + (rect->Width() - width) / 2 : rect->Left;
+    const int top = ((flags & DT_VCENTER) && (flags & DT_SINGLELINE))
+                        ? rect->Top + (rect->Height() - h) / 2
+                        : rect->Top;
+    TBitmap& bmp = *dc->target_;
+    const TRect bounds{0, 0, bmp.Width(), bmp.Height()};
+    const TRect clip = (flags & DT_NOCLIP) ? bounds : Intersect(*rect, bounds);
+    if (dc->Brush.Style == TBrushStyle::bsSolid) dc->Fill(TRect{left, top, left + width, top + h}, clip);
+
+    const std::uint8_t ink = bmp.ColorToIndex(dc->Font.Color);
+    const int baseline = top + f.Facts().Ascent;
+    int pen = left;
+    if (single)
+        dc->Blit(*single, pen, baseline, clip, ink);
+    else
+        for (std::size_t i = 0; i < n; ++i) pen += dc->DrawGlyph(text[i], pen, baseline, clip, ink);
+    if (dc->Font.Style.Contains(TFontStyle::fsUnderline))
+        Decorate(bmp, clip, left, width, baseline, f.Underline(), ink);
+    if (dc->Font.Style.Contains(TFontStyle::fsStrikeOut))
+        Decorate(bmp, clip, left, width, baseline, f.StrikeOut(), ink);
+    return h;
+}

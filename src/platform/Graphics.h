@@ -1,0 +1,231 @@
+// The drawing layer: an 8-bit palette raster with a canvas that draws text
+// from installed fonts, with the names and behaviour the rest of the program
+// is written against.
+//
+// Contents
+//   Colours ............ TColor, palette-relative colours, clXxx constants
+//   Fonts .............. TFontStyles, TFont, charsets
+//   Rasters ............ TBitmap (pf8bit, halftone palette, ScanLine)
+//   Canvas ............. TBrush, TCanvas (FillRect, TextHeight, TextOut, Handle)
+//   Text call .......... DrawTextW with the DT_* flags
+//   Errors ............. EFontError
+//
+// A canvas is used by one thread at a time. Fonts are opened per thread, so two
+// threads may draw with the same TFont on canvases of their own.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// ---------------------------------------------------------------- Colours
+
+// 0x00BBGGRR, or palette-relative when the high byte is 0x01 (low byte = entry).
+using TColor = std::int32_t;
+
+constexpr TColor clBlack = 0x000000;
+constexpr TColor clWhite = 0xFFFFFF;
+constexpr TColor clWindowText = clBlack;
+constexpr TColor clBtnFace = 0xF0F0F0;
+
+constexpr TColor PaletteIndex(std::uint8_t entry) { return 0x01000000 | entry; }
+constexpr bool IsPaletteRelative(TColor c) { return (static_cast<std::uint32_t>(c) >> 24) == 0x01; }
+
+// ---------------------------------------------------------------- Fonts
+
+constexpr std::uint8_t ANSI_CHARSET = 0;
+constexpr std::uint8_t DEFAULT_CHARSET = 1;
+constexpr std::uint8_t SHIFTJIS_CHARSET = 128;
+
+enum class TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+
+struct TFontStyles {
+    unsigned bits = 0;
+    bool Contains(TFontStyle s) const { return (bits & static_cast<unsigned>(s)) != 0; }
+    void Include(TFontStyle s) { bits |= static_cast<unsigned>(s); }
+    void Exclude(TFontStyle s) { bits &= ~static_cast<unsigned>(s); }
+    bool operator==(const TFontStyles&) const = default;
+};
+
+// A font as the program names it. Name is a family name, or a path to a font
+// file. Height < 0 is the em height in pixels; Height > 0 is the line height.
+class TFont {
+public:
+    std::string Name = "MS UI Gothic";
+    int Height = -12;
+    TFontStyles Style;
+    std::uint8_t Charset = DEFAULT_CHARSET;
+    TColor Color = clWindowText;
+
+    // Size in points on the 96-pixels-per-inch screen: -MulDiv(Height, 72, 96).
+    int Size() const;
+    void SetSize(int points);
+    void Assign(const TFont& other) { *this = other; }
+    bool SameFace(const TFont& o) const {
+        return Name == o.Name && Height == o.Height && Style == o.Style && Charset == o.Charset;
+    }
+};
+
+// Rounded a * b / c, as the desktop API computes it (halves away from zero).
+int MulDiv(int a, int b, int c);
+
+// ---------------------------------------------------------------- Rasters
+
+struct TRect {
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+    int Width() const { return Right - Left; }
+    int Height() const { return Bottom - Top; }
+};
+
+struct TRGB {
+    std::uint8_t r, g, b;
+};
+
+enum class TPixelFormat { pfDevice, pf8bit };
+
+class TCanvas;
+
+class TBitmap {
+public:
+    TBitmap();
+    ~TBitmap();
+    TBitmap(const TBitmap&) = delete;
+    TBitmap& operator=(const TBitmap&) = delete;
+
+    TPixelFormat PixelFormat() const { return format_; }
+    void SetPixelFormat(TPixelFormat f) { format_ = f; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    void SetWidth(int w) { SetSize(w, height_); }
+    void SetHeight(int h) { SetSize(width_, h); }
+    // New pixels are palette entry 0; kept pixels keep their values.
+    void SetSize(int w, int h);
+
+    // Row y, one byte per pixel, pixel x at byte x.
+    std::uint8_t* ScanLine(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+    const std::uint8_t* ScanLine(int y) const {
+        return pixels_.data() + static_cast<std::size_t>(y) * width_;
+    }
+
+    const std::array<TRGB, 256>& Palette() const { return palette_; }
+    // The palette entry a colour becomes on this bitmap.
+    std::uint8_t ColorToIndex(TColor c) const;
+
+    TCanvas* Canvas() { return canvas_.get(); }
+    void Assign(const TBitmap& other);
+
+private:
+    TPixelFormat format_ = TPixelFormat::pf8bit;
+    int width_ = 0, height_ = 0;
+    std::vector<std::uint8_t> pixels_;
+    std::array<TRGB, 256> palette_;
+    std::unique_ptr<TCanvas> canvas_;
+};
+
+// The palette every new 8-bit bitmap gets: entry 0 black, entry 255 white.
+const std::array<TRGB, 256>& HalftonePalette();
+
+// ---------------------------------------------------------------- Canvas
+
+enum class TBrushStyle { bsSolid, bsClear };
+
+struct TBrush {
+    TBrushStyle Style = TBrushStyle::bsSolid;
+    TColor Color = clWhite;
+};
+
+// Where the glyph of the last drawn code unit came from.
+enum class TGlyphSource { None, Font, Fallback };
+
+struct TDrawInfo {
+    TGlyphSource Source = TGlyphSource::None;
+    bool Clipped = false; // some ink fell outside the clip rectangle
+};
+
+// What the canvas knows about its current font once it is open.
+struct TFontFacts {
+    std::string File;       // the font file drawn from
+    int FaceIndex = 0;      // face inside that file
+    std::string Family;     // the family the file names
+    int Em = 0;             // em height in pixels
+    int Ascent = 0;         // whole pixels above the baseline
+    int Descent = 0;        // whole pixels below the baseline
+    bool Substituted = false; // the family differs from the name asked for
+};
+
+namespace platform {
+class OpenFont;
+struct GlyphImage;
+} // namespace platform
+
+class TCanvas;
+using HDC = TCanvas*;
+
+class TCanvas {
+public:
+    explicit TCanvas(TBitmap* target) : target_(target) {}
+    ~TCanvas();
+
+    TBrush Brush;
+    TFont Font;
+
+    void FillRect(const TRect& r);
+    // Line height of the font (ascent + descent), whatever the text.
+    int TextHeight(const std::string& utf8);
+    int TextWidth(const std::string& utf8);
+    // Draws UTF-8 text left to right, its box's top-left corner at (x, y).
+    void TextOut(int x, int y, const std::string& utf8);
+    // The device-context handle the text call draws through.
+    HDC Handle() { return this; }
+
+    TBitmap* Target() const { return target_; }
+    const TDrawInfo& LastDraw() const { return last_; }
+    // Opens the current font (if needed) and tells what was opened.
+    // Throws EFontError when the font cannot be opened.
+    TFontFacts Facts();
+    // Draw with the chosen face only; code units it lacks stay blank.
+    void SetFallback(bool on) { fallback_ = on; }
+    bool Fallback() const { return fallback_; }
+
+private:
+    friend int DrawTextW(HDC, const char16_t*, int, TRect*, unsigned);
+    platform::OpenFont& Current();
+    // Draws one glyph with its origin (left end of the baseline) at (x, y),
+    // clipped to clip; returns the advance.
+    int DrawGlyph(char32_t cp, int x, int baseline, const TRect& clip, std::uint8_t ink);
+    int Blit(const platform::GlyphImage& g, int x, int baseline, const TRect& clip, std::uint8_t ink);
+    void Fill(const TRect& box, const TRect& clip);
+
+    TBitmap* target_;
+    std::shared_ptr<platform::OpenFont> font_;
+    TFont fontKey_;
+    bool fontKeySet_ = false;
+    bool fallback_ = true;
+    TDrawInfo last_;
+};
+
+// ---------------------------------------------------------------- Text call
+
+constexpr unsigned DT_TOP = 0x0000;
+constexpr unsigned DT_LEFT = 0x0000;
+constexpr unsigned DT_CENTER = 0x0001;
+constexpr unsigned DT_VCENTER = 0x0004;
+constexpr unsigned DT_SINGLELINE = 0x0020;
+constexpr unsigned DT_NOCLIP = 0x0100;
+constexpr unsigned DT_NOPREFIX = 0x0800;
+
+// Draws UTF-16 text (length -1: up to its NUL) in rect with the canvas's font
+// and brush. Returns the height of the text box. Every code unit is one glyph:
+// control codes, '&', tabs and line breaks carry no layout meaning.
+int DrawTextW(HDC dc, const char16_t* text, int length, TRect* rect, unsigned flags);
+
+// ---------------------------------------------------------------- Errors
+
+// A font that cannot be opened (no such file, not a font, no usable size).
+class EFontError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};

@@ -1,0 +1,14 @@
+// PNG pictures of 8-bit bitmaps, through their palette.
+#pragma once
+
+#include "platform/FileIO.h"
+#include "platform/Graphics.h"
+
+#include <string>
+
+namespace platform {
+
+// Writes bmp as an RGB PNG, replacing path whole.
+FileResult SavePng(const TBitmap& bmp, const std::string& path);
+
+} // namespace platform

@@ -57,6 +57,17 @@ GlyphCounts RenderFontBank(std::uint16_t first, const TFont& font, TBitmap* cell
     return counts;
 }
 
+void EncodeGlyph(TBitmap* cell, CFormat* format, std::uint8_t* record) {
+    BlockRef ref;
+    ref.Data = record;
+    for (const auto& q : kQuarters) {
+        ref.BlockX = q[0];
+        ref.BlockY = q[1];
+        format->EncodeBlock(cell, &ref);
+        ref.Offset += 8;
+    }
+}
+
 bool WriteFontBank(const std::string& path, std::uint16_t first, const TFont& font,
                    TBitmap* cell, CFormat* format, std::uint8_t* buffer, BankOutcome* outcome) {
     BankOutcome local;

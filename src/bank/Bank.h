@@ -81,6 +81,10 @@ bool WriteFontBank(const std::string& path, std::uint16_t first, const TFont& fo
                    TBitmap* cell, CFormat* format, std::uint8_t* buffer,
                    BankOutcome* outcome = nullptr);
 
+// Packs the 16x16 cell into a 32-byte glyph record: top-left, top-right,
+// bottom-left, bottom-right quarter, 8 bytes each.
+void EncodeGlyph(TBitmap* cell, CFormat* format, std::uint8_t* record);
+
 // ---------------------------------------------------------------- Reading banks back
 
 // Decodes a 32-byte glyph record onto cell (16x16), ink 255 on paper 0.

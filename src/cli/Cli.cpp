@@ -273,6 +273,11 @@ int RunCli(int argc, char** argv) {
     view->add_option("-o,--output", viewOut, "PNG file for a sheet of all 8,192 cells");
     view->add_option("--char", viewChar, "one code unit to print as text, e.g. U+4123");
 
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (!first.empty() && first[0] != '-' && first != "make" && first != "preview" && first != "view") {
+        std::fprintf(stderr, "error: unknown command \"%s\" (expected make, preview or view; see --help)\n", argv[1]);
+        return kExitBadInput;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

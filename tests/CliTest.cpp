@@ -1,0 +1,229 @@
+// The batch command as a user runs it: real process, real fonts, real files.
+#include "Helpers.h"
+
+#include "bank/Bank.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+using namespace testing_helpers;
+
+namespace {
+
+const std::string kCli = GLYPHSMITH_CLI;
+
+ProcessResult Cli(std::vector<std::string> args, const std::string& cwd = "") {
+    args.insert(args.begin(), kCli);
+    return Run(args, cwd);
+}
+
+// One Unifont run shared by the tests that only read its banks.
+class UnifontBanks : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new TempDir;
+        run_ = new ProcessResult(Cli({"make", "--font", "Unifont", "--height", "16", "-o", dir_->path()}));
+    }
+    static void TearDownTestSuite() {
+        delete run_;
+        delete dir_;
+    }
+    static std::vector<std::uint8_t> BankBytes(int i) { return ReadBytes(*dir_ / kBankTable[i].FileName); }
+    static TempDir* dir_;
+    static ProcessResult* run_;
+};
+TempDir* UnifontBanks::dir_ = nullptr;
+ProcessResult* UnifontBanks::run_ = nullptr;
+
+} // namespace
+
+TEST_F(UnifontBanks, WritesFiveWholeBanksAndSaysHowEachWasDrawn) {
+    ASSERT_EQ(run_->status, 0) << run_->err;
+    EXPECT_NE(run_->out.find("unifont.otf"), std::string::npos) << run_->out;
+    EXPECT_NE(run_->out.find("Font size: 12pt / 16px"), std::string::npos) << run_->out;
+    EXPECT_NE(run_->out.find("090unicode_font(all_skip).bin: 8191 from font, 0 from fallback, 1 blank"),
+              std::string::npos) << run_->out;
+    EXPECT_NE(run_->out.find("094unicode_font(all_skip).bin: 8192 from font, 0 from fallback, 0 blank, 0 clipped"),
+              std::string::npos) << run_->out;
+    EXPECT_EQ(run_->err, "");
+    std::vector<std::string> want;
+    for (const BankSpec& b : kBankTable) want.push_back(b.FileName);
+    EXPECT_EQ(dir_->List(), want);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(BankBytes(i).size(), kBankSize);
+}
+
+TEST_F(UnifontBanks, RecordsAreUnifontsPixelArt) {
+    struct Case {
+        std::uint16_t cu;
+        std::string art;
+    };
+    const std::vector<Case> cases = {
+        {0x0000, Art({"................", "................", "................", "................",
+                      "................", "................", "................", "................",
+                      "................", "................", "................", "................",
+                      "................", "................", "................", "................"})},
+        // Control code: Unifont's boxed "01", 16 pixels wide.
+        {0x0001, Art({"#.#.#.#.#.#.#.#.", "...............#", "#...............", "...............#",
+                      "#...............", "..###..##..#..##", "##....#..#.#..#.", "..##..#..#.#####",
+                      "#...#.#..#.#..#.", ".###...##..#..##", "#...............", "...............#",
+                      "#...............", "...............#", "#...............", ".#.#.#.#.#.#.#.#"})},
+        // Latin letter, 8 pixels wide at column 4.
+        {0x0041, Art({"................", "................", "................", "................",
+                      ".......##.......", "......#..#......", "......#..#......", ".....#....#.....",
+                      ".....#....#.....", ".....######.....", ".....#....#.....", ".....#....#.....",
+                      ".....#....#.....", ".....#....#.....", "................", "................"})},
+        // Box drawing, 8 pixels wide: the cross meets the cell's centre lines.
+        {0x253C, Art({"........#.......", "........#.......", "........#.......", "........#.......",
+                      "........#.......", "........#.......", "........#.......", "....########....",
+                      "........#.......", "........#.......", "........#.......", "........#.......",
+                      "........#.......", "........#.......", "........#.......", "........#......."})},
+        // Hiragana A.
+        {0x3042, Art({"................", ".....#..........", "......#.........", "......#.##......",
+                      "...#####........", ".....#..#.......", ".....#..#.......", ".....######.....",
+                      "....##.#...#....", "...#.#.#....#...", "..#...#.....#...", "..#..##.....#...",
+                      "..#.#.#....#....", "...#.....##.....", "................", "................"})},
+        // Kanji "tree".
+        {0x6728, Art({".......#........", ".......#........", ".......#........", ".......#........",
+                      ".#############..", "......###.......", ".....#.#.#......", ".....#.#.#......",
+                      "....#..#..#.....", "...#...#...#....", "..#....#....#...", ".#.....#.....#..",
+                      "#......#......#.", ".......#........", ".......#........", ".......#........"})},
+        {0x9FFF, Art({"...........#....", ".......#....#...", "################", ".......#........",
+                      "..############..", "..#....#.....#..", "..############..", "..#....#.....#..",
+                      "..############..", "..#....#.....#..", ".....##.##......", "...###.#.###....",
+                      "###...###...###.", "....#######.....", "...#...#...#....", "......##........"})},
+    };
+    ASSERT_EQ(run_->status, 0);
+    for (const Case& c : cases) {
+        const auto bank = BankBytes(c.cu / 0x2000);
+        EXPECT_EQ(RecordArt(&bank[(c.cu % 0x2000) * 32]), c.art) << "U+" << std::hex << c.cu;
+    }
+}
+
+TEST_F(UnifontBanks, ViewShowsTheCellMakeDrew) {
+    const auto r = Cli({"view", *dir_ / kBankTable[2].FileName, "--char", "U+4123"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto bank = BankBytes(2);
+    EXPECT_EQ(r.out, "U+4123, record 291 at offset 0x2460:\n" + RecordArt(&bank[0x2460]));
+
+    const std::string png = *dir_ / "../sheet-test.png";
+    const auto sheet = Cli({"view", *dir_ / kBankTable[0].FileName, "-o", png});
+    ASSERT_EQ(sheet.status, 0) << sheet.err;
+    const auto bytes = ReadBytes(png);
+    ASSERT_GT(bytes.size(), 8u);
+    EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 4), "PNG");
+    std::remove(png.c_str());
+
+    const auto outside = Cli({"view", *dir_ / kBankTable[2].FileName, "--char", "U+0041"});
+    EXPECT_EQ(outside.status, 2);
+    EXPECT_NE(outside.err.find("not in 092unicode_font(all_skip).bin"), std::string::npos) << outside.err;
+}
+
+TEST(Cli, TwoRunsGiveIdenticalBanks) {
+    TempDir a, b;
+    ASSERT_EQ(Cli({"make", "--font", "IPAGothic", "--height", "15", "-o", a.path()}).status, 0);
+    ASSERT_EQ(Cli({"make", "--font", "IPAGothic", "--height", "15", "-o", b.path()}).status, 0);
+    for (const BankSpec& s : kBankTable) EXPECT_EQ(ReadBytes(a / s.FileName), ReadBytes(b / s.FileName)) << s.FileName;
+}
+
+TEST(Cli, FallbackIsCountedAndCanBeTurnedOff) {
+    TempDir with, without;
+    const auto r1 = Cli({"make", "--font", "DejaVu Sans", "--height", "12", "-o", with.path()});
+    const auto r2 = Cli({"make", "--font", "DejaVu Sans", "--height", "12", "--no-fallback", "-o", without.path()});
+    ASSERT_EQ(r1.status, 0) << r1.err;
+    ASSERT_EQ(r2.status, 0) << r2.err;
+    EXPECT_NE(r1.out.find("093unicode_font(all_skip).bin: 0 from font, 8192 from fallback, 0 blank"), std::string::npos) << r1.out;
+    EXPECT_NE(r2.out.find("093unicode_font(all_skip).bin: 0 from font, 0 from fallback, 8192 blank"), std::string::npos) << r2.out;
+    const auto kanji = ReadBytes(with / kBankTable[3].FileName);
+    const auto blank = ReadBytes(without / kBankTable[3].FileName);
+    const std::size_t at = (0x6728 - 0x6000) * 32;
+    EXPECT_NE(RecordArt(&kanji[at]), RecordArt(&blank[at]));
+    EXPECT_TRUE(std::all_of(blank.begin(), blank.end(), [](std::uint8_t v) { return v == 0; }));
+}
+
+TEST(Cli, DefaultFontIsTheDialogsSubstitutedJapaneseFace) {
+    TempDir dir;
+    const auto r = Cli({"make"}, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Font size: 9pt /"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("no font named \"MS UI Gothic\""), std::string::npos) << r.err;
+    EXPECT_EQ(dir.List().size(), 5u);
+}
+
+TEST(Cli, RefusedSizesWriteNothing) {
+    struct Case {
+        const char* height;
+        const char* message;
+    };
+    for (Case c : {Case{"20", "フォントが大きすぎます。"}, Case{"6", "フォントが小さすぎます。"}}) {
+        TempDir dir;
+        const auto r = Cli({"make", "--font", "IPAGothic", "--height", c.height, "-o", dir.path()});
+        EXPECT_EQ(r.status, 3) << c.height;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_TRUE(dir.List().empty());
+    }
+}
+
+TEST(Cli, BadInputGivesOneLineAndNoFiles) {
+    TempDir dir;
+    WriteBytes(dir / "notes.txt", {'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't', '\n'});
+    auto font = ReadBytes(kDejaVuSans);
+    font.resize(2000);
+    WriteBytes(dir / "truncated.ttf", font);
+    WriteBytes(dir / "short.bin", std::vector<std::uint8_t>(1000, 0));
+    mkdir((dir / "out").c_str(), 0755);
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {{"make", "--font", dir / "missing.ttf", "-o", dir / "out"}, "no such font file"},
+        {{"make", "--font", dir / "notes.txt", "-o", dir / "out"}, "not a font file"},
+        {{"make", "--font", dir / "truncated.ttf", "-o", dir / "out"}, "truncated.ttf"},
+        {{"make", "--font", dir.path(), "-o", dir / "out"}, "directory"},
+        {{"make", "--height", "0", "-o", dir / "out"}, "--height"},
+        {{"make", "--size", "9", "--height", "12", "-o", dir / "out"}, "excludes"},
+        {{"make", "--bogus"}, "--bogus"},
+        {{"make", "-o", dir / "nowhere"}, "not a directory"},
+        {{"frobnicate"}, "frobnicate"},
+        {{}, "subcommand"},
+        {{"view", dir / "short.bin", "--char", "U+0041"}, "not a font bank (1000 bytes"},
+        {{"view", dir / "missing.bin"}, "No such file"},
+        {{"view", dir / "short.bin", "--char", "U+12345"}, "not a font bank"},
+    };
+    for (const Case& c : cases) {
+        const auto r = Cli(c.args);
+        std::string joined;
+        for (const auto& a : c.args) joined += a + " ";
+        EXPECT_EQ(r.status, 2) << joined << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << joined << "\n" << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << joined << "\n" << r.err;
+    }
+    // Nothing was written for any of them.
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "out"));
+}
+
+TEST(Cli, HelpNamesTheCommands) {
+    const auto r = Cli({"--help"});
+    EXPECT_EQ(r.status, 0);
+    for (const char* word : {"make", "preview", "view"}) EXPECT_NE(r.out.find(word), std::string::npos) << word;
+    const auto m = Cli({"make", "--help"});
+    for (const char* word : {"--font", "--size", "--height", "--bold", "--no-fallback", "-o"})
+        EXPECT_NE(m.out.find(word), std::string::npos) << word;
+}
+
+TEST(Cli, BankFailuresAreNamedAndTheOtherBanksWritten) {
+    TempDir dir;
+    mkdir((dir / kBankTable[1].FileName).c_str(), 0755);
+    WriteBytes(dir / kBankTable[3].FileName, std::vector<std::uint8_t>(kBankSize, 0x77));
+    chmod((dir / kBankTable[3].FileName).c_str(), 0444);
+    const auto r = Cli({"make", "--font", "Unifont", "--height", "16", "-o", dir.path()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(std::string(kBankTable[1].FileName) + ": not written: Is a directory"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(std::string(kBankTable[3].FileName) + ": not written: file is read-only"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadBytes(dir / kBankTable[3].FileName), std::vector<std::uint8_t>(kBankSize, 0x77));
+    for (int i : {0, 2, 4}) EXPECT_EQ(ReadBytes(dir / kBankTable[i].FileName).size(), kBankSize);
+    EXPECT_EQ(dir.List().size(), 5u) << "no temporary file left";
+}

@@ -1,0 +1,182 @@
+// Drawing one code unit in a cell: placement, clipping, sources and styles.
+#include "Helpers.h"
+
+#include "bank/Bank.h"
+
+#include <gtest/gtest.h>
+
+using namespace testing_helpers;
+
+namespace {
+
+// Draws cu into a fresh 16x16 work cell, ink on paper, as the bank writer does.
+std::string DrawCell(const TFont& font, std::uint16_t cu, TDrawInfo* info = nullptr,
+                     bool fallback = true) {
+    TBitmap cell;
+    cell.SetSize(16, 16);
+    TCanvas* c = cell.Canvas();
+    c->SetFallback(fallback);
+    c->Brush.Color = PaletteIndex(0);
+    c->Font.Assign(font);
+    c->Font.Color = PaletteIndex(255);
+    c->FillRect(TRect{0, 0, 16, 16});
+    DrawCharCell(c, 0, 0, cu);
+    if (info) *info = c->LastDraw();
+    return CellArt(cell);
+}
+
+int InkCount(const std::string& art) { return int(std::count(art.begin(), art.end(), '#')); }
+
+const std::string kEmpty = Art({"................", "................", "................", "................",
+                                "................", "................", "................", "................",
+                                "................", "................", "................", "................",
+                                "................", "................", "................", "................"});
+
+} // namespace
+
+TEST(DrawCharCell, UnifontGlyphsAreTheirOwnPixelArtCentredByAdvance) {
+    // 8-pixel glyphs start at column 4, 16-pixel glyphs at column 0; no
+    // vertical offset (ascent 14 + descent 2 fill the cell exactly).
+    struct Case {
+        std::uint16_t cu;
+        std::string art;
+    };
+    const std::vector<Case> cases = {
+        {0x0026, Art({"................", "................", "................", "................",
+                      ".......###......", "......#...#.....", "......#...#.....", ".......#.#......",
+                      ".......##.......", "......#.#..#....", ".....#...#.#....", ".....#....#.....",
+                      ".....#...##.....", "......###..#....", "................", "................"})},
+        {0x0067, Art({"................", "................", "................", "................",
+                      "................", "..........#.....", "......###.#.....", ".....#...#......",
+                      ".....#...#......", ".....#...#......", "......###.......", "......#.........",
+                      "......####......", ".....#....#.....", ".....#....#.....", "......####......"})},
+        // A tab is a glyph like any other, not a layout command.
+        {0x0009, Art({"#.#.#.#.#.#.#.#.", "...............#", "#...............", "...............#",
+                      "#...............", "..#...#.#####..#", "#.#...#...#.....", "..#####...#....#",
+                      "#.#...#...#.....", "..#...#...#....#", "#...............", "...............#",
+                      "#...............", "...............#", "#...............", ".#.#.#.#.#.#.#.#"})},
+    };
+    const TFont unifont = FontOf("Unifont", 16);
+    for (const Case& c : cases) {
+        TDrawInfo info;
+        EXPECT_EQ(DrawCell(unifont, c.cu, &info), c.art) << std::hex << c.cu;
+        EXPECT_EQ(info.Source, TGlyphSource::Font);
+        EXPECT_FALSE(info.Clipped);
+    }
+}
+
+TEST(DrawCharCell, CodeUnitZeroDrawsNothingAndKeepsTheBackground) {
+    TBitmap bmp;
+    bmp.SetSize(16, 16);
+    TCanvas* c = bmp.Canvas();
+    c->Brush.Color = PaletteIndex(42);
+    c->FillRect(TRect{0, 0, 16, 16});
+    c->Font.Assign(FontOf("Unifont", 16));
+    c->Font.Color = PaletteIndex(255);
+    DrawCharCell(c, 0, 0, 0);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) ASSERT_EQ(bmp.ScanLine(y)[x], 42);
+    EXPECT_EQ(c->LastDraw().Source, TGlyphSource::None);
+}
+
+TEST(DrawCharCell, InkNeverLeavesTheCell) {
+    // A 40-pixel glyph drawn in the middle cell of a 48x48 bitmap: the cell is
+    // inked, every pixel around it keeps its value, and the cut is reported.
+    TBitmap bmp;
+    bmp.SetSize(48, 48);
+    TCanvas* c = bmp.Canvas();
+    c->Brush.Color = PaletteIndex(2);
+    c->FillRect(TRect{0, 0, 48, 48});
+    c->Brush.Color = PaletteIndex(0);
+    c->Font.Assign(FontOf(kDejaVuSans, 40));
+    c->Font.Color = PaletteIndex(255);
+    DrawCharCell(c, 16, 16, u'W');
+    int inkInside = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x) {
+            const bool inside = x >= 16 && x < 32 && y >= 16 && y < 32;
+            if (!inside) {
+                ASSERT_EQ(bmp.ScanLine(y)[x], 2) << x << "," << y;
+            } else {
+                inkInside += bmp.ScanLine(y)[x] == 255;
+            }
+        }
+    EXPECT_GT(inkInside, 0);
+    EXPECT_TRUE(c->LastDraw().Clipped);
+}
+
+TEST(DrawCharCell, MissingCodeUnitsComeFromAFallbackUnlessTurnedOff) {
+    const TFont dejavu = FontOf("DejaVu Sans", 12);
+    TDrawInfo info;
+    EXPECT_GT(InkCount(DrawCell(dejavu, u'A', &info)), 0);
+    EXPECT_EQ(info.Source, TGlyphSource::Font);
+
+    const std::string kanji = DrawCell(dejavu, 0x6728, &info);
+    EXPECT_EQ(info.Source, TGlyphSource::Fallback);
+    EXPECT_GT(InkCount(kanji), 10);
+
+    EXPECT_EQ(DrawCell(dejavu, 0x6728, &info, /*fallback=*/false), kEmpty);
+    EXPECT_EQ(info.Source, TGlyphSource::None);
+}
+
+TEST(DrawCharCell, StylesReachTheCell) {
+    const TFont plain = FontOf(kDejaVuSans, 12);
+    const std::string base = DrawCell(plain, u'l');
+    struct Case {
+        TFontStyle style;
+        const char* name;
+    };
+    for (Case c : {Case{TFontStyle::fsBold, "bold"}, Case{TFontStyle::fsItalic, "italic"},
+                   Case{TFontStyle::fsUnderline, "underline"}, Case{TFontStyle::fsStrikeOut, "strike-out"}}) {
+        TFont f = plain;
+        f.Style.Include(c.style);
+        const std::string art = DrawCell(f, u'l');
+        EXPECT_NE(art, base) << c.name;
+        if (c.style != TFontStyle::fsItalic) {
+            EXPECT_GT(InkCount(art), InkCount(base)) << c.name;
+        }
+    }
+    // An underline is a full row across the glyph's advance below the baseline.
+    TFont u = FontOf("Unifont", 16);
+    u.Style.Include(TFontStyle::fsUnderline);
+    const std::string space = DrawCell(u, u' ');
+    EXPECT_EQ(InkCount(space), 8);
+    EXPECT_NE(space.find("....########....\n"), std::string::npos) << space;
+}
+
+TEST(Canvas, TextHeightIsTheFontsLineHeight) {
+    struct Case {
+        std::string font;
+        int em;
+        int h;
+    };
+    // Unifont: ascent 14 + descent 2 at 16; scaled OS/2 win metrics elsewhere.
+    for (const Case& c : {Case{"Unifont", 16, 16}, Case{"Unifont", 8, 8}, Case{"DejaVu Sans", 12, 14},
+                          Case{"IPAGothic", 12, 13}}) {
+        TBitmap bmp;
+        bmp.SetSize(16, 16);
+        bmp.Canvas()->Font.Assign(FontOf(c.font, c.em));
+        EXPECT_EQ(bmp.Canvas()->TextHeight("護"), c.h) << c.font << " " << c.em;
+    }
+}
+
+TEST(Canvas, FontsThatCannotBeOpenedRaiseWithTheReason) {
+    TempDir dir;
+    WriteBytes(dir / "text.ttf", {'h', 'e', 'l', 'l', 'o', '\n'});
+    struct Case {
+        std::string name;
+        const char* says;
+    };
+    for (const Case& c : {Case{dir / "missing.ttf", "No such file"}, Case{dir / "text.ttf", "not a font"},
+                          Case{dir.path(), "directory"}}) {
+        TBitmap bmp;
+        bmp.SetSize(16, 16);
+        bmp.Canvas()->Font.Name = c.name;
+        try {
+            bmp.Canvas()->TextHeight("x");
+            ADD_FAILURE() << c.name << " opened";
+        } catch (const EFontError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+    }
+}

@@ -1,0 +1,57 @@
+// Shared test fixtures: temporary folders, files, processes, and cells as text.
+#pragma once
+
+#include "bank/Bank.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testing_helpers {
+
+// A fresh directory under /tmp, removed with everything in it.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+    // Names in the directory, sorted.
+    std::vector<std::string> List() const;
+
+private:
+    std::string path_;
+};
+
+std::vector<std::uint8_t> ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
+bool Exists(const std::string& path);
+
+struct ProcessResult {
+    int status = -1;  // exit status, or 128 + signal
+    std::string out;
+    std::string err;
+};
+
+// Runs a program with arguments, no shell; cwd when given. extraEnv are
+// "NAME=value" entries added to the environment.
+ProcessResult Run(const std::vector<std::string>& argv, const std::string& cwd = "",
+                  const std::vector<std::string>& extraEnv = {});
+
+// Text form of a 32-byte glyph record, as CellArt gives it.
+std::string RecordArt(const std::uint8_t* record);
+
+// Joins art lines into the CellArt form ("...\n" each).
+std::string Art(std::initializer_list<const char*> rows);
+
+// Installed test fonts.
+inline const std::string kUnifont = "/usr/share/fonts/opentype/unifont/unifont.otf";
+inline const std::string kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+inline const std::string kIpaGothic = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+
+// A TFont for a family at an em height in pixels, with the dialog's charset.
+TFont FontOf(const std::string& name, int emPixels);
+
+} // namespace testing_helpers

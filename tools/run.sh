@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Set-up, build, and start the program.
+# Set-up, build, and start the window (needs a display).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
-exec build/glyphsmith-cli make "$@"
+exec build/glyphsmith

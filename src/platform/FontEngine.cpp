@@ -514,3 +514,16 @@ const GlyphImage& OpenFont::Render(char32_t cp, bool allowFallback) {
 }
 
 } // namespace platform
+
+std::string SubstitutedFamily(const TFont& font) {
+    platform::EnsureFontconfig();
+    FcPattern* p = platform::PatternFor(font, font.Name, font.Height < 0 ? -font.Height : 12);
+    FcResult r;
+    FcPattern* m = FcFontMatch(nullptr, p, &r);
+    FcPatternDestroy(p);
+    std::string family;
+    FcChar8* fam = nullptr;
+    if (m && FcPatternGetString(m, FC_FAMILY, 0, &fam) == FcResultMatch) family = reinterpret_cast<const char*>(fam);
+    if (m) FcPatternDestroy(m);
+    return family;
+}

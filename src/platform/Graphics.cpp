@@ -66,9 +66,12 @@ void TBitmap::Assign(const TBitmap& other) {
 std::uint8_t TBitmap::ColorToIndex(TColor c) const {
     if (IsPaletteRelative(c)) return static_cast<std::uint8_t>(c & 0xFF);
     const int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+    // Entries 0 and 255 (black and white) win ties, so paper and ink stay at
+    // the ends of the palette.
     int best = 0;
     long bestD = -1;
-    for (int i = 0; i < 256; ++i) {
+    for (int k = 0; k < 256; ++k) {
+        const int i = k == 0 ? 0 : k == 1 ? 255 : k - 1;
         const long dr = r - palette_[i].r, dg = g - palette_[i].g, db = b - palette_[i].b;
         const long d = dr * dr + dg * dg + db * db;
         if (bestD < 0 || d < bestD) bestD = d, best = i;

@@ -69,6 +69,9 @@ public:
     }
 };
 
+// The installed family fontconfig gives for a font's name and charset.
+std::string SubstitutedFamily(const TFont& font);
+
 // Rounded a * b / c, as the desktop API computes it (halves away from zero).
 int MulDiv(int a, int b, int c);
 

@@ -1,0 +1,30 @@
+// Shows a TBitmap through its palette; repaints when told its bitmap changed.
+#pragma once
+
+#include "platform/Graphics.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class TImage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TImage(QWidget* parent = nullptr);
+    ~TImage() override;
+
+    // The picture's bitmap, owned by the image.
+    TBitmap* Picture() { return picture_.get(); }
+    // Replaces the picture with a copy of bmp.
+    void Assign(const TBitmap& bmp);
+    // The bitmap was drawn on: show it again.
+    void Changed() { update(); }
+    // The picture as the screen shows it.
+    QImage ToImage() const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    std::unique_ptr<TBitmap> picture_;
+};

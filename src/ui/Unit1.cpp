@@ -1,0 +1,135 @@
+#include "Unit1.h"
+
+#include "Image.h"
+#include "bank/Preview.h"
+#include "ui_Unit1.h"
+
+#include <QMessageBox>
+#include <QProgressBar>
+
+TForm1* Form1 = nullptr;
+
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      ui_(std::make_unique<Ui::TForm1>()), fontDialog_(std::make_unique<TFontDialog>()) {
+    ui_->setupUi(this);
+    FontDialog1 = fontDialog_.get();
+    ButtonFont = ui_->ButtonFont;
+    ButtonCreate = ui_->ButtonCreate;
+    Edit1 = ui_->Edit1;
+    Panel1 = ui_->Panel1;
+    ImagePreview = ui_->ImagePreview;
+    Label1 = ui_->Label1;
+    Label2 = ui_->Label2;
+    ProgressBar1 = ui_->ProgressBar1;
+
+    // Single border, not resizable; client area 338 x 141.
+    setFixedSize(338, 141);
+    move(203, 113);
+    // "ＭＳ Ｐゴシック" at 12 pixels, Japanese: fontconfig names the installed
+    // face that stands in for it.
+    TFont formFont;
+    formFont.Name = "ＭＳ Ｐゴシック";
+    formFont.Charset = SHIFTJIS_CHARSET;
+    QFont windowFont;
+    windowFont.setFamilies({QString::fromStdString(formFont.Name),
+                            QString::fromStdString(SubstitutedFamily(formFont))});
+    windowFont.setPixelSize(12);
+    setFont(windowFont);
+    Edit1->setStyleSheet(QStringLiteral("QLineEdit { background: palette(button); }"));
+    SetSizeLabel(Label2->text());
+
+    connect(ButtonFont, &QPushButton::clicked, this, &TForm1::ButtonFontClick);
+    connect(ButtonCreate, &QPushButton::clicked, this, &TForm1::ButtonCreateClick);
+    FormCreate();
+}
+
+TForm1::~TForm1() { FormDestroy(); }
+
+void TForm1::FormCreate() {
+    TBitmap blank;
+    blank.SetPixelFormat(TPixelFormat::pf8bit);
+    blank.SetSize(ImagePreview->width(), ImagePreview->height());
+    blank.Canvas()->Brush.Style = TBrushStyle::bsSolid;
+    blank.Canvas()->Brush.Color = clWhite;
+    blank.Canvas()->FillRect(TRect{0, 0, blank.Width(), blank.Height()});
+    ImagePreview->Assign(blank);
+
+    CellBitmap = new TBitmap;
+    CellBitmap->SetPixelFormat(TPixelFormat::pf8bit);
+    CellBitmap->SetSize(kCellSize, kCellSize);
+    GlyphFormat = new CFormat_1bpp;
+}
+
+void TForm1::FormDestroy() {
+    if (CellBitmap) {
+        delete CellBitmap;
+        CellBitmap = nullptr;
+    }
+    if (GlyphFormat) {
+        delete GlyphFormat;
+        GlyphFormat = nullptr;
+    }
+}
+
+void TForm1::SetSizeLabel(const QString& text) {
+    // Sizes itself to its text and keeps its right edge at x = 328.
+    Label2->setText(text);
+    const int w = Label2->sizeHint().width();
+    Label2->setGeometry(328 - w, 32, w, 12);
+}
+
+void TForm1::DrawCharCell(TCanvas* canvas, int x, int y, std::uint16_t codeUnit) {
+    ::DrawCharCell(canvas, x, y, codeUnit);
+}
+
+bool TForm1::WriteFontBank(const std::string& fileName, std::uint16_t first, BankOutcome* outcome) {
+    return ::WriteFontBank(fileName, first, FontDialog1->Font, CellBitmap, GlyphFormat, BankBuffer,
+                           outcome);
+}
+
+bool TForm1::UpdatePreview() {
+    const PreviewFacts facts = PaintPreview(ImagePreview->Picture(), FontDialog1->Font);
+    SetSizeLabel(QString::fromStdString(SizeLabel(facts.Points, facts.TextHeight)));
+    ImagePreview->Changed();
+    return facts.Accepted;
+}
+
+void TForm1::ButtonFontClick() {
+    if (!FontDialog1->Execute(this)) return;
+    ButtonCreate->setEnabled(false);
+    Edit1->setText(QString::fromStdString(FontDialog1->Font.Name));
+    try {
+        if (UpdatePreview()) ButtonCreate->setEnabled(true);
+    } catch (const EFontError& e) {
+        ImagePreview->Changed();
+        QMessageBox::critical(this, windowTitle(), QString::fromStdString(e.what()));
+    }
+}
+
+void TForm1::ButtonCreateClick() {
+    ButtonFont->setEnabled(false);
+    ButtonCreate->setEnabled(false);
+    ProgressBar1->setMaximum(static_cast<int>(kBankTable.size()));
+    ProgressBar1->setValue(0);
+    ProgressBar1->repaint();
+    QStringList failures;
+    try {
+        for (const BankSpec& b : kBankTable) {
+            BankOutcome out;
+            if (!WriteFontBank(b.FileName, b.FirstCodeUnit, &out))
+                failures << QString::fromUtf8(b.FileName) + QStringLiteral(": ") + QString::fromStdString(out.Reason);
+            ProgressBar1->setValue(ProgressBar1->value() + 1);
+            ProgressBar1->repaint(); // no events are dispatched while the banks are written
+        }
+    } catch (const std::exception& e) {
+        failures << QString::fromStdString(e.what());
+    }
+    ButtonFont->setEnabled(true);
+    ButtonCreate->setEnabled(true);
+    if (!failures.isEmpty())
+        QMessageBox::warning(this, windowTitle(),
+                             QStringLiteral("次のファイルを作成できませんでした。\n\n") + failures.join('\n'));
+}

@@ -1,0 +1,64 @@
+// The main window: font choice, preview, size check and the create command.
+#pragma once
+
+#include "FontDialog.h"
+#include "bank/Bank.h"
+#include "format/Format.h"
+#include "platform/Graphics.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace Ui {
+class TForm1;
+}
+class QLineEdit;
+class QPushButton;
+class QLabel;
+class QFrame;
+class QProgressBar;
+class TImage;
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Designer-managed components.
+    TFontDialog* FontDialog1;
+    QPushButton* ButtonFont;
+    QPushButton* ButtonCreate;
+    QLineEdit* Edit1;
+    QFrame* Panel1;
+    TImage* ImagePreview;
+    QLabel* Label1;
+    QLabel* Label2;
+    QProgressBar* ProgressBar1;
+
+    // Working objects, lent to the bank writer.
+    TBitmap* CellBitmap = nullptr;
+    CFormat_1bpp* GlyphFormat = nullptr;
+    std::uint8_t BankBuffer[kBankSize];
+
+public slots:
+    void FormCreate();
+    void FormDestroy();
+    void ButtonFontClick();
+    void ButtonCreateClick();
+
+private:
+    bool UpdatePreview();
+    void DrawCharCell(TCanvas* canvas, int x, int y, std::uint16_t codeUnit);
+    bool WriteFontBank(const std::string& fileName, std::uint16_t first, BankOutcome* outcome);
+    void SetSizeLabel(const QString& text);
+
+    std::unique_ptr<Ui::TForm1> ui_;
+    std::unique_ptr<TFontDialog> fontDialog_;
+};
+
+// The application's main window.
+extern TForm1* Form1;

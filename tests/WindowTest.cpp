@@ -1,0 +1,313 @@
+// The real window on Qt's offscreen platform: start state, font choice,
+// preview, size check and the create command.
+#include "Helpers.h"
+
+#include "Image.h"
+#include "Unit1.h"
+#include "bank/Preview.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFontDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+#include <functional>
+
+using namespace testing_helpers;
+
+namespace {
+
+const std::string kCli = GLYPHSMITH_CLI;
+
+// Runs act on the modal window of type W as soon as it is open.
+template <typename W> void WhenModal(std::function<void(W*)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(w);
+        }
+    });
+    timer->start();
+}
+
+// Answers the font dialog: a family at a point size, styles, a colour.
+void AnswerFontDialog(const QString& family, int points, bool accept = true,
+                      std::function<void(QFont&)> style = {}, TColor colour = clBlack) {
+    WhenModal<FontDialogWindow>([=](FontDialogWindow* d) {
+        QFont f(family, points);
+        if (style) style(f);
+        d->SelectFont(f);
+        d->SelectColor(colour);
+        accept ? d->accept() : d->reject();
+    });
+}
+
+// Closes the next message box, keeping its text.
+void CatchMessage(QString* text) {
+    WhenModal<QMessageBox>([text](QMessageBox* m) {
+        *text = m->text();
+        m->accept();
+    });
+}
+
+bool AllWhite(const TBitmap& b) {
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x)
+            if (b.ScanLine(y)[x] != 255) return false;
+    return true;
+}
+
+bool SamePixels(TBitmap& a, TBitmap& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+    for (int y = 0; y < a.Height(); ++y)
+        if (!std::equal(a.ScanLine(y), a.ScanLine(y) + a.Width(), b.ScanLine(y))) return false;
+    return true;
+}
+
+} // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        form_ = std::make_unique<TForm1>();
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    }
+    void cleanup() { form_.reset(); }
+
+    void startsAsTheFormDescribes() {
+        TForm1& f = *form_;
+        QCOMPARE(f.windowTitle(), QStringLiteral("Glyphsmith for Corvane"));
+        QCOMPARE(f.size(), QSize(338, 141));
+        QCOMPARE(f.minimumSize(), f.maximumSize());
+        QVERIFY(!(f.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(f.windowFlags() & Qt::WindowMinimizeButtonHint);
+        QCOMPARE(f.font().pixelSize(), 12);
+
+        struct Control {
+            QWidget* w;
+            QRect geometry;
+        };
+        for (const Control& c : {Control{f.Edit1, {8, 8, 161, 20}}, Control{f.ButtonFont, {176, 6, 75, 25}},
+                                 Control{f.ButtonCreate, {256, 6, 75, 25}}, Control{f.Label1, {8, 32, 55, 12}},
+                                 Control{f.Panel1, {8, 48, 324, 68}}, Control{f.ProgressBar1, {0, 125, 338, 16}}})
+            QCOMPARE(c.w->geometry(), c.geometry);
+        QCOMPARE(f.ImagePreview->size(), QSize(320, 64));
+        QCOMPARE(f.ImagePreview->parentWidget(), f.Panel1);
+        QCOMPARE(f.ButtonFont->text(), QStringLiteral("フォント選択"));
+        QCOMPARE(f.ButtonCreate->text(), QStringLiteral("ファイル作成"));
+        QCOMPARE(f.Label1->text(), QStringLiteral("プレビュー:"));
+
+        // The state after start-up.
+        QCOMPARE(f.Edit1->text(), QString());
+        QVERIFY(f.Edit1->isReadOnly());
+        QVERIFY(f.ButtonFont->isEnabled());
+        QVERIFY(!f.ButtonCreate->isEnabled());
+        QVERIFY(AllWhite(*f.ImagePreview->Picture()));
+        QCOMPARE(f.ImagePreview->Picture()->Width(), 320);
+        QCOMPARE(f.Label2->text(), QStringLiteral("Font Size: 0pt / 0px"));
+        QCOMPARE(f.Label2->geometry().right() + 1, 328);
+        QCOMPARE(f.ProgressBar1->value(), 0);
+        QCOMPARE(f.ProgressBar1->maximum(), 100);
+
+        // Working objects.
+        QVERIFY(f.CellBitmap && f.CellBitmap->Width() == 16 && f.CellBitmap->Height() == 16);
+        QCOMPARE(f.CellBitmap->PixelFormat(), TPixelFormat::pf8bit);
+        QVERIFY(f.GlyphFormat);
+        f.FormDestroy();
+        QVERIFY(!f.CellBitmap && !f.GlyphFormat);
+        f.FormDestroy(); // a second time is harmless
+        f.FormCreate();
+
+        // Tab order: font button, create button, edit box, panel, progress bar.
+        QList<QWidget*> order{f.ButtonFont, f.ButtonCreate, f.Edit1, f.Panel1, f.ProgressBar1};
+        for (int i = 0; i + 1 < order.size(); ++i) {
+            QWidget* next = order[i]->nextInFocusChain();
+            while (next && !order.contains(next)) next = next->nextInFocusChain();
+            QCOMPARE(next, order[i + 1]);
+        }
+    }
+
+    void acceptedFontFillsNameLabelAndGrid() {
+        TForm1& f = *form_;
+        AnswerFontDialog("IPAGothic", 11);
+        f.ButtonFont->click();
+        QCOMPARE(f.Edit1->text(), QStringLiteral("IPAGothic"));
+        QCOMPARE(f.FontDialog1->Font.Height, -15);
+        QCOMPARE(f.Label2->text(), QStringLiteral("Font size: 11pt / 16px"));
+        QCOMPARE(f.Label2->geometry().right() + 1, 328);
+        QVERIFY(f.ButtonCreate->isEnabled());
+        // The grid is the shared preview drawing for the chosen font.
+        TBitmap expected;
+        expected.SetSize(320, 64);
+        QVERIFY(PaintPreview(&expected, f.FontDialog1->Font).Accepted);
+        QVERIFY(SamePixels(*f.ImagePreview->Picture(), expected));
+        QVERIFY(!AllWhite(expected));
+    }
+
+    void refusedFontsShowTheirMessage_data() {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("message");
+        // Unifont's line is its em; DejaVu Sans's is about 1.16 em.
+        QTest::newRow("h=17 too large") << "Unifont" << 13 << "Font size: 13pt / 17px" << false << kTooLargeText;
+        QTest::newRow("h=16 accepted") << "Unifont" << 12 << "Font size: 12pt / 16px" << true << "";
+        QTest::newRow("h=10 accepted") << "DejaVu Sans" << 7 << "Font size: 7pt / 10px" << true << "";
+        QTest::newRow("h=9 too small") << "DejaVu Sans" << 6 << "Font size: 6pt / 9px" << false << kTooSmallText;
+    }
+    void refusedFontsShowTheirMessage() {
+        QFETCH(QString, family);
+        QFETCH(int, points);
+        QFETCH(QString, label);
+        QFETCH(bool, accepted);
+        QFETCH(QString, message);
+        TForm1& f = *form_;
+        AnswerFontDialog("IPAGothic", 11); // an accepted font first
+        f.ButtonFont->click();
+        QVERIFY(f.ButtonCreate->isEnabled());
+
+        AnswerFontDialog(family, points);
+        f.ButtonFont->click();
+        QCOMPARE(f.Edit1->text(), family);
+        QCOMPARE(f.Label2->text(), label);
+        QCOMPARE(f.ButtonCreate->isEnabled(), accepted);
+        if (!accepted) {
+            // The message drawn at (0, 0) in the chosen font on white.
+            TBitmap expected;
+            expected.SetSize(320, 64);
+            expected.Canvas()->Brush.Color = clWhite;
+            expected.Canvas()->FillRect(TRect{0, 0, 320, 64});
+            expected.Canvas()->Font.Assign(f.FontDialog1->Font);
+            expected.Canvas()->TextOut(0, 0, message.toStdString());
+            QVERIFY(SamePixels(*f.ImagePreview->Picture(), expected));
+            QVERIFY(!AllWhite(expected));
+            // Cancelling afterwards leaves create disabled and the rest as it was.
+            AnswerFontDialog("IPAGothic", 11, /*accept=*/false);
+            f.ButtonFont->click();
+            QVERIFY(!f.ButtonCreate->isEnabled());
+            QCOMPARE(f.Edit1->text(), family);
+            QCOMPARE(f.Label2->text(), label);
+            QVERIFY(SamePixels(*f.ImagePreview->Picture(), expected));
+        }
+    }
+
+    void cancellingChangesNothing() {
+        TForm1& f = *form_;
+        AnswerFontDialog("IPAGothic", 11);
+        f.ButtonFont->click();
+        const QString label = f.Label2->text();
+        TBitmap before;
+        before.Assign(*f.ImagePreview->Picture());
+        AnswerFontDialog("Unifont", 20, /*accept=*/false);
+        f.ButtonFont->click();
+        QVERIFY(f.ButtonCreate->isEnabled());
+        QCOMPARE(f.Edit1->text(), QStringLiteral("IPAGothic"));
+        QCOMPARE(f.Label2->text(), label);
+        QVERIFY(SamePixels(*f.ImagePreview->Picture(), before));
+        QCOMPARE(f.FontDialog1->Font.Height, -15);
+    }
+
+    void createWritesTheBatchCommandsBanks() {
+        TForm1& f = *form_;
+        TempDir dir, batch;
+        AnswerFontDialog("IPAGothic", 11);
+        f.ButtonFont->click();
+        QVERIFY(f.ButtonCreate->isEnabled());
+
+        const QString old = QDir::currentPath();
+        QDir::setCurrent(QString::fromStdString(dir.path()));
+        QSignalSpy progress(f.ProgressBar1, &QProgressBar::valueChanged);
+        f.ButtonCreate->click();
+        QDir::setCurrent(old);
+
+        QCOMPARE(f.ProgressBar1->maximum(), 5);
+        QCOMPARE(f.ProgressBar1->value(), 5);
+        QList<int> steps;
+        for (const auto& args : progress) steps << args.at(0).toInt();
+        QCOMPARE(steps, (QList<int>{1, 2, 3, 4, 5}));
+        QVERIFY(f.ButtonFont->isEnabled());
+        QVERIFY(f.ButtonCreate->isEnabled());
+
+        const auto r = Run({kCli, "make", "--font", "IPAGothic", "--size", "11", "-o", batch.path()});
+        QCOMPARE(r.status, 0);
+        for (const BankSpec& b : kBankTable)
+            QVERIFY2(ReadBytes(dir / b.FileName) == ReadBytes(batch / b.FileName), b.FileName);
+
+        // The preview grid is the drawing the banks got: each cell, read as
+        // ink on paper, equals the decoded record of its code unit.
+        TBitmap& pv = *f.ImagePreview->Picture();
+        const std::uint8_t paper = pv.ColorToIndex(clWhite);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 20; ++c) {
+                const unsigned cu = (kPreviewStart[r] + c) & 0xFFFF;
+                const auto bank = ReadBytes(dir / kBankTable[cu / 0x2000].FileName);
+                std::string cell;
+                for (int y = 0; y < 16; ++y) {
+                    for (int x = 0; x < 16; ++x) cell += pv.ScanLine(16 * r + y)[16 * c + x] != paper ? '#' : '.';
+                    cell += '\n';
+                }
+                QCOMPARE(cell, RecordArt(&bank[(cu % 0x2000) * 32]));
+            }
+    }
+
+    void failedBankIsNamedAndTheOthersWritten() {
+        TForm1& f = *form_;
+        TempDir dir;
+        mkdir((dir / kBankTable[1].FileName).c_str(), 0755);
+        AnswerFontDialog("Unifont", 12);
+        f.ButtonFont->click();
+        const QString old = QDir::currentPath();
+        QDir::setCurrent(QString::fromStdString(dir.path()));
+        QString message;
+        CatchMessage(&message);
+        f.ButtonCreate->click();
+        QDir::setCurrent(old);
+        QVERIFY2(message.contains(QString::fromUtf8(kBankTable[1].FileName) + ": Is a directory"), qPrintable(message));
+        for (int i : {0, 2, 3, 4}) QCOMPARE(ReadBytes(dir / kBankTable[i].FileName).size(), kBankSize);
+        QCOMPARE(f.ProgressBar1->value(), 5);
+        QVERIFY(f.ButtonFont->isEnabled() && f.ButtonCreate->isEnabled());
+    }
+
+    void stylesReachPreviewAndBanksButColourOnlyThePreview() {
+        TForm1& f = *form_;
+        AnswerFontDialog("DejaVu Sans", 9, true, [](QFont& q) { q.setUnderline(true); q.setBold(true); }, 0x0000FF);
+        f.ButtonFont->click();
+        const TFont& chosen = f.FontDialog1->Font;
+        QVERIFY(chosen.Style.Contains(TFontStyle::fsUnderline));
+        QVERIFY(chosen.Style.Contains(TFontStyle::fsBold));
+        QCOMPARE(chosen.Color, 0x0000FF);
+        TBitmap& pv = *f.ImagePreview->Picture();
+        const std::uint8_t red = pv.ColorToIndex(0x0000FF);
+        int redPixels = 0, otherInk = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 320; ++x) {
+                const std::uint8_t v = pv.ScanLine(y)[x];
+                redPixels += v == red;
+                otherInk += v != red && v != 255;
+            }
+        QVERIFY(redPixels > 100);
+        QCOMPARE(otherInk, 0);
+    }
+
+private:
+    std::unique_ptr<TForm1> form_;
+};
+
+QTEST_MAIN(WindowTest)
+#include "WindowTest.moc"

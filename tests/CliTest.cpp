@@ -227,3 +227,18 @@ TEST(Cli, BankFailuresAreNamedAndTheOtherBanksWritten) {
     for (int i : {0, 2, 4}) EXPECT_EQ(ReadBytes(dir / kBankTable[i].FileName).size(), kBankSize);
     EXPECT_EQ(dir.List().size(), 5u) << "no temporary file left";
 }
+
+TEST(Cli, ThreadsDoNotChangeTheBytes) {
+    // Fallback faces are opened on each drawing thread; the result must be
+    // the one-thread result byte for byte.
+    TempDir one, two, five;
+    for (auto [dir, jobs] : {std::pair{&one, "1"}, std::pair{&two, "2"}, std::pair{&five, "5"}}) {
+        const auto r = Cli({"make", "--font", "DejaVu Sans", "--height", "13", "--bold", "-j", jobs, "-o", dir->path()});
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    for (const BankSpec& b : kBankTable) {
+        const auto ref = ReadBytes(one / b.FileName);
+        EXPECT_EQ(ReadBytes(two / b.FileName), ref) << b.FileName;
+        EXPECT_EQ(ReadBytes(five / b.FileName), ref) << b.FileName;
+    }
+}

@@ -2,7 +2,13 @@
 
 #include "platform/FileIO.h"
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 const BankSpec* FindBank(const std::string& fileName) {
     for (const BankSpec& b : kBankTable)
@@ -82,6 +88,76 @@ bool WriteFontBank(const std::string& path, std::uint16_t first, const TFont& fo
     const platform::FileResult r = platform::ReplaceFile(path, buffer, kBankSize);
     if (!r) out.Reason = r.Reason;
     return r.Ok;
+}
+
+int BankThreads() {
+    const unsigned n = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp<unsigned>(n, 1, kBankTable.size()));
+}
+
+std::vector<BankRun> WriteFontBanks(const std::string& dir, const TFont& font,
+                                    const std::vector<BankWorkspace>& workspaces,
+                                    const BankDone& done) {
+    std::vector<BankRun> runs(kBankTable.size());
+    auto pathOf = [&](std::size_t row) {
+        return dir.empty() || dir == "." ? std::string(kBankTable[row].FileName)
+                                         : dir + "/" + kBankTable[row].FileName;
+    };
+    auto writeOne = [&](std::size_t row, const BankWorkspace& ws) {
+        BankRun& r = runs[row];
+        r.Ok = WriteFontBank(pathOf(row), kBankTable[row].FirstCodeUnit, font, ws.Cell, ws.Format,
+                             ws.Buffer, &r.Outcome);
+    };
+    if (workspaces.size() <= 1) {
+        for (std::size_t row = 0; row < runs.size(); ++row) {
+            writeOne(row, workspaces.at(0));
+            if (done) done(row, runs[row]);
+        }
+        return runs;
+    }
+
+    // Workers take banks in table order; the caller's thread reports them.
+    std::atomic<std::size_t> next{0};
+    std::mutex m;
+    std::condition_variable cv;
+    std::deque<std::size_t> finished;
+    std::vector<std::thread> workers;
+    for (const BankWorkspace& ws : workspaces)
+        workers.emplace_back([&, ws] {
+            for (std::size_t row; (row = next.fetch_add(1)) < runs.size();) {
+                try {
+                    writeOne(row, ws);
+                } catch (const std::exception& e) {
+                    runs[row].Ok = false;
+                    runs[row].Outcome.Reason = e.what();
+                }
+                std::lock_guard<std::mutex> lock(m);
+                finished.push_back(row);
+                cv.notify_one();
+            }
+            // The fonts this thread opened close with it; the canvas must not keep them.
+            ws.Cell->Canvas()->ReleaseFont();
+        });
+    std::exception_ptr failure;
+    for (std::size_t reported = 0; reported < runs.size(); ++reported) {
+        std::size_t row;
+        {
+            std::unique_lock<std::mutex> lock(m);
+            cv.wait(lock, [&] { return !finished.empty(); });
+            row = finished.front();
+            finished.pop_front();
+        }
+        if (done && !failure) {
+            try {
+                done(row, runs[row]);
+            } catch (...) {
+                failure = std::current_exception(); // rethrown once the workers are done
+            }
+        }
+    }
+    for (auto& t : workers) t.join();
+    if (failure) std::rethrow_exception(failure);
+    return runs;
 }
 
 void DecodeGlyph(const std::uint8_t* record, TBitmap* cell, CFormat* format) {

@@ -15,7 +15,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 // ---------------------------------------------------------------- Sizes and the bank table
 
@@ -80,6 +82,31 @@ GlyphCounts RenderFontBank(std::uint16_t first, const TFont& font, TBitmap* cell
 bool WriteFontBank(const std::string& path, std::uint16_t first, const TFont& font,
                    TBitmap* cell, CFormat* format, std::uint8_t* buffer,
                    BankOutcome* outcome = nullptr);
+
+// The working objects one thread needs to write banks.
+struct BankWorkspace {
+    TBitmap* Cell;        // 16x16, 8 bits a pixel
+    CFormat* Format;
+    std::uint8_t* Buffer; // kBankSize bytes
+};
+
+struct BankRun {
+    bool Ok = false;
+    BankOutcome Outcome;
+};
+
+// Called on the caller's thread as each bank is done: its row in the table.
+using BankDone = std::function<void(std::size_t row, const BankRun& run)>;
+
+// Writes the five banks of the table into dir, one thread per workspace (each
+// thread draws with fonts of its own), and returns each bank's result in table
+// order. The bytes are those of WriteFontBank one bank after another.
+std::vector<BankRun> WriteFontBanks(const std::string& dir, const TFont& font,
+                                    const std::vector<BankWorkspace>& workspaces,
+                                    const BankDone& done = {});
+
+// How many threads are worth using for the banks on this machine.
+int BankThreads();
 
 // Packs the 16x16 cell into a 32-byte glyph record: top-left, top-right,
 // bottom-left, bottom-right quarter, 8 bytes each.

@@ -89,7 +89,7 @@ const char* RefusalText(const PreviewFacts& p) {
     return p.TextHeight > kMaxTextHeight ? kTooLargeText : kTooSmallText;
 }
 
-int Make(const FontOptions& o, const std::string& dir) {
+int Make(const FontOptions& o, const std::string& dir, int jobs) {
     std::string error;
     auto font = MakeFont(o, error);
     if (!font) {
@@ -115,27 +115,42 @@ int Make(const FontOptions& o, const std::string& dir) {
         return kExitRefused;
     }
 
-    TBitmap cell;
-    cell.SetPixelFormat(TPixelFormat::pf8bit);
-    cell.SetSize(kCellSize, kCellSize);
-    cell.Canvas()->SetFallback(!o.noFallback);
-    CFormat_1bpp format;
-    std::vector<std::uint8_t> buffer(kBankSize);
-    int failed = 0;
-    for (const BankSpec& b : kBankTable) {
-        const std::string path = (fs::path(dir) / b.FileName).string();
-        BankOutcome out;
-        const bool ok = WriteFontBank(path, b.FirstCodeUnit, *font, &cell, &format, buffer.data(), &out);
-        if (ok) {
-            std::printf("%s: %d from font, %d from fallback, %d blank, %d clipped\n", b.FileName,
-                        out.Counts.FromFont, out.Counts.FromFallback, out.Counts.Blank,
-                        out.Counts.Clipped);
-        } else {
-            ++failed;
-            std::fprintf(stderr, "error: %s: not written: %s\n", path.c_str(), out.Reason.c_str());
-        }
-        std::fflush(stdout);
+    // One set of working objects a thread.
+    struct Workspace {
+        TBitmap cell;
+        CFormat_1bpp format;
+        std::vector<std::uint8_t> buffer = std::vector<std::uint8_t>(kBankSize);
+    };
+    std::vector<std::unique_ptr<Workspace>> owned;
+    std::vector<BankWorkspace> workspaces;
+    for (int i = 0; i < jobs; ++i) {
+        auto& w = *owned.emplace_back(std::make_unique<Workspace>());
+        w.cell.SetPixelFormat(TPixelFormat::pf8bit);
+        w.cell.SetSize(kCellSize, kCellSize);
+        w.cell.Canvas()->SetFallback(!o.noFallback);
+        workspaces.push_back({&w.cell, &w.format, w.buffer.data()});
     }
+    // Lines in table order, each as soon as its bank and those before it are done.
+    std::vector<const BankRun*> done(kBankTable.size(), nullptr);
+    std::size_t printed = 0;
+    int failed = 0;
+    WriteFontBanks(dir, *font, workspaces, [&](std::size_t row, const BankRun& run) {
+        done[row] = &run;
+        for (; printed < done.size() && done[printed]; ++printed) {
+            const BankRun& r = *done[printed];
+            const BankSpec& b = kBankTable[printed];
+            if (r.Ok) {
+                std::printf("%s: %d from font, %d from fallback, %d blank, %d clipped\n", b.FileName,
+                            r.Outcome.Counts.FromFont, r.Outcome.Counts.FromFallback,
+                            r.Outcome.Counts.Blank, r.Outcome.Counts.Clipped);
+            } else {
+                ++failed;
+                std::fprintf(stderr, "error: %s: not written: %s\n",
+                             (fs::path(dir) / b.FileName).c_str(), r.Outcome.Reason.c_str());
+            }
+            std::fflush(stdout);
+        }
+    });
     if (failed) {
         std::fprintf(stderr, "error: %d of %zu banks not written\n", failed, kBankTable.size());
         return kExitBankFailed;
@@ -259,10 +274,13 @@ int RunCli(int argc, char** argv) {
 
     FontOptions makeFont, previewFont;
     std::string makeDir = ".", previewOut, viewBank, viewOut, viewChar;
+    int jobs = BankThreads();
 
     auto* make = app.add_subcommand("make", "write the five banks into DIR");
     AddFontOptions(make, makeFont);
     make->add_option("-o,--output", makeDir, "directory for the banks (default: .)");
+    make->add_option("-j,--jobs", jobs, "threads drawing banks (default: one a core, at most 5)")
+        ->check(CLI::Range(1, 5));
 
     auto* preview = app.add_subcommand("preview", "write the 320x64 preview the window shows");
     AddFontOptions(preview, previewFont);
@@ -288,7 +306,7 @@ int RunCli(int argc, char** argv) {
         std::fprintf(stderr, "error: %s (see --help)\n", e.what());
         return kExitBadInput;
     }
-    if (*make) return Make(makeFont, makeDir);
+    if (*make) return Make(makeFont, makeDir, jobs);
     if (*preview) return Preview(previewFont, previewOut);
     return View(viewBank, viewOut, viewChar);
 }

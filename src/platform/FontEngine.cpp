@@ -53,9 +53,20 @@ void EnsureFontconfig() {
 
 // ---------------------------------------------------------------- Face
 
+// A FreeType library instance; faces keep theirs alive.
+struct Library {
+    FT_Library lib = nullptr;
+    Library() {
+        if (FT_Init_FreeType(&lib) != 0) lib = nullptr;
+    }
+    ~Library() {
+        if (lib) FT_Done_FreeType(lib);
+    }
+};
+
 class Face {
 public:
-    Face(FT_Library lib, const std::string& file, int index, const TFont& request);
+    Face(std::shared_ptr<Library> lib, const std::string& file, int index, const TFont& request);
     ~Face() {
         if (face_) FT_Done_Face(face_);
     }
@@ -78,6 +89,7 @@ private:
     void ChooseSize(const TFont& request);
     void Metrics();
 
+    std::shared_ptr<Library> lib_;
     FT_Face face_ = nullptr;
     int em_ = 0;
     int ascent_ = 0, descent_ = 0;
@@ -86,12 +98,13 @@ private:
     Decoration underline_, strike_;
 };
 
-Face::Face(FT_Library lib, const std::string& file, int index, const TFont& request) {
+Face::Face(std::shared_ptr<Library> lib, const std::string& file, int index, const TFont& request)
+    : lib_(std::move(lib)) {
     struct stat st {};
     if (stat(file.c_str(), &st) != 0)
         throw EFontError(file + ": " + std::strerror(errno));
     if (S_ISDIR(st.st_mode)) throw EFontError(file + ": is a directory, not a font file");
-    FT_Error e = FT_New_Face(lib, file.c_str(), index, &face_);
+    FT_Error e = FT_New_Face(lib_->lib, file.c_str(), index, &face_);
     if (e) {
         face_ = nullptr;
         if (e == FT_Err_Unknown_File_Format) throw EFontError(file + ": not a font file");
@@ -310,22 +323,14 @@ bool Face::Render(unsigned gi, GlyphImage& img) const {
 namespace {
 
 struct ThreadFonts {
-    FT_Library lib = nullptr;
+    std::shared_ptr<Library> lib = std::make_shared<Library>();
     // Faces by file, index and em and synthesis request.
     std::map<std::tuple<std::string, int, int, unsigned>, std::weak_ptr<Face>> faces;
     std::map<std::tuple<std::string, int, unsigned, std::uint8_t>, std::shared_ptr<OpenFont>> fonts;
 
-    ThreadFonts() {
-        if (FT_Init_FreeType(&lib) != 0) lib = nullptr;
-    }
-    ~ThreadFonts() {
-        fonts.clear();
-        faces.clear();
-        if (lib) FT_Done_FreeType(lib);
-    }
 
     std::shared_ptr<Face> FaceFor(const std::string& file, int index, const TFont& request) {
-        if (!lib) throw EFontError("cannot start the font rasteriser");
+        if (!lib->lib) throw EFontError("cannot start the font rasteriser");
         const unsigned synth = request.Style.bits & 3u;
         // Look up by the requested height first; the em is known once open.
         auto key = std::make_tuple(file, index, request.Height, synth);
@@ -514,6 +519,12 @@ const GlyphImage& OpenFont::Render(char32_t cp, bool allowFallback) {
 }
 
 } // namespace platform
+
+void ForgetFonts() {
+    platform::ThreadFonts& t = platform::Fonts();
+    t.fonts.clear();
+    t.faces.clear();
+}
 
 std::string SubstitutedFamily(const TFont& font) {
     platform::EnsureFontconfig();

@@ -69,6 +69,10 @@ public:
     }
 };
 
+// Closes every font this thread has open; the next draw opens its font anew
+// (a font file that changed on disk is read again).
+void ForgetFonts();
+
 // The installed family fontconfig gives for a font's name and charset.
 std::string SubstitutedFamily(const TFont& font);
 
@@ -189,6 +193,11 @@ public:
     // Opens the current font (if needed) and tells what was opened.
     // Throws EFontError when the font cannot be opened.
     TFontFacts Facts();
+    // Lets go of the open font; the next draw opens it on the drawing thread.
+    void ReleaseFont() {
+        font_.reset();
+        fontKeySet_ = false;
+    }
     // Draw with the chosen face only; code units it lacks stay blank.
     void SetFallback(bool on) { fallback_ = on; }
     bool Fallback() const { return fallback_; }

@@ -117,13 +117,24 @@ void TForm1::ButtonCreateClick() {
     ProgressBar1->repaint();
     QStringList failures;
     try {
-        for (const BankSpec& b : kBankTable) {
-            BankOutcome out;
-            if (!WriteFontBank(b.FileName, b.FirstCodeUnit, &out))
-                failures << QString::fromUtf8(b.FileName) + QStringLiteral(": ") + QString::fromStdString(out.Reason);
+        // The window's own working objects draw one bank while a helper's
+        // draw another; progress and failures are taken on this thread.
+        std::vector<BankWorkspace> workspaces{{CellBitmap, GlyphFormat, BankBuffer}};
+        if (BankThreads() > 1) {
+            if (!helper_) {
+                helper_ = std::make_unique<Helper>();
+                helper_->Cell.SetPixelFormat(TPixelFormat::pf8bit);
+                helper_->Cell.SetSize(kCellSize, kCellSize);
+            }
+            workspaces.push_back({&helper_->Cell, &helper_->Format, helper_->Buffer.data()});
+        }
+        WriteFontBanks(".", FontDialog1->Font, workspaces, [&](std::size_t row, const BankRun& run) {
+            if (!run.Ok)
+                failures << QString::fromUtf8(kBankTable[row].FileName) + QStringLiteral(": ") +
+                                QString::fromStdString(run.Outcome.Reason);
             ProgressBar1->setValue(ProgressBar1->value() + 1);
             ProgressBar1->repaint(); // no events are dispatched while the banks are written
-        }
+        });
     } catch (const std::exception& e) {
         failures << QString::fromStdString(e.what());
     }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Ui {
 class TForm1;
@@ -56,6 +57,13 @@ private:
     bool WriteFontBank(const std::string& fileName, std::uint16_t first, BankOutcome* outcome);
     void SetSizeLabel(const QString& text);
 
+    // A second set of working objects, so that two banks are drawn at once.
+    struct Helper {
+        TBitmap Cell;
+        CFormat_1bpp Format;
+        std::vector<std::uint8_t> Buffer = std::vector<std::uint8_t>(kBankSize);
+    };
+    std::unique_ptr<Helper> helper_;
     std::unique_ptr<Ui::TForm1> ui_;
     std::unique_ptr<TFontDialog> fontDialog_;
 };

@@ -76,7 +76,7 @@ std::string Drain(int fd) {
 } // namespace
 
 ProcessResult Run(const std::vector<std::string>& argv, const std::string& cwd,
-                  const std::vector<std::string>& extraEnv) {
+                  const std::vector<std::string>& extraEnv, void (*inChild)()) {
     int outPipe[2], errPipe[2];
     if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
     std::vector<std::string> env;
@@ -96,6 +96,7 @@ ProcessResult Run(const std::vector<std::string>& argv, const std::string& cwd,
         int devnull = open("/dev/null", O_RDONLY);
         if (devnull >= 0) dup2(devnull, 0);
         if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+        if (inChild) inChild();
         execve(args[0], args.data(), envp.data());
         _exit(127);
     }
@@ -110,6 +111,30 @@ ProcessResult Run(const std::vector<std::string>& argv, const std::string& cwd,
     }
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
     return r;
+}
+
+int Spawn(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork");
+    if (pid == 0) {
+        const int devnull = open("/dev/null", O_RDWR);
+        dup2(devnull, 0);
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+int Wait(int pid) {
+    int st = 0;
+    while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
 }
 
 std::string RecordArt(const std::uint8_t* record) {

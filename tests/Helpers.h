@@ -36,9 +36,15 @@ struct ProcessResult {
 };
 
 // Runs a program with arguments, no shell; cwd when given. extraEnv are
-// "NAME=value" entries added to the environment.
+// "NAME=value" entries added to the environment. inChild runs in the child
+// just before exec (async-signal-safe calls only: setrlimit, signal, setuid).
 ProcessResult Run(const std::vector<std::string>& argv, const std::string& cwd = "",
-                  const std::vector<std::string>& extraEnv = {});
+                  const std::vector<std::string>& extraEnv = {}, void (*inChild)() = nullptr);
+
+// Starts a program with its output thrown away; returns its pid.
+int Spawn(const std::vector<std::string>& argv);
+// Waits for a spawned program: its exit status, or 128 + signal.
+int Wait(int pid);
 
 // Text form of a 32-byte glyph record, as CellArt gives it.
 std::string RecordArt(const std::uint8_t* record);

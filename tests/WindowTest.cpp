@@ -20,6 +20,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <functional>
 
 using namespace testing_helpers;
@@ -303,6 +304,38 @@ private slots:
             }
         QVERIFY(redPixels > 100);
         QCOMPARE(otherInk, 0);
+    }
+
+    void fontGoneAfterChoosingShowsAMessageAndStaysUsable() {
+        TForm1& f = *form_;
+        TempDir dir, fonts;
+        std::filesystem::copy_file(kDejaVuSans, fonts / "chosen.ttf");
+        AnswerFontDialog("DejaVu Sans", 9);
+        f.ButtonFont->click();
+        QVERIFY(f.ButtonCreate->isEnabled());
+        // The chosen font's file goes away before the banks are made.
+        f.FontDialog1->Font.Name = fonts / "chosen.ttf";
+        std::filesystem::remove(fonts / "chosen.ttf");
+        ForgetFonts();
+        const QString old = QDir::currentPath();
+        QDir::setCurrent(QString::fromStdString(dir.path()));
+        QString message;
+        CatchMessage(&message);
+        f.ButtonCreate->click();
+        QDir::setCurrent(old);
+        for (const BankSpec& b : kBankTable)
+            QVERIFY2(message.contains(QString::fromUtf8(b.FileName) + ": " + QString::fromStdString(fonts / "chosen.ttf")),
+                     qPrintable(message));
+        QVERIFY(message.contains("No such file or directory"));
+        QVERIFY(dir.List().empty());
+        QVERIFY(f.ButtonFont->isEnabled() && f.ButtonCreate->isEnabled());
+        // Still usable: choose again and create.
+        AnswerFontDialog("Unifont", 12);
+        f.ButtonFont->click();
+        QDir::setCurrent(QString::fromStdString(dir.path()));
+        f.ButtonCreate->click();
+        QDir::setCurrent(old);
+        QCOMPARE(int(dir.List().size()), 5);
     }
 
 private:

@@ -268,6 +268,7 @@ int View(const std::string& bankPath, const std::string& out, const std::string&
 } // namespace
 
 int RunCli(int argc, char** argv) {
+    platform::RemoveTemporariesOnSignals();
     CLI::App app{"glyphsmith-cli: turns a font into the five 16x16 font bank files of the Corvane "
                  "target, without a window"};
     app.require_subcommand(1);

@@ -1,10 +1,15 @@
 #include "platform/FileIO.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 namespace platform {
@@ -54,10 +59,101 @@ bool WriteAll(int fd, const std::uint8_t* p, std::size_t n, int& err) {
 
 } // namespace
 
+// ---------------------------------------------------------------- Temporary files
+
+// Temporary files are named ".<name>.tmp-<pid>-XXXXXX": the pid tells a later
+// run whether the writer is still alive.
+std::string TemporaryPrefix(const std::string& target) { return "." + target + ".tmp-"; }
+
 bool IsTemporaryFor(const std::string& name, const std::string& target) {
-    const std::string prefix = "." + target + ".tmp-";
-    return name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0;
+    const std::string prefix = TemporaryPrefix(target);
+    if (name.size() <= prefix.size() + 7 || name.compare(0, prefix.size(), prefix) != 0) return false;
+    const std::string rest = name.substr(prefix.size()); // <pid>-XXXXXX
+    const auto dash = rest.find('-');
+    if (dash == std::string::npos || dash == 0 || rest.size() - dash - 1 != 6) return false;
+    for (std::size_t i = 0; i < dash; ++i)
+        if (rest[i] < '0' || rest[i] > '9') return false;
+    return true;
 }
+
+namespace {
+
+// Removes temporary files for target in dir left by writers that died.
+void RemoveStaleTemporaries(const std::string& dir, const std::string& target) {
+    DIR* d = opendir(dir.c_str());
+    if (!d) return;
+    const std::string prefix = TemporaryPrefix(target);
+    while (dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (!IsTemporaryFor(name, target)) continue;
+        const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+        if (pid <= 0 || pid == getpid()) continue;
+        if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue; // still alive
+        unlinkat(dirfd(d), name.c_str(), 0);
+    }
+    closedir(d);
+}
+
+// Temporary files being written now, so that a signal handler can remove them.
+constexpr int kSlots = 16;
+std::atomic<bool> slotUsed[kSlots];
+char slotPath[kSlots][PATH_MAX];
+
+int Register(const std::string& path) {
+    if (path.size() >= PATH_MAX) return -1;
+    for (int i = 0; i < kSlots; ++i) {
+        bool expected = false;
+        if (slotUsed[i].compare_exchange_strong(expected, true)) {
+            std::memcpy(slotPath[i], path.c_str(), path.size() + 1);
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+            return i;
+        }
+    }
+    return -1;
+}
+
+void Unregister(int slot) {
+    if (slot >= 0) slotUsed[slot].store(false);
+}
+
+// Signals are held off while a temporary file is created and registered, so
+// that none can be left behind unregistered.
+class BlockSignals {
+public:
+    BlockSignals() {
+        sigset_t s;
+        sigemptyset(&s);
+        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&s, sig);
+        pthread_sigmask(SIG_BLOCK, &s, &old_);
+    }
+    ~BlockSignals() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+
+private:
+    sigset_t old_;
+};
+
+extern "C" void RemoveTemporariesAndDie(int sig) {
+    for (int i = 0; i < kSlots; ++i)
+        if (slotUsed[i].load()) unlink(slotPath[i]);
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+} // namespace
+
+void RemoveTemporariesOnSignals() {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        struct sigaction sa {};
+        sa.sa_handler = RemoveTemporariesAndDie;
+        sigemptyset(&sa.sa_mask);
+        sigaction(sig, &sa, nullptr);
+    }
+    // Past the file size limit a write fails and the bank is reported, rather
+    // than the process being killed with its temporary file left behind.
+    signal(SIGXFSZ, SIG_IGN);
+}
+
+// ---------------------------------------------------------------- Replacing a file
 
 FileResult ReplaceFile(const std::string& path, const void* data, std::size_t size) {
     std::string dir, base;
@@ -77,10 +173,16 @@ FileResult ReplaceFile(const std::string& path, const void* data, std::size_t si
         return FileResult::Fail(ErrorText(errno));
     }
 
-    // The temporary file: ".<name>.tmp-XXXXXX" beside the target.
-    std::string tmp = (dir == "." ? std::string() : dir + "/") + "." + base + ".tmp-XXXXXX";
-    const int fd = mkostemp(tmp.data(), O_CLOEXEC);
-    if (fd < 0) return FileResult::Fail(ErrorText(errno));
+    RemoveStaleTemporaries(dir, base);
+    std::string tmp = (dir == "." ? std::string() : dir + "/") + TemporaryPrefix(base) +
+                      std::to_string(getpid()) + "-XXXXXX";
+    int fd, slot;
+    {
+        BlockSignals hold;
+        fd = mkostemp(tmp.data(), O_CLOEXEC);
+        if (fd < 0) return FileResult::Fail(ErrorText(errno));
+        slot = Register(tmp);
+    }
 
     int err = 0;
     bool ok = WriteAll(fd, static_cast<const std::uint8_t*>(data), size, err);
@@ -88,10 +190,9 @@ FileResult ReplaceFile(const std::string& path, const void* data, std::size_t si
     if (ok && fsync(fd) != 0) ok = false, err = errno;
     if (close(fd) != 0 && ok) ok = false, err = errno;
     if (ok && rename(tmp.c_str(), path.c_str()) != 0) ok = false, err = errno;
-    if (!ok) {
-        unlink(tmp.c_str());
-        return FileResult::Fail(ErrorText(err));
-    }
+    if (!ok) unlink(tmp.c_str());
+    Unregister(slot);
+    if (!ok) return FileResult::Fail(ErrorText(err));
     // Make the rename itself durable.
     const int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {

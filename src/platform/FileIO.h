@@ -27,7 +27,13 @@ FileResult ReplaceFile(const std::string& path, const void* data, std::size_t si
 // Reads a whole file.
 FileResult ReadFile(const std::string& path, std::vector<std::uint8_t>& out);
 
-// True when name is a temporary file that ReplaceFile makes for target name.
+// True when name is a temporary file that ReplaceFile makes for target name
+// (".<target>.tmp-<pid>-XXXXXX"). ReplaceFile removes those whose writer died.
 bool IsTemporaryFor(const std::string& name, const std::string& target);
+
+// On SIGINT, SIGTERM, SIGHUP or SIGQUIT, removes the temporary files being
+// written and dies of the signal; SIGXFSZ is ignored, so that a write past
+// the file size limit fails like any other. For the process's entry.
+void RemoveTemporariesOnSignals();
 
 } // namespace platform

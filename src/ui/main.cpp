@@ -1,5 +1,6 @@
 // The process entry: the application, its main window, the message loop.
 #include "Unit1.h"
+#include "platform/FileIO.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -26,6 +27,7 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::RemoveTemporariesOnSignals();
     TApplication app(argc, argv);
     try {
         TForm1 form;

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -30,8 +29,8 @@ constexpr int kQuarters[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
 
 } // namespace
 
-GlyphCounts RenderFontBank(std::uint16_t first, const TFont& font, TBitmap* cell,
-                           CFormat* format, std::uint8_t* buffer) {
+GlyphCounts RenderGlyphs(std::uint16_t first, std::size_t count, const TFont& font, TBitmap* cell,
+                         CFormat* format, std::uint8_t* out) {
     TCanvas* canvas = cell->Canvas();
     const TRect rect{0, 0, cell->Width(), cell->Height()};
     canvas->Brush.Style = TBrushStyle::bsSolid;
@@ -40,10 +39,7 @@ GlyphCounts RenderFontBank(std::uint16_t first, const TFont& font, TBitmap* cell
     canvas->Font.Color = PaletteIndex(255);
 
     GlyphCounts counts;
-    BlockRef ref;
-    ref.Data = buffer;
-    ref.Offset = 0;
-    for (std::size_t i = 0; i < kGlyphsPerBank; ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         canvas->FillRect(rect);
         DrawCharCell(canvas, 0, 0, static_cast<std::uint16_t>(first + i));
         const TDrawInfo& d = canvas->LastDraw();
@@ -53,12 +49,7 @@ GlyphCounts RenderFontBank(std::uint16_t first, const TFont& font, TBitmap* cell
         case TGlyphSource::None: ++counts.Blank; break;
         }
         if (d.Clipped) ++counts.Clipped;
-        for (const auto& q : kQuarters) {
-            ref.BlockX = q[0];
-            ref.BlockY = q[1];
-            format->EncodeBlock(cell, &ref);
-            ref.Offset += 8;
-        }
+        EncodeGlyph(cell, format, out + i * kGlyphBytes);
     }
     return counts;
 }
@@ -72,6 +63,11 @@ void EncodeGlyph(TBitmap* cell, CFormat* format, std::uint8_t* record) {
         format->EncodeBlock(cell, &ref);
         ref.Offset += 8;
     }
+}
+
+GlyphCounts RenderFontBank(std::uint16_t first, const TFont& font, TBitmap* cell,
+                           CFormat* format, std::uint8_t* buffer) {
+    return RenderGlyphs(first, kGlyphsPerBank, font, cell, format, buffer);
 }
 
 bool WriteFontBank(const std::string& path, std::uint16_t first, const TFont& font,
@@ -95,68 +91,119 @@ int BankThreads() {
     return static_cast<int>(std::clamp<unsigned>(n, 1, kBankTable.size()));
 }
 
+namespace {
+
+// Glyphs a thread takes at a time: small enough that the threads finish a
+// bank together, large enough that taking one costs nothing.
+constexpr std::size_t kChunk = 256;
+static_assert(kGlyphsPerBank % kChunk == 0);
+
+// The banks of one run, drawn bank after bank by every thread at once.
+class ParallelRun {
+public:
+    ParallelRun(const TFont& font, std::uint8_t* buffer) : font_(font), buffer_(buffer) {}
+
+    // Draws bank `first` into the buffer using every workspace; workspaces[0]
+    // on this thread. Returns false with the reason if the font failed.
+    bool Render(std::uint16_t first, const std::vector<BankWorkspace>& ws, BankOutcome& out) {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            first_ = first;
+            next_.store(0);
+            counts_ = {};
+            error_.clear();
+            busy_ = helpers_.size();
+            ++generation_;
+        }
+        start_.notify_all();
+        Work(ws[0]);
+        std::unique_lock<std::mutex> lock(m_);
+        finished_.wait(lock, [&] { return busy_ == 0; });
+        out.Counts = counts_;
+        out.Reason = error_;
+        return error_.empty();
+    }
+
+    void Start(const std::vector<BankWorkspace>& ws) {
+        for (std::size_t i = 1; i < ws.size(); ++i)
+            helpers_.emplace_back([this, w = ws[i]] {
+                for (std::uint64_t seen = 0;;) {
+                    {
+                        std::unique_lock<std::mutex> lock(m_);
+                        start_.wait(lock, [&] { return generation_ != seen || stop_; });
+                        if (stop_) break;
+                        seen = generation_;
+                    }
+                    Work(w);
+                    std::lock_guard<std::mutex> lock(m_);
+                    if (--busy_ == 0) finished_.notify_all();
+                }
+                // The fonts this thread opened close with it; the canvas must not keep them.
+                w.Cell->Canvas()->ReleaseFont();
+            });
+    }
+
+    ~ParallelRun() {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            stop_ = true;
+        }
+        start_.notify_all();
+        for (auto& t : helpers_) t.join();
+    }
+
+private:
+    void Work(const BankWorkspace& w) {
+        GlyphCounts mine;
+        std::string error;
+        for (std::size_t at; (at = next_.fetch_add(kChunk)) < kGlyphsPerBank;) {
+            try {
+                mine += RenderGlyphs(static_cast<std::uint16_t>(first_ + at), kChunk, font_, w.Cell, w.Format,
+                                     buffer_ + at * kGlyphBytes);
+            } catch (const std::exception& e) {
+                error = e.what();
+                next_.store(kGlyphsPerBank); // the others stop too
+            }
+        }
+        std::lock_guard<std::mutex> lock(m_);
+        counts_ += mine;
+        if (!error.empty() && error_.empty()) error_ = error;
+    }
+
+    const TFont& font_;
+    std::uint8_t* buffer_;
+    std::vector<std::thread> helpers_;
+    std::mutex m_;
+    std::condition_variable start_, finished_;
+    std::uint64_t generation_ = 0;
+    bool stop_ = false;
+    std::size_t busy_ = 0;
+    std::uint16_t first_ = 0;
+    std::atomic<std::size_t> next_{0};
+    GlyphCounts counts_;
+    std::string error_;
+};
+
+} // namespace
+
 std::vector<BankRun> WriteFontBanks(const std::string& dir, const TFont& font,
                                     const std::vector<BankWorkspace>& workspaces,
                                     const BankDone& done) {
     std::vector<BankRun> runs(kBankTable.size());
-    auto pathOf = [&](std::size_t row) {
-        return dir.empty() || dir == "." ? std::string(kBankTable[row].FileName)
-                                         : dir + "/" + kBankTable[row].FileName;
-    };
-    auto writeOne = [&](std::size_t row, const BankWorkspace& ws) {
+    ParallelRun run(font, workspaces.at(0).Buffer);
+    run.Start(workspaces);
+    for (std::size_t row = 0; row < runs.size(); ++row) {
+        const BankSpec& b = kBankTable[row];
+        const std::string path = dir.empty() || dir == "." ? std::string(b.FileName) : dir + "/" + b.FileName;
         BankRun& r = runs[row];
-        r.Ok = WriteFontBank(pathOf(row), kBankTable[row].FirstCodeUnit, font, ws.Cell, ws.Format,
-                             ws.Buffer, &r.Outcome);
-    };
-    if (workspaces.size() <= 1) {
-        for (std::size_t row = 0; row < runs.size(); ++row) {
-            writeOne(row, workspaces.at(0));
-            if (done) done(row, runs[row]);
+        r.Ok = run.Render(b.FirstCodeUnit, workspaces, r.Outcome);
+        if (r.Ok) {
+            const platform::FileResult w = platform::ReplaceFile(path, workspaces[0].Buffer, kBankSize);
+            r.Ok = w.Ok;
+            r.Outcome.Reason = w.Reason;
         }
-        return runs;
+        if (done) done(row, r);
     }
-
-    // Workers take banks in table order; the caller's thread reports them.
-    std::atomic<std::size_t> next{0};
-    std::mutex m;
-    std::condition_variable cv;
-    std::deque<std::size_t> finished;
-    std::vector<std::thread> workers;
-    for (const BankWorkspace& ws : workspaces)
-        workers.emplace_back([&, ws] {
-            for (std::size_t row; (row = next.fetch_add(1)) < runs.size();) {
-                try {
-                    writeOne(row, ws);
-                } catch (const std::exception& e) {
-                    runs[row].Ok = false;
-                    runs[row].Outcome.Reason = e.what();
-                }
-                std::lock_guard<std::mutex> lock(m);
-                finished.push_back(row);
-                cv.notify_one();
-            }
-            // The fonts this thread opened close with it; the canvas must not keep them.
-            ws.Cell->Canvas()->ReleaseFont();
-        });
-    std::exception_ptr failure;
-    for (std::size_t reported = 0; reported < runs.size(); ++reported) {
-        std::size_t row;
-        {
-            std::unique_lock<std::mutex> lock(m);
-            cv.wait(lock, [&] { return !finished.empty(); });
-            row = finished.front();
-            finished.pop_front();
-        }
-        if (done && !failure) {
-            try {
-                done(row, runs[row]);
-            } catch (...) {
-                failure = std::current_exception(); // rethrown once the workers are done
-            }
-        }
-    }
-    for (auto& t : workers) t.join();
-    if (failure) std::rethrow_exception(failure);
     return runs;
 }
 

@@ -76,6 +76,10 @@ struct BankOutcome {
 GlyphCounts RenderFontBank(std::uint16_t first, const TFont& font, TBitmap* cell,
                            CFormat* format, std::uint8_t* buffer);
 
+// Draws count code units from first into out (32 bytes each).
+GlyphCounts RenderGlyphs(std::uint16_t first, std::size_t count, const TFont& font, TBitmap* cell,
+                         CFormat* format, std::uint8_t* out);
+
 // Renders a bank and replaces the file path with it. False when the font could
 // not be opened or the file not written; outcome then holds the reason, and
 // the old file is as it was.
@@ -83,11 +87,11 @@ bool WriteFontBank(const std::string& path, std::uint16_t first, const TFont& fo
                    TBitmap* cell, CFormat* format, std::uint8_t* buffer,
                    BankOutcome* outcome = nullptr);
 
-// The working objects one thread needs to write banks.
+// The working objects one thread needs to draw glyphs.
 struct BankWorkspace {
     TBitmap* Cell;        // 16x16, 8 bits a pixel
     CFormat* Format;
-    std::uint8_t* Buffer; // kBankSize bytes
+    std::uint8_t* Buffer; // kBankSize bytes; only the first workspace's is used
 };
 
 struct BankRun {
@@ -98,9 +102,11 @@ struct BankRun {
 // Called on the caller's thread as each bank is done: its row in the table.
 using BankDone = std::function<void(std::size_t row, const BankRun& run)>;
 
-// Writes the five banks of the table into dir, one thread per workspace (each
-// thread draws with fonts of its own), and returns each bank's result in table
-// order. The bytes are those of WriteFontBank one bank after another.
+// Writes the five banks of the table into dir, bank after bank, each drawn by
+// one thread per workspace at once (the first workspace on the calling
+// thread; each thread opens fonts of its own) into the first workspace's
+// buffer. Returns each bank's result in table order; done is called on the
+// calling thread after each bank. The bytes are those of WriteFontBank.
 std::vector<BankRun> WriteFontBanks(const std::string& dir, const TFont& font,
                                     const std::vector<BankWorkspace>& workspaces,
                                     const BankDone& done = {});

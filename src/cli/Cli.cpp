@@ -115,12 +115,12 @@ int Make(const FontOptions& o, const std::string& dir, int jobs) {
         return kExitRefused;
     }
 
-    // One set of working objects a thread.
+    // A cell and a format a thread; one bank buffer.
     struct Workspace {
         TBitmap cell;
         CFormat_1bpp format;
-        std::vector<std::uint8_t> buffer = std::vector<std::uint8_t>(kBankSize);
     };
+    std::vector<std::uint8_t> buffer(kBankSize);
     std::vector<std::unique_ptr<Workspace>> owned;
     std::vector<BankWorkspace> workspaces;
     for (int i = 0; i < jobs; ++i) {
@@ -128,7 +128,7 @@ int Make(const FontOptions& o, const std::string& dir, int jobs) {
         w.cell.SetPixelFormat(TPixelFormat::pf8bit);
         w.cell.SetSize(kCellSize, kCellSize);
         w.cell.Canvas()->SetFallback(!o.noFallback);
-        workspaces.push_back({&w.cell, &w.format, w.buffer.data()});
+        workspaces.push_back({&w.cell, &w.format, i == 0 ? buffer.data() : nullptr});
     }
     // Lines in table order, each as soon as its bank and those before it are done.
     std::vector<const BankRun*> done(kBankTable.size(), nullptr);

@@ -117,8 +117,8 @@ void TForm1::ButtonCreateClick() {
     ProgressBar1->repaint();
     QStringList failures;
     try {
-        // The window's own working objects draw one bank while a helper's
-        // draw another; progress and failures are taken on this thread.
+        // The window's own working objects and a helper's draw each bank
+        // together into BankBuffer; progress and failures are taken here.
         std::vector<BankWorkspace> workspaces{{CellBitmap, GlyphFormat, BankBuffer}};
         if (BankThreads() > 1) {
             if (!helper_) {
@@ -126,7 +126,7 @@ void TForm1::ButtonCreateClick() {
                 helper_->Cell.SetPixelFormat(TPixelFormat::pf8bit);
                 helper_->Cell.SetSize(kCellSize, kCellSize);
             }
-            workspaces.push_back({&helper_->Cell, &helper_->Format, helper_->Buffer.data()});
+            workspaces.push_back({&helper_->Cell, &helper_->Format, nullptr});
         }
         WriteFontBanks(".", FontDialog1->Font, workspaces, [&](std::size_t row, const BankRun& run) {
             if (!run.Ok)

@@ -57,11 +57,10 @@ private:
     bool WriteFontBank(const std::string& fileName, std::uint16_t first, BankOutcome* outcome);
     void SetSizeLabel(const QString& text);
 
-    // A second set of working objects, so that two banks are drawn at once.
+    // A second cell and format, so that a second thread draws glyphs too.
     struct Helper {
         TBitmap Cell;
         CFormat_1bpp Format;
-        std::vector<std::uint8_t> Buffer = std::vector<std::uint8_t>(kBankSize);
     };
     std::unique_ptr<Helper> helper_;
     std::unique_ptr<Ui::TForm1> ui_;

@@ -242,3 +242,23 @@ TEST(Cli, ThreadsDoNotChangeTheBytes) {
         EXPECT_EQ(ReadBytes(five / b.FileName), ref) << b.FileName;
     }
 }
+
+TEST(Cli, PreviewWritesThePictureTheWindowShows) {
+    TempDir dir;
+    struct Case {
+        const char* height;
+        const char* says; // printed for a refused font
+    };
+    for (Case c : {Case{"15", ""}, Case{"20", "フォントが大きすぎます。"}}) {
+        const std::string png = dir / (std::string("preview-") + c.height + ".png");
+        const auto r = Cli({"preview", "--font", "IPAGothic", "--height", c.height, "-o", png});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+        const auto bytes = ReadBytes(png);
+        ASSERT_GT(bytes.size(), 24u);
+        // IHDR: width and height, big-endian, at bytes 16 and 20.
+        auto be32 = [&](std::size_t at) { return bytes[at] << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3]; };
+        EXPECT_EQ(be32(16), 320);
+        EXPECT_EQ(be32(20), 64);
+    }
+}

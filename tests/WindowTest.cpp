@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QPointer>
 #include <QTimer>
 #include <QtTest>
 
@@ -29,8 +30,9 @@ namespace {
 
 const std::string kCli = GLYPHSMITH_CLI;
 
-// Runs act on the modal window of type W as soon as it is open.
-template <typename W> void WhenModal(std::function<void(W*)> act) {
+// Runs act on the modal window of type W as soon as it is open. The watcher
+// stops itself once it has acted; QPointer tells whether it still runs.
+template <typename W> QPointer<QTimer> WhenModal(std::function<void(W*)> act) {
     auto* timer = new QTimer;
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, act] {
@@ -41,6 +43,7 @@ template <typename W> void WhenModal(std::function<void(W*)> act) {
         }
     });
     timer->start();
+    return timer;
 }
 
 // Answers the font dialog: a family at a point size, styles, a colour.
@@ -56,11 +59,24 @@ void AnswerFontDialog(const QString& family, int points, bool accept = true,
 }
 
 // Closes the next message box, keeping its text.
-void CatchMessage(QString* text) {
-    WhenModal<QMessageBox>([text](QMessageBox* m) {
+QPointer<QTimer> CatchMessage(QString* text) {
+    return WhenModal<QMessageBox>([text](QMessageBox* m) {
         *text = m->text();
         m->accept();
     });
+}
+
+// Clicks the create button with dir as the current folder; returns the text
+// of the warning it showed, if any.
+QString CreateIn(TForm1& f, const TempDir& dir) {
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(QString::fromStdString(dir.path()));
+    QString message;
+    QPointer<QTimer> watcher = CatchMessage(&message);
+    f.ButtonCreate->click();
+    QDir::setCurrent(old);
+    if (watcher) delete watcher.data(); // no warning came: stop watching
+    return message;
 }
 
 bool AllWhite(const TBitmap& b) {
@@ -231,11 +247,8 @@ private slots:
         f.ButtonFont->click();
         QVERIFY(f.ButtonCreate->isEnabled());
 
-        const QString old = QDir::currentPath();
-        QDir::setCurrent(QString::fromStdString(dir.path()));
         QSignalSpy progress(f.ProgressBar1, &QProgressBar::valueChanged);
-        f.ButtonCreate->click();
-        QDir::setCurrent(old);
+        QCOMPARE(CreateIn(f, dir), QString()); // a run that works shows no message
 
         QCOMPARE(f.ProgressBar1->maximum(), 5);
         QCOMPARE(f.ProgressBar1->value(), 5);
@@ -273,12 +286,7 @@ private slots:
         mkdir((dir / kBankTable[1].FileName).c_str(), 0755);
         AnswerFontDialog("Unifont", 12);
         f.ButtonFont->click();
-        const QString old = QDir::currentPath();
-        QDir::setCurrent(QString::fromStdString(dir.path()));
-        QString message;
-        CatchMessage(&message);
-        f.ButtonCreate->click();
-        QDir::setCurrent(old);
+        const QString message = CreateIn(f, dir);
         QVERIFY2(message.contains(QString::fromUtf8(kBankTable[1].FileName) + ": Is a directory"), qPrintable(message));
         for (int i : {0, 2, 3, 4}) QCOMPARE(ReadBytes(dir / kBankTable[i].FileName).size(), kBankSize);
         QCOMPARE(f.ProgressBar1->value(), 5);
@@ -317,12 +325,7 @@ private slots:
         f.FontDialog1->Font.Name = fonts / "chosen.ttf";
         std::filesystem::remove(fonts / "chosen.ttf");
         ForgetFonts();
-        const QString old = QDir::currentPath();
-        QDir::setCurrent(QString::fromStdString(dir.path()));
-        QString message;
-        CatchMessage(&message);
-        f.ButtonCreate->click();
-        QDir::setCurrent(old);
+        const QString message = CreateIn(f, dir);
         for (const BankSpec& b : kBankTable)
             QVERIFY2(message.contains(QString::fromUtf8(b.FileName) + ": " + QString::fromStdString(fonts / "chosen.ttf")),
                      qPrintable(message));
@@ -332,9 +335,7 @@ private slots:
         // Still usable: choose again and create.
         AnswerFontDialog("Unifont", 12);
         f.ButtonFont->click();
-        QDir::setCurrent(QString::fromStdString(dir.path()));
-        f.ButtonCreate->click();
-        QDir::setCurrent(old);
+        QCOMPARE(CreateIn(f, dir), QString());
         QCOMPARE(int(dir.List().size()), 5);
     }
 

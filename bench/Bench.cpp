@@ -52,6 +52,7 @@ ProcessCost RunProcess(const std::vector<std::string>& argv) {
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    std::fflush(stdout); // the child must not write our buffered lines again
     const auto t0 = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {

@@ -96,6 +96,7 @@ private:
     bool symbolMap_ = false;
     bool boldSynth_ = false, italicSynth_ = false;
     Decoration underline_, strike_;
+    mutable std::vector<std::uint8_t> scratch_; // reused by every bold glyph
 };
 
 Face::Face(std::shared_ptr<Library> lib, const std::string& file, int index, const TFont& request)
@@ -304,7 +305,8 @@ bool Face::Render(unsigned gi, GlyphImage& img) const {
     if (boldSynth_) {
         // One pixel bolder: each row ORed with itself shifted right by one.
         const int w = img.Width + 1;
-        std::vector<std::uint8_t> wide(static_cast<std::size_t>(w) * img.Rows, 0);
+        std::vector<std::uint8_t>& wide = scratch_;
+        wide.assign(static_cast<std::size_t>(w) * img.Rows, 0);
         for (int y = 0; y < img.Rows; ++y)
             for (int x = 0; x < w; ++x) {
                 const std::uint8_t a = x < img.Width ? img.Ink[std::size_t(y) * img.Width + x] : 0;

@@ -43,8 +43,10 @@ std::optional<TFont> MakeFont(const FontOptions& o, std::string& error) {
     f.Charset = SHIFTJIS_CHARSET;
     if (!o.name.empty()) {
         f.Name = o.name;
+        // A path (or a file in the current folder) opens that file; any
+        // other name is a family for fontconfig.
         std::error_code ec;
-        const bool isFile = fs::is_regular_file(o.name, ec) || fs::is_directory(o.name, ec);
+        const bool isFile = fs::is_regular_file(o.name, ec);
         if (isFile || o.name.find('/') != std::string::npos) {
             if (!fs::exists(o.name, ec)) {
                 error = o.name + ": no such font file";

@@ -16,10 +16,12 @@ BareLoopResult RunBareLoop(const std::string& file, int em) {
     BareLoopResult r;
     const auto t0 = std::chrono::steady_clock::now();
     for (unsigned cu = 1; cu <= 0x9FFF; ++cu) {
-        if (FT_Load_Char(face, cu, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO)) continue;
+        if (FT_Load_Char(face, cu, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO))
+            continue;
         const FT_Bitmap& b = face->glyph->bitmap;
         for (unsigned y = 0; y < b.rows; ++y)
-            for (int x = 0; x < (b.pitch < 0 ? -b.pitch : b.pitch); ++x) r.checksum += b.buffer[y * (b.pitch < 0 ? -b.pitch : b.pitch) + x];
+            for (int x = 0; x < (b.pitch < 0 ? -b.pitch : b.pitch); ++x)
+                r.checksum += b.buffer[y * (b.pitch < 0 ? -b.pitch : b.pitch) + x];
         ++r.glyphs;
     }
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

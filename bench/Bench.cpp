@@ -21,8 +21,8 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -50,13 +50,15 @@ struct ProcessCost {
 
 ProcessCost RunProcess(const std::vector<std::string>& argv) {
     std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     std::fflush(stdout); // the child must not write our buffered lines again
     const auto t0 = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
-        if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(126);
+        if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr))
+            _exit(126);
         execvp(args[0], args.data());
         _exit(127);
     }
@@ -75,8 +77,10 @@ ProcessCost BestProcess(int repeat, const std::vector<std::string>& argv) {
     best.seconds = 1e9;
     for (int i = 0; i < repeat; ++i) {
         ProcessCost c = RunProcess(argv);
-        if (c.status != 0) return c;
-        if (c.seconds < best.seconds) best.seconds = c.seconds;
+        if (c.status != 0)
+            return c;
+        if (c.seconds < best.seconds)
+            best.seconds = c.seconds;
         best.peakKiB = std::max(best.peakKiB, c.peakKiB);
         best.status = 0;
     }
@@ -86,7 +90,8 @@ ProcessCost BestProcess(int repeat, const std::vector<std::string>& argv) {
 void Row(const char* what, double seconds, long glyphs, double bare, long peakKiB = -1) {
     std::printf("  %-34s %9.3f s %9.2f us/glyph %7.2fx bare", what, seconds, seconds / glyphs * 1e6,
                 seconds / bare);
-    if (peakKiB >= 0) std::printf("   peak %6.1f MiB", peakKiB / 1024.0);
+    if (peakKiB >= 0)
+        std::printf("   peak %6.1f MiB", peakKiB / 1024.0);
     std::printf("\n");
 }
 
@@ -103,8 +108,10 @@ int main(int argc, char** argv) {
     std::string cli = (fs::path(argv[0]).parent_path().parent_path() / "glyphsmith-cli").string();
     int repeat = 3;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--cli") && i + 1 < argc) cli = argv[++i];
-        else if (!std::strcmp(argv[i], "--repeat") && i + 1 < argc) repeat = std::max(1, std::atoi(argv[++i]));
+        if (!std::strcmp(argv[i], "--cli") && i + 1 < argc)
+            cli = argv[++i];
+        else if (!std::strcmp(argv[i], "--repeat") && i + 1 < argc)
+            repeat = std::max(1, std::atoi(argv[++i]));
         else {
             std::fprintf(stderr, "usage: glyphsmith-bench [--cli PATH] [--repeat N]\n");
             return 2;
@@ -112,10 +119,12 @@ int main(int argc, char** argv) {
     }
     const std::vector<FontCase> fonts = {
         {"Unifont, 16 px em", "/usr/share/fonts/opentype/unifont/unifont.otf", "Unifont", 16},
-        {"IPAGothic, 15 px em", "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf", "IPAGothic", 15},
+        {"IPAGothic, 15 px em", "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf", "IPAGothic",
+         15},
     };
     const bool pillow = std::system("/usr/bin/python3 -c 'import PIL' >/dev/null 2>&1") == 0;
-    const std::string tmp = fs::temp_directory_path() / ("glyphsmith-bench-" + std::to_string(getpid()));
+    const std::string tmp =
+        fs::temp_directory_path() / ("glyphsmith-bench-" + std::to_string(getpid()));
     fs::create_directories(tmp);
     std::printf("best of %d runs; %ld code units a full run; %u cores\n", repeat, kGlyphs,
                 std::thread::hardware_concurrency());
@@ -148,13 +157,14 @@ int main(int argc, char** argv) {
         CFormat_1bpp format;
         std::vector<std::uint8_t> buffer(kBankSize);
         const double encode = Best(repeat, [&] {
-            for (long i = 0; i < kGlyphs; ++i) EncodeGlyph(&cell, &format, &buffer[(i % kGlyphsPerBank) * kGlyphBytes]);
+            for (long i = 0; i < kGlyphs; ++i)
+                EncodeGlyph(&cell, &format, &buffer[(i % kGlyphsPerBank) * kGlyphBytes]);
         });
         Row("encoding alone", encode, kGlyphs, bare);
 
         const double oneBank = Best(repeat, [&] {
-            WriteFontBank(tmp + "/" + kBankTable[2].FileName, kBankTable[2].FirstCodeUnit, font, &cell,
-                          &format, buffer.data());
+            WriteFontBank(tmp + "/" + kBankTable[2].FileName, kBankTable[2].FirstCodeUnit, font,
+                          &cell, &format, buffer.data());
         });
         Row("one bank (U+4000..U+5FFF), written", oneBank * 5, kGlyphs, bare);
         std::printf("  %-34s %9.3f s for 1 bank\n", "", oneBank);
@@ -165,14 +175,16 @@ int main(int argc, char** argv) {
         const double pv = Best(repeat * 5, [&] { PaintPreview(&preview, font); });
         std::printf("  %-34s %9.2f ms (font already open)\n", "preview, 80 glyphs", pv * 1e3);
 
-        const std::vector<std::string> make1 = {cli, "make", "--font", fc.family, "--height",
-                                                std::to_string(fc.em), "-o", tmp, "-j", "1"};
+        const std::vector<std::string> make1 = {
+            cli,  "make", "--font", fc.family, "--height", std::to_string(fc.em),
+            "-o", tmp,    "-j",     "1"};
         std::vector<std::string> makeAll = make1;
         makeAll.back() = std::to_string(BankThreads());
         const ProcessCost p1 = BestProcess(repeat, make1);
         const ProcessCost pa = BestProcess(repeat, makeAll);
         if (p1.status != 0 || pa.status != 0) {
-            std::fprintf(stderr, "%s failed (status %d)\n", cli.c_str(), p1.status != 0 ? p1.status : pa.status);
+            std::fprintf(stderr, "%s failed (status %d)\n", cli.c_str(),
+                         p1.status != 0 ? p1.status : pa.status);
             return 1;
         }
         Row("batch command, 1 thread", p1.seconds, kGlyphs, bare, p1.peakKiB);
@@ -192,9 +204,11 @@ int main(int argc, char** argv) {
             FILE* s = std::fopen(py.c_str(), "w");
             std::fputs(script.c_str(), s);
             std::fclose(s);
-            const ProcessCost pp = BestProcess(1, {"/usr/bin/python3", py, fc.file, std::to_string(fc.em)});
+            const ProcessCost pp =
+                BestProcess(1, {"/usr/bin/python3", py, fc.file, std::to_string(fc.em)});
             Row("Pillow script, per glyph", pp.seconds, kGlyphs, bare, pp.peakKiB);
-            std::printf("  %-34s %9.1fx faster than Pillow\n", "batch command is", pp.seconds / pa.seconds);
+            std::printf("  %-34s %9.1fx faster than Pillow\n", "batch command is",
+                        pp.seconds / pa.seconds);
         } else {
             std::printf("  (Pillow not installed: python3-pil gives the second reference)\n");
         }

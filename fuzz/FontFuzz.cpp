@@ -20,19 +20,21 @@ const std::string& FontPath() {
 
 void Put(const std::uint8_t* data, std::size_t size) {
     const int fd = open(FontPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0) abort();
+    if (fd < 0)
+        abort();
     while (size > 0) {
         const ssize_t w = write(fd, data, size);
-        if (w <= 0) abort();
+        if (w <= 0)
+            abort();
         data += w, size -= std::size_t(w);
     }
     close(fd);
 }
 
 // A spread of code units: controls, Latin, symbols, kana, kanji, the end.
-constexpr std::uint16_t kSpread[] = {0x0000, 0x0001, 0x0009, 0x000A, 0x0020, 0x0026, 0x0041, 0x0067,
-                                     0x00E9, 0x0301, 0x2500, 0x2660, 0x3042, 0x30A2, 0x4E00, 0x534A,
-                                     0x6728, 0x9FFF, 0xF041, 0x0410};
+constexpr std::uint16_t kSpread[] = {0x0000, 0x0001, 0x0009, 0x000A, 0x0020, 0x0026, 0x0041,
+                                     0x0067, 0x00E9, 0x0301, 0x2500, 0x2660, 0x3042, 0x30A2,
+                                     0x4E00, 0x534A, 0x6728, 0x9FFF, 0xF041, 0x0410};
 
 } // namespace
 
@@ -65,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 for (int x = 0; x < 48; ++x) {
                     const bool inside = x >= 16 && x < 32 && y >= 16 && y < 32;
                     if (!inside && bmp.ScanLine(y)[x] != 2) {
-                        std::fprintf(stderr, "ink outside the cell at %d,%d for U+%04X\n", x, y, cu);
+                        std::fprintf(stderr, "ink outside the cell at %d,%d for U+%04X\n", x, y,
+                                     cu);
                         abort();
                     }
                 }

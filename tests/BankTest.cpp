@@ -37,7 +37,8 @@ TEST(Bank, TableNamesFiveBanksCoveringU0000ToU9FFF) {
     ASSERT_EQ(kBankTable.size(), 5u);
     for (std::size_t i = 0; i < kBankTable.size(); ++i) {
         EXPECT_EQ(kBankTable[i].FirstCodeUnit, 0x2000 * i);
-        EXPECT_EQ(std::string(kBankTable[i].FileName), "09" + std::to_string(i) + "unicode_font(all_skip).bin");
+        EXPECT_EQ(std::string(kBankTable[i].FileName),
+                  "09" + std::to_string(i) + "unicode_font(all_skip).bin");
     }
     EXPECT_EQ(kBankSize, 262144u);
 }
@@ -47,10 +48,27 @@ TEST(Bank, OneGlyphTravelsFromCellToItsRecord) {
     const TFont unifont = FontOf("Unifont", 16);
     const Bank b = Render(unifont, kBankTable[2].FirstCodeUnit);
     const std::uint8_t* rec = &b.bytes[0x2460];
-    EXPECT_EQ(RecordArt(rec), Art({"..#.......#.....", "...#..#########.", "...#......#.....", "#####..#######..",
-                                   "....#...........", "...#..#########.", "...#..#..#.#..#.", "..###.#########.",
-                                   ".#.#.#.#.....#..", "#..#.#.#######..", "...#...#.....#..", "...#...#######..",
-                                   "...#...#.....#..", "...#...#######..", "...#....#...#...", "...#...#.....#.."}));
+    EXPECT_EQ(RecordArt(rec),
+              Art({
+                  // clang-format off
+        "..#.......#.....",
+        "...#..#########.",
+        "...#......#.....",
+        "#####..#######..",
+        "....#...........",
+        "...#..#########.",
+        "...#..#..#.#..#.",
+        "..###.#########.",
+        ".#.#.#.#.....#..",
+        "#..#.#.#######..",
+        "...#...#.....#..",
+        "...#...#######..",
+        "...#...#.....#..",
+        "...#...#######..",
+        "...#....#...#...",
+        "...#...#.....#..",
+                  // clang-format on
+              }));
     // The same bytes as drawing the cell alone and encoding its quarters.
     TBitmap cell;
     cell.SetSize(16, 16);
@@ -74,14 +92,31 @@ TEST(Bank, EndsOfTheRange) {
     EXPECT_EQ(first.counts.FromFont + first.counts.FromFallback + first.counts.Blank, 8192);
     EXPECT_FALSE(IsZero(&first.bytes[32], 32)) << "U+0001 is Unifont's boxed control picture";
     // Every byte of the buffer was written (it started as 0xAA).
-    EXPECT_EQ(std::count(first.bytes.begin(), first.bytes.end(), 0xAA) * 1.0 / kBankSize < 0.01, true);
+    EXPECT_EQ(std::count(first.bytes.begin(), first.bytes.end(), 0xAA) * 1.0 / kBankSize < 0.01,
+              true);
 
     const Bank last = Render(unifont, 0x8000);
     EXPECT_EQ(RecordArt(&last.bytes[kBankSize - 32]),
-              Art({"...........#....", ".......#....#...", "################", ".......#........",
-                   "..############..", "..#....#.....#..", "..############..", "..#....#.....#..",
-                   "..############..", "..#....#.....#..", ".....##.##......", "...###.#.###....",
-                   "###...###...###.", "....#######.....", "...#...#...#....", "......##........"}));
+              Art({
+                  // clang-format off
+                  "...........#....",
+                  ".......#....#...",
+                  "################",
+                  ".......#........",
+                  "..############..",
+                  "..#....#.....#..",
+                  "..############..",
+                  "..#....#.....#..",
+                  "..############..",
+                  "..#....#.....#..",
+                  ".....##.##......",
+                  "...###.#.###....",
+                  "###...###...###.",
+                  "....#######.....",
+                  "...#...#...#....",
+                  "......##........",
+                  // clang-format on
+              }));
 
     // A space in a font that draws nothing for it is a zero record.
     const Bank dejavu = Render(FontOf("DejaVu Sans", 12), 0x0000);

@@ -25,13 +25,16 @@ class UnifontBanks : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir_ = new TempDir;
-        run_ = new ProcessResult(Cli({"make", "--font", "Unifont", "--height", "16", "-o", dir_->path()}));
+        run_ = new ProcessResult(
+            Cli({"make", "--font", "Unifont", "--height", "16", "-o", dir_->path()}));
     }
     static void TearDownTestSuite() {
         delete run_;
         delete dir_;
     }
-    static std::vector<std::uint8_t> BankBytes(int i) { return ReadBytes(*dir_ / kBankTable[i].FileName); }
+    static std::vector<std::uint8_t> BankBytes(int i) {
+        return ReadBytes(*dir_ / kBankTable[i].FileName);
+    }
     static TempDir* dir_;
     static ProcessResult* run_;
 };
@@ -44,15 +47,22 @@ TEST_F(UnifontBanks, WritesFiveWholeBanksAndSaysHowEachWasDrawn) {
     ASSERT_EQ(run_->status, 0) << run_->err;
     EXPECT_NE(run_->out.find("unifont.otf"), std::string::npos) << run_->out;
     EXPECT_NE(run_->out.find("Font size: 12pt / 16px"), std::string::npos) << run_->out;
-    EXPECT_NE(run_->out.find("090unicode_font(all_skip).bin: 8191 from font, 0 from fallback, 1 blank"),
-              std::string::npos) << run_->out;
-    EXPECT_NE(run_->out.find("094unicode_font(all_skip).bin: 8192 from font, 0 from fallback, 0 blank, 0 clipped"),
-              std::string::npos) << run_->out;
+    EXPECT_NE(
+        run_->out.find("090unicode_font(all_skip).bin: 8191 from font, 0 from fallback, 1 blank"),
+        std::string::npos)
+        << run_->out;
+    EXPECT_NE(
+        run_->out.find(
+            "094unicode_font(all_skip).bin: 8192 from font, 0 from fallback, 0 blank, 0 clipped"),
+        std::string::npos)
+        << run_->out;
     EXPECT_EQ(run_->err, "");
     std::vector<std::string> want;
-    for (const BankSpec& b : kBankTable) want.push_back(b.FileName);
+    for (const BankSpec& b : kBankTable)
+        want.push_back(b.FileName);
     EXPECT_EQ(dir_->List(), want);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(BankBytes(i).size(), kBankSize);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(BankBytes(i).size(), kBankSize);
 }
 
 TEST_F(UnifontBanks, RecordsAreUnifontsPixelArt) {
@@ -61,39 +71,151 @@ TEST_F(UnifontBanks, RecordsAreUnifontsPixelArt) {
         std::string art;
     };
     const std::vector<Case> cases = {
-        {0x0000, Art({"................", "................", "................", "................",
-                      "................", "................", "................", "................",
-                      "................", "................", "................", "................",
-                      "................", "................", "................", "................"})},
+        {0x0000, Art({
+                     // clang-format off
+            "................",
+            "................",
+            "................",
+            "................",
+            "................",
+            "................",
+            "................",
+            "................",
+            "................",
+            "................",
+            "................",
+            "................",
+            "................",
+            "................",
+            "................",
+            "................",
+                     // clang-format on
+                 })},
         // Control code: Unifont's boxed "01", 16 pixels wide.
-        {0x0001, Art({"#.#.#.#.#.#.#.#.", "...............#", "#...............", "...............#",
-                      "#...............", "..###..##..#..##", "##....#..#.#..#.", "..##..#..#.#####",
-                      "#...#.#..#.#..#.", ".###...##..#..##", "#...............", "...............#",
-                      "#...............", "...............#", "#...............", ".#.#.#.#.#.#.#.#"})},
+        {0x0001, Art({
+                     // clang-format off
+            "#.#.#.#.#.#.#.#.",
+            "...............#",
+            "#...............",
+            "...............#",
+            "#...............",
+            "..###..##..#..##",
+            "##....#..#.#..#.",
+            "..##..#..#.#####",
+            "#...#.#..#.#..#.",
+            ".###...##..#..##",
+            "#...............",
+            "...............#",
+            "#...............",
+            "...............#",
+            "#...............",
+            ".#.#.#.#.#.#.#.#",
+                     // clang-format on
+                 })},
         // Latin letter, 8 pixels wide at column 4.
-        {0x0041, Art({"................", "................", "................", "................",
-                      ".......##.......", "......#..#......", "......#..#......", ".....#....#.....",
-                      ".....#....#.....", ".....######.....", ".....#....#.....", ".....#....#.....",
-                      ".....#....#.....", ".....#....#.....", "................", "................"})},
+        {0x0041, Art({
+                     // clang-format off
+            "................",
+            "................",
+            "................",
+            "................",
+            ".......##.......",
+            "......#..#......",
+            "......#..#......",
+            ".....#....#.....",
+            ".....#....#.....",
+            ".....######.....",
+            ".....#....#.....",
+            ".....#....#.....",
+            ".....#....#.....",
+            ".....#....#.....",
+            "................",
+            "................",
+                     // clang-format on
+                 })},
         // Box drawing, 8 pixels wide: the cross meets the cell's centre lines.
-        {0x253C, Art({"........#.......", "........#.......", "........#.......", "........#.......",
-                      "........#.......", "........#.......", "........#.......", "....########....",
-                      "........#.......", "........#.......", "........#.......", "........#.......",
-                      "........#.......", "........#.......", "........#.......", "........#......."})},
+        {0x253C, Art({
+                     // clang-format off
+            "........#.......",
+            "........#.......",
+            "........#.......",
+            "........#.......",
+            "........#.......",
+            "........#.......",
+            "........#.......",
+            "....########....",
+            "........#.......",
+            "........#.......",
+            "........#.......",
+            "........#.......",
+            "........#.......",
+            "........#.......",
+            "........#.......",
+            "........#.......",
+                     // clang-format on
+                 })},
         // Hiragana A.
-        {0x3042, Art({"................", ".....#..........", "......#.........", "......#.##......",
-                      "...#####........", ".....#..#.......", ".....#..#.......", ".....######.....",
-                      "....##.#...#....", "...#.#.#....#...", "..#...#.....#...", "..#..##.....#...",
-                      "..#.#.#....#....", "...#.....##.....", "................", "................"})},
+        {0x3042, Art({
+                     // clang-format off
+            "................",
+            ".....#..........",
+            "......#.........",
+            "......#.##......",
+            "...#####........",
+            ".....#..#.......",
+            ".....#..#.......",
+            ".....######.....",
+            "....##.#...#....",
+            "...#.#.#....#...",
+            "..#...#.....#...",
+            "..#..##.....#...",
+            "..#.#.#....#....",
+            "...#.....##.....",
+            "................",
+            "................",
+                     // clang-format on
+                 })},
         // Kanji "tree".
-        {0x6728, Art({".......#........", ".......#........", ".......#........", ".......#........",
-                      ".#############..", "......###.......", ".....#.#.#......", ".....#.#.#......",
-                      "....#..#..#.....", "...#...#...#....", "..#....#....#...", ".#.....#.....#..",
-                      "#......#......#.", ".......#........", ".......#........", ".......#........"})},
-        {0x9FFF, Art({"...........#....", ".......#....#...", "################", ".......#........",
-                      "..############..", "..#....#.....#..", "..############..", "..#....#.....#..",
-                      "..############..", "..#....#.....#..", ".....##.##......", "...###.#.###....",
-                      "###...###...###.", "....#######.....", "...#...#...#....", "......##........"})},
+        {0x6728, Art({
+                     // clang-format off
+            ".......#........",
+            ".......#........",
+            ".......#........",
+            ".......#........",
+            ".#############..",
+            "......###.......",
+            ".....#.#.#......",
+            ".....#.#.#......",
+            "....#..#..#.....",
+            "...#...#...#....",
+            "..#....#....#...",
+            ".#.....#.....#..",
+            "#......#......#.",
+            ".......#........",
+            ".......#........",
+            ".......#........",
+                     // clang-format on
+                 })},
+        {0x9FFF, Art({
+                     // clang-format off
+            "...........#....",
+            ".......#....#...",
+            "################",
+            ".......#........",
+            "..############..",
+            "..#....#.....#..",
+            "..############..",
+            "..#....#.....#..",
+            "..############..",
+            "..#....#.....#..",
+            ".....##.##......",
+            "...###.#.###....",
+            "###...###...###.",
+            "....#######.....",
+            "...#...#...#....",
+            "......##........",
+                     // clang-format on
+                 })},
     };
     ASSERT_EQ(run_->status, 0);
     for (const Case& c : cases) {
@@ -118,24 +240,33 @@ TEST_F(UnifontBanks, ViewShowsTheCellMakeDrew) {
 
     const auto outside = Cli({"view", *dir_ / kBankTable[2].FileName, "--char", "U+0041"});
     EXPECT_EQ(outside.status, 2);
-    EXPECT_NE(outside.err.find("not in 092unicode_font(all_skip).bin"), std::string::npos) << outside.err;
+    EXPECT_NE(outside.err.find("not in 092unicode_font(all_skip).bin"), std::string::npos)
+        << outside.err;
 }
 
 TEST(Cli, TwoRunsGiveIdenticalBanks) {
     TempDir a, b;
     ASSERT_EQ(Cli({"make", "--font", "IPAGothic", "--height", "15", "-o", a.path()}).status, 0);
     ASSERT_EQ(Cli({"make", "--font", "IPAGothic", "--height", "15", "-o", b.path()}).status, 0);
-    for (const BankSpec& s : kBankTable) EXPECT_EQ(ReadBytes(a / s.FileName), ReadBytes(b / s.FileName)) << s.FileName;
+    for (const BankSpec& s : kBankTable)
+        EXPECT_EQ(ReadBytes(a / s.FileName), ReadBytes(b / s.FileName)) << s.FileName;
 }
 
 TEST(Cli, FallbackIsCountedAndCanBeTurnedOff) {
     TempDir with, without;
     const auto r1 = Cli({"make", "--font", "DejaVu Sans", "--height", "12", "-o", with.path()});
-    const auto r2 = Cli({"make", "--font", "DejaVu Sans", "--height", "12", "--no-fallback", "-o", without.path()});
+    const auto r2 = Cli(
+        {"make", "--font", "DejaVu Sans", "--height", "12", "--no-fallback", "-o", without.path()});
     ASSERT_EQ(r1.status, 0) << r1.err;
     ASSERT_EQ(r2.status, 0) << r2.err;
-    EXPECT_NE(r1.out.find("093unicode_font(all_skip).bin: 0 from font, 8192 from fallback, 0 blank"), std::string::npos) << r1.out;
-    EXPECT_NE(r2.out.find("093unicode_font(all_skip).bin: 0 from font, 0 from fallback, 8192 blank"), std::string::npos) << r2.out;
+    EXPECT_NE(
+        r1.out.find("093unicode_font(all_skip).bin: 0 from font, 8192 from fallback, 0 blank"),
+        std::string::npos)
+        << r1.out;
+    EXPECT_NE(
+        r2.out.find("093unicode_font(all_skip).bin: 0 from font, 0 from fallback, 8192 blank"),
+        std::string::npos)
+        << r2.out;
     const auto kanji = ReadBytes(with / kBankTable[3].FileName);
     const auto blank = ReadBytes(without / kBankTable[3].FileName);
     const std::size_t at = (0x6728 - 0x6000) * 32;
@@ -196,7 +327,8 @@ TEST(Cli, BadInputGivesOneLineAndNoFiles) {
     for (const Case& c : cases) {
         const auto r = Cli(c.args);
         std::string joined;
-        for (const auto& a : c.args) joined += a + " ";
+        for (const auto& a : c.args)
+            joined += a + " ";
         EXPECT_EQ(r.status, 2) << joined << "\n" << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << joined << "\n" << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << joined << "\n" << r.err;
@@ -208,7 +340,8 @@ TEST(Cli, BadInputGivesOneLineAndNoFiles) {
 TEST(Cli, HelpNamesTheCommands) {
     const auto r = Cli({"--help"});
     EXPECT_EQ(r.status, 0);
-    for (const char* word : {"make", "preview", "view"}) EXPECT_NE(r.out.find(word), std::string::npos) << word;
+    for (const char* word : {"make", "preview", "view"})
+        EXPECT_NE(r.out.find(word), std::string::npos) << word;
     const auto m = Cli({"make", "--help"});
     for (const char* word : {"--font", "--size", "--height", "--bold", "--no-fallback", "-o"})
         EXPECT_NE(m.out.find(word), std::string::npos) << word;
@@ -221,10 +354,15 @@ TEST(Cli, BankFailuresAreNamedAndTheOtherBanksWritten) {
     chmod((dir / kBankTable[3].FileName).c_str(), 0444);
     const auto r = Cli({"make", "--font", "Unifont", "--height", "16", "-o", dir.path()});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find(std::string(kBankTable[1].FileName) + ": not written: Is a directory"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find(std::string(kBankTable[3].FileName) + ": not written: file is read-only"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(std::string(kBankTable[1].FileName) + ": not written: Is a directory"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find(std::string(kBankTable[3].FileName) + ": not written: file is read-only"),
+              std::string::npos)
+        << r.err;
     EXPECT_EQ(ReadBytes(dir / kBankTable[3].FileName), std::vector<std::uint8_t>(kBankSize, 0x77));
-    for (int i : {0, 2, 4}) EXPECT_EQ(ReadBytes(dir / kBankTable[i].FileName).size(), kBankSize);
+    for (int i : {0, 2, 4})
+        EXPECT_EQ(ReadBytes(dir / kBankTable[i].FileName).size(), kBankSize);
     EXPECT_EQ(dir.List().size(), 5u) << "no temporary file left";
 }
 
@@ -233,7 +371,8 @@ TEST(Cli, ThreadsDoNotChangeTheBytes) {
     // the one-thread result byte for byte.
     TempDir one, two, five;
     for (auto [dir, jobs] : {std::pair{&one, "1"}, std::pair{&two, "2"}, std::pair{&five, "5"}}) {
-        const auto r = Cli({"make", "--font", "DejaVu Sans", "--height", "13", "--bold", "-j", jobs, "-o", dir->path()});
+        const auto r = Cli({"make", "--font", "DejaVu Sans", "--height", "13", "--bold", "-j", jobs,
+                            "-o", dir->path()});
         ASSERT_EQ(r.status, 0) << r.err;
     }
     for (const BankSpec& b : kBankTable) {
@@ -257,7 +396,9 @@ TEST(Cli, PreviewWritesThePictureTheWindowShows) {
         const auto bytes = ReadBytes(png);
         ASSERT_GT(bytes.size(), 24u);
         // IHDR: width and height, big-endian, at bytes 16 and 20.
-        auto be32 = [&](std::size_t at) { return bytes[at] << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3]; };
+        auto be32 = [&](std::size_t at) {
+            return bytes[at] << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3];
+        };
         EXPECT_EQ(be32(16), 320);
         EXPECT_EQ(be32(20), 64);
     }

@@ -21,16 +21,35 @@ std::string DrawCell(const TFont& font, std::uint16_t cu, TDrawInfo* info = null
     c->Font.Color = PaletteIndex(255);
     c->FillRect(TRect{0, 0, 16, 16});
     DrawCharCell(c, 0, 0, cu);
-    if (info) *info = c->LastDraw();
+    if (info)
+        *info = c->LastDraw();
     return CellArt(cell);
 }
 
-int InkCount(const std::string& art) { return int(std::count(art.begin(), art.end(), '#')); }
+int InkCount(const std::string& art) {
+    return int(std::count(art.begin(), art.end(), '#'));
+}
 
-const std::string kEmpty = Art({"................", "................", "................", "................",
-                                "................", "................", "................", "................",
-                                "................", "................", "................", "................",
-                                "................", "................", "................", "................"});
+const std::string kEmpty = Art({
+    // clang-format off
+    "................",
+    "................",
+    "................",
+    "................",
+    "................",
+    "................",
+    "................",
+    "................",
+    "................",
+    "................",
+    "................",
+    "................",
+    "................",
+    "................",
+    "................",
+    "................",
+    // clang-format on
+});
 
 } // namespace
 
@@ -42,19 +61,67 @@ TEST(DrawCharCell, UnifontGlyphsAreTheirOwnPixelArtCentredByAdvance) {
         std::string art;
     };
     const std::vector<Case> cases = {
-        {0x0026, Art({"................", "................", "................", "................",
-                      ".......###......", "......#...#.....", "......#...#.....", ".......#.#......",
-                      ".......##.......", "......#.#..#....", ".....#...#.#....", ".....#....#.....",
-                      ".....#...##.....", "......###..#....", "................", "................"})},
-        {0x0067, Art({"................", "................", "................", "................",
-                      "................", "..........#.....", "......###.#.....", ".....#...#......",
-                      ".....#...#......", ".....#...#......", "......###.......", "......#.........",
-                      "......####......", ".....#....#.....", ".....#....#.....", "......####......"})},
+        {0x0026, Art({
+                     // clang-format off
+            "................",
+            "................",
+            "................",
+            "................",
+            ".......###......",
+            "......#...#.....",
+            "......#...#.....",
+            ".......#.#......",
+            ".......##.......",
+            "......#.#..#....",
+            ".....#...#.#....",
+            ".....#....#.....",
+            ".....#...##.....",
+            "......###..#....",
+            "................",
+            "................",
+                     // clang-format on
+                 })},
+        {0x0067, Art({
+                     // clang-format off
+            "................",
+            "................",
+            "................",
+            "................",
+            "................",
+            "..........#.....",
+            "......###.#.....",
+            ".....#...#......",
+            ".....#...#......",
+            ".....#...#......",
+            "......###.......",
+            "......#.........",
+            "......####......",
+            ".....#....#.....",
+            ".....#....#.....",
+            "......####......",
+                     // clang-format on
+                 })},
         // A tab is a glyph like any other, not a layout command.
-        {0x0009, Art({"#.#.#.#.#.#.#.#.", "...............#", "#...............", "...............#",
-                      "#...............", "..#...#.#####..#", "#.#...#...#.....", "..#####...#....#",
-                      "#.#...#...#.....", "..#...#...#....#", "#...............", "...............#",
-                      "#...............", "...............#", "#...............", ".#.#.#.#.#.#.#.#"})},
+        {0x0009, Art({
+                     // clang-format off
+            "#.#.#.#.#.#.#.#.",
+            "...............#",
+            "#...............",
+            "...............#",
+            "#...............",
+            "..#...#.#####..#",
+            "#.#...#...#.....",
+            "..#####...#....#",
+            "#.#...#...#.....",
+            "..#...#...#....#",
+            "#...............",
+            "...............#",
+            "#...............",
+            "...............#",
+            "#...............",
+            ".#.#.#.#.#.#.#.#",
+                     // clang-format on
+                 })},
     };
     const TFont unifont = FontOf("Unifont", 16);
     for (const Case& c : cases) {
@@ -75,7 +142,8 @@ TEST(DrawCharCell, CodeUnitZeroDrawsNothingAndKeepsTheBackground) {
     c->Font.Color = PaletteIndex(255);
     DrawCharCell(c, 0, 0, 0);
     for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) ASSERT_EQ(bmp.ScanLine(y)[x], 42);
+        for (int x = 0; x < 16; ++x)
+            ASSERT_EQ(bmp.ScanLine(y)[x], 42);
     EXPECT_EQ(c->LastDraw().Source, TGlyphSource::None);
 }
 
@@ -127,7 +195,8 @@ TEST(DrawCharCell, StylesReachTheCell) {
         const char* name;
     };
     for (Case c : {Case{TFontStyle::fsBold, "bold"}, Case{TFontStyle::fsItalic, "italic"},
-                   Case{TFontStyle::fsUnderline, "underline"}, Case{TFontStyle::fsStrikeOut, "strike-out"}}) {
+                   Case{TFontStyle::fsUnderline, "underline"},
+                   Case{TFontStyle::fsStrikeOut, "strike-out"}}) {
         TFont f = plain;
         f.Style.Include(c.style);
         const std::string art = DrawCell(f, u'l');
@@ -151,8 +220,8 @@ TEST(Canvas, TextHeightIsTheFontsLineHeight) {
         int h;
     };
     // Unifont: ascent 14 + descent 2 at 16; scaled OS/2 win metrics elsewhere.
-    for (const Case& c : {Case{"Unifont", 16, 16}, Case{"Unifont", 8, 8}, Case{"DejaVu Sans", 12, 14},
-                          Case{"IPAGothic", 12, 13}}) {
+    for (const Case& c : {Case{"Unifont", 16, 16}, Case{"Unifont", 8, 8},
+                          Case{"DejaVu Sans", 12, 14}, Case{"IPAGothic", 12, 13}}) {
         TBitmap bmp;
         bmp.SetSize(16, 16);
         bmp.Canvas()->Font.Assign(FontOf(c.font, c.em));
@@ -167,8 +236,8 @@ TEST(Canvas, FontsThatCannotBeOpenedRaiseWithTheReason) {
         std::string name;
         const char* says;
     };
-    for (const Case& c : {Case{dir / "missing.ttf", "No such file"}, Case{dir / "text.ttf", "not a font"},
-                          Case{dir.path(), "directory"}}) {
+    for (const Case& c : {Case{dir / "missing.ttf", "No such file"},
+                          Case{dir / "text.ttf", "not a font"}, Case{dir.path(), "directory"}}) {
         TBitmap bmp;
         bmp.SetSize(16, 16);
         bmp.Canvas()->Font.Name = c.name;

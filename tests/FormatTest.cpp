@@ -79,13 +79,21 @@ TEST(Format, EncodeBlockLaysColumnsAsBytesAndRowsAsBits) {
         std::array<std::uint8_t, 8> bytes;
     };
     const std::vector<Case> cases = {
-        {"top row", {"########", "........", "........", "........", "........", "........", "........", "........"},
+        {"top row",
+         {"########", "........", "........", "........", "........", "........", "........",
+          "........"},
          {1, 1, 1, 1, 1, 1, 1, 1}},
-        {"left column", {"#.......", "#.......", "#.......", "#.......", "#.......", "#.......", "#.......", "#......."},
+        {"left column",
+         {"#.......", "#.......", "#.......", "#.......", "#.......", "#.......", "#.......",
+          "#......."},
          {0xFF, 0, 0, 0, 0, 0, 0, 0}},
-        {"bottom-right pixel", {"........", "........", "........", "........", "........", "........", "........", ".......#"},
+        {"bottom-right pixel",
+         {"........", "........", "........", "........", "........", "........", "........",
+          ".......#"},
          {0, 0, 0, 0, 0, 0, 0, 0x80}},
-        {"diagonal", {"#.......", ".#......", "..#.....", "...#....", "....#...", ".....#..", "......#.", ".......#"},
+        {"diagonal",
+         {"#.......", ".#......", "..#.....", "...#....", "....#...", ".....#..", "......#.",
+          ".......#"},
          {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80}},
     };
     for (const Case& c : cases) {
@@ -110,14 +118,16 @@ TEST(Format, DecodeBlockWritesBitsOrValueAndRoundTrips) {
 
     // An even OrValue keeps the bytes through decode and encode; an odd one sets every pixel.
     const std::array<std::uint8_t, 8> pattern{0x81, 0x42, 0x24, 0x18, 0xF0, 0x0F, 0x00, 0xFF};
-    for (std::uint8_t orValue : {std::uint8_t(0), std::uint8_t(2), std::uint8_t(254), std::uint8_t(1), std::uint8_t(255)}) {
+    for (std::uint8_t orValue : {std::uint8_t(0), std::uint8_t(2), std::uint8_t(254),
+                                 std::uint8_t(1), std::uint8_t(255)}) {
         auto data = pattern;
         ref.Data = data.data();
         ref.OrValue = orValue;
         f.DecodeBlock(&bmp, &ref);
         f.EncodeBlock(&bmp, &ref);
         std::array<std::uint8_t, 8> want = pattern;
-        if (orValue & 1) want.fill(0xFF);
+        if (orValue & 1)
+            want.fill(0xFF);
         EXPECT_EQ(data, want) << "OrValue " << int(orValue);
     }
 }
@@ -141,10 +151,12 @@ TEST(Format, BlocksAndOffsetsAddressTheirOwnPixelsAndBytes) {
     CFormat_1bpp f;
     f.EncodeBlock(&bmp, &ref);
     EXPECT_EQ(ref.Offset, 24);
-    for (int i = 0; i < 24; ++i) EXPECT_EQ(buf[i], 0xAA) << i;
+    for (int i = 0; i < 24; ++i)
+        EXPECT_EQ(buf[i], 0xAA) << i;
     EXPECT_EQ(buf[24], 0x01);
     EXPECT_EQ(buf[31], 0x80);
-    for (int i = 25; i < 31; ++i) EXPECT_EQ(buf[i], 0) << i;
+    for (int i = 25; i < 31; ++i)
+        EXPECT_EQ(buf[i], 0) << i;
 }
 
 TEST(Format, BaseFormatAndNullRefLeaveEverythingAlone) {
@@ -172,16 +184,13 @@ TEST(Format, BaseFormatAndNullRefLeaveEverythingAlone) {
 TEST(Format, GlyphRecordPutsQuartersInOrder) {
     struct Case {
         const char* name;
-        int col, row; // one ink pixel, or -1 for a full cell
+        int col, row;                                  // one ink pixel, or -1 for a full cell
         std::vector<std::pair<int, std::uint8_t>> set; // non-zero bytes
     };
     const std::vector<Case> cases = {
-        {"(0,0)", 0, 0, {{0, 0x01}}},
-        {"(0,8)", 0, 8, {{16, 0x01}}},
-        {"(8,0)", 8, 0, {{8, 0x01}}},
-        {"(15,15)", 15, 15, {{31, 0x80}}},
-        {"(5,3)", 5, 3, {{5, 0x08}}},
-        {"(9,12)", 9, 12, {{25, 0x10}}},
+        {"(0,0)", 0, 0, {{0, 0x01}}}, {"(0,8)", 0, 8, {{16, 0x01}}},
+        {"(8,0)", 8, 0, {{8, 0x01}}}, {"(15,15)", 15, 15, {{31, 0x80}}},
+        {"(5,3)", 5, 3, {{5, 0x08}}}, {"(9,12)", 9, 12, {{25, 0x10}}},
     };
     for (const Case& c : cases) {
         TBitmap cell;
@@ -192,22 +201,28 @@ TEST(Format, GlyphRecordPutsQuartersInOrder) {
         rec.fill(0xAA);
         EncodeGlyph(&cell, &f, rec.data());
         std::array<std::uint8_t, 32> want{};
-        for (auto [k, v] : c.set) want[k] = v;
+        for (auto [k, v] : c.set)
+            want[k] = v;
         EXPECT_EQ(rec, want) << c.name;
     }
     // Column 15 all ink: bytes 15 and 31 are 0xFF, the rest of the right half 0.
     TBitmap cell;
     cell.SetSize(16, 16);
-    for (int y = 0; y < 16; ++y) cell.ScanLine(y)[15] = 255;
+    for (int y = 0; y < 16; ++y)
+        cell.ScanLine(y)[15] = 255;
     CFormat_1bpp f;
     std::array<std::uint8_t, 32> rec{};
     EncodeGlyph(&cell, &f, rec.data());
-    for (int k = 0; k < 32; ++k) EXPECT_EQ(rec[k], (k == 15 || k == 31) ? 0xFF : 0) << k;
+    for (int k = 0; k < 32; ++k)
+        EXPECT_EQ(rec[k], (k == 15 || k == 31) ? 0xFF : 0) << k;
     // A full cell is 32 bytes of 0xFF, and decodes back to the same art.
-    for (int y = 0; y < 16; ++y) std::memset(cell.ScanLine(y), 255, 16);
+    for (int y = 0; y < 16; ++y)
+        std::memset(cell.ScanLine(y), 255, 16);
     EncodeGlyph(&cell, &f, rec.data());
-    for (int k = 0; k < 32; ++k) EXPECT_EQ(rec[k], 0xFF) << k;
+    for (int k = 0; k < 32; ++k)
+        EXPECT_EQ(rec[k], 0xFF) << k;
     std::string full;
-    for (int i = 0; i < 16; ++i) full += std::string(16, '#') + "\n";
+    for (int i = 0; i < 16; ++i)
+        full += std::string(16, '#') + "\n";
     EXPECT_EQ(RecordArt(rec.data()), full);
 }

@@ -30,7 +30,7 @@ void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
 bool Exists(const std::string& path);
 
 struct ProcessResult {
-    int status = -1;  // exit status, or 128 + signal
+    int status = -1; // exit status, or 128 + signal
     std::string out;
     std::string err;
 };

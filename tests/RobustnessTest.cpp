@@ -24,18 +24,22 @@ namespace {
 
 const std::string kCli = GLYPHSMITH_CLI;
 
-std::vector<std::uint8_t> OldBank(int i) { return std::vector<std::uint8_t>(kBankSize, std::uint8_t(0x10 + i)); }
+std::vector<std::uint8_t> OldBank(int i) {
+    return std::vector<std::uint8_t>(kBankSize, std::uint8_t(0x10 + i));
+}
 
 // A folder holding five old banks of known bytes.
 struct OldBanks {
     TempDir dir;
     OldBanks() {
-        for (int i = 0; i < 5; ++i) WriteBytes(dir / kBankTable[i].FileName, OldBank(i));
+        for (int i = 0; i < 5; ++i)
+            WriteBytes(dir / kBankTable[i].FileName, OldBank(i));
     }
     std::vector<std::string> Temporaries() const {
         std::vector<std::string> t;
         for (const auto& n : dir.List())
-            if (n.find(".tmp-") != std::string::npos) t.push_back(n);
+            if (n.find(".tmp-") != std::string::npos)
+                t.push_back(n);
         return t;
     }
     // Every bank is its old bytes or a whole new bank; returns how many are new.
@@ -44,7 +48,8 @@ struct OldBanks {
         for (int i = 0; i < 5; ++i) {
             const auto bytes = ReadBytes(dir / kBankTable[i].FileName);
             EXPECT_EQ(bytes.size(), kBankSize) << kBankTable[i].FileName;
-            if (bytes != OldBank(i)) ++fresh;
+            if (bytes != OldBank(i))
+                ++fresh;
         }
         return fresh;
     }
@@ -54,7 +59,9 @@ std::vector<std::string> MakeArgs(const std::string& dir) {
     return {kCli, "make", "--font", "Unifont", "--height", "16", "-j", "1", "-o", dir};
 }
 
-bool HaveStrace() { return Run({"/usr/bin/strace", "-o", "/dev/null", "/bin/true"}).status == 0; }
+bool HaveStrace() {
+    return Run({"/usr/bin/strace", "-o", "/dev/null", "/bin/true"}).status == 0;
+}
 
 void LimitFileSize() {
     rlimit r{100000, 100000};
@@ -69,7 +76,8 @@ void LimitFileSizeDefaultSignal() {
     LimitFileSize();
 }
 void BecomeNobody() {
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(125);
+    if (setgid(65534) != 0 || setuid(65534) != 0)
+        _exit(125);
 }
 
 } // namespace
@@ -79,24 +87,54 @@ TEST(Faults, EachFailedBankIsNamedAndItsOldBytesKept) {
         const char* name;
         std::vector<std::string> wrap; // command run in front of the batch command
         void (*inChild)();
-        std::vector<int> failing;      // table rows that must fail
+        std::vector<int> failing; // table rows that must fail
         const char* reason;
         bool needsStrace;
         // Every case leaves old banks where it fails and whole new ones elsewhere.
     };
     const std::vector<Case> cases = {
-        {"fsync fails", {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync", "-e",
-                         "inject=fsync:error=EIO:when=3"}, nullptr, {1}, "Input/output error", true},
-        {"rename fails", {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=rename", "-e",
-                          "inject=rename:error=EXDEV:when=2"}, nullptr, {1}, "Invalid cross-device link", true},
+        {"fsync fails",
+         {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync", "-e",
+          "inject=fsync:error=EIO:when=3"},
+         nullptr,
+         {1},
+         "Input/output error",
+         true},
+        {"rename fails",
+         {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=rename", "-e",
+          "inject=rename:error=EXDEV:when=2"},
+         nullptr,
+         {1},
+         "Invalid cross-device link",
+         true},
         // With one thread the third write is bank 1's data (the second is the
         // first report line).
-        {"write fails", {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=write", "-e",
-                         "inject=write:error=EIO:when=3"}, nullptr, {1}, "Input/output error", true},
+        {"write fails",
+         {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=write", "-e",
+          "inject=write:error=EIO:when=3"},
+         nullptr,
+         {1},
+         "Input/output error",
+         true},
         // The kernel writes up to the limit, then refuses: a write that fails part-way.
-        {"file size limit, SIGXFSZ ignored", {}, LimitFileSizeIgnoringSignal, {0, 1, 2, 3, 4}, "File too large", false},
-        {"file size limit, SIGXFSZ default", {}, LimitFileSizeDefaultSignal, {0, 1, 2, 3, 4}, "File too large", false},
-        {"folder not writable by the user", {}, BecomeNobody, {0, 1, 2, 3, 4}, "Permission denied", false},
+        {"file size limit, SIGXFSZ ignored",
+         {},
+         LimitFileSizeIgnoringSignal,
+         {0, 1, 2, 3, 4},
+         "File too large",
+         false},
+        {"file size limit, SIGXFSZ default",
+         {},
+         LimitFileSizeDefaultSignal,
+         {0, 1, 2, 3, 4},
+         "File too large",
+         false},
+        {"folder not writable by the user",
+         {},
+         BecomeNobody,
+         {0, 1, 2, 3, 4},
+         "Permission denied",
+         false},
     };
     const bool strace = HaveStrace();
     for (const Case& c : cases) {
@@ -104,11 +142,13 @@ TEST(Faults, EachFailedBankIsNamedAndItsOldBytesKept) {
             ADD_FAILURE() << c.name << ": strace cannot run here";
             continue;
         }
-        if (c.inChild == BecomeNobody && getuid() != 0) continue; // needs root to drop to another user
+        if (c.inChild == BecomeNobody && getuid() != 0)
+            continue; // needs root to drop to another user
         OldBanks old;
         chmod(old.dir.path().c_str(), 0755); // others may read, only its owner write
         std::vector<std::string> argv = c.wrap;
-        for (const auto& a : MakeArgs(old.dir.path())) argv.push_back(a);
+        for (const auto& a : MakeArgs(old.dir.path()))
+            argv.push_back(a);
         TempDir binDir; // another user may not reach the build folder: run a copy
         if (c.inChild == BecomeNobody) {
             chmod(binDir.path().c_str(), 0755);
@@ -119,9 +159,13 @@ TEST(Faults, EachFailedBankIsNamedAndItsOldBytesKept) {
         {
             EXPECT_EQ(r.status, 1) << c.name << "\n" << r.err;
             for (int row = 0; row < 5; ++row) {
-                const bool fails = std::find(c.failing.begin(), c.failing.end(), row) != c.failing.end();
-                const std::string line = std::string(kBankTable[row].FileName) + ": not written: " + c.reason;
-                EXPECT_EQ(r.err.find(line) != std::string::npos, fails) << c.name << " row " << row << "\n" << r.err;
+                const bool fails =
+                    std::find(c.failing.begin(), c.failing.end(), row) != c.failing.end();
+                const std::string line =
+                    std::string(kBankTable[row].FileName) + ": not written: " + c.reason;
+                EXPECT_EQ(r.err.find(line) != std::string::npos, fails)
+                    << c.name << " row " << row << "\n"
+                    << r.err;
                 const auto bytes = ReadBytes(old.dir / kBankTable[row].FileName);
                 if (fails) {
                     EXPECT_EQ(bytes, OldBank(row)) << c.name << " row " << row;
@@ -136,21 +180,31 @@ TEST(Faults, EachFailedBankIsNamedAndItsOldBytesKept) {
 }
 
 TEST(Faults, SignalsLeaveBanksOldOrNewAndNoTemporaryFile) {
-    if (!HaveStrace()) GTEST_FAIL() << "strace cannot run here";
+    if (!HaveStrace())
+        GTEST_FAIL() << "strace cannot run here";
     for (int sig : {SIGINT, SIGTERM, SIGKILL}) {
         OldBanks old;
         // Each fsync is held for 0.3 s, so the run is caught with a temporary
         // file open; the signal goes to the batch command itself.
-        std::vector<std::string> argv = {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync",
-                                         "-e", "inject=fsync:delay_enter=300000"};
-        for (const auto& a : MakeArgs(old.dir.path())) argv.push_back(a);
+        std::vector<std::string> argv = {"/usr/bin/strace",
+                                         "-f",
+                                         "-qq",
+                                         "-o",
+                                         "/dev/null",
+                                         "-e",
+                                         "trace=fsync",
+                                         "-e",
+                                         "inject=fsync:delay_enter=300000"};
+        for (const auto& a : MakeArgs(old.dir.path()))
+            argv.push_back(a);
         const int tracer = Spawn(argv);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (old.Temporaries().empty() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ASSERT_FALSE(old.Temporaries().empty()) << "no temporary file seen";
         int child = 0;
-        std::ifstream children("/proc/" + std::to_string(tracer) + "/task/" + std::to_string(tracer) + "/children");
+        std::ifstream children("/proc/" + std::to_string(tracer) + "/task/" +
+                               std::to_string(tracer) + "/children");
         children >> child;
         ASSERT_GT(child, 0);
         kill(child, sig);
@@ -176,15 +230,22 @@ namespace {
 // A bitmap-only font in BDF, 8x16 cells, ascent 14, descent 2, mapping 'A'
 // and U+3042 (16 wide); registry chooses whether its map is Unicode.
 std::string Bdf(const char* registry) {
-    std::string s = std::string("STARTFONT 2.1\nFONT -test-bits-medium-r-normal--16-160-75-75-c-80-") + registry +
-                    "-1\nSIZE 16 75 75\nFONTBOUNDINGBOX 16 16 0 -2\nSTARTPROPERTIES 4\nFONT_ASCENT 14\n"
-                    "FONT_DESCENT 2\nCHARSET_REGISTRY \"" + registry + "\"\nCHARSET_ENCODING \"1\"\n"
-                    "ENDPROPERTIES\nCHARS 2\n";
+    std::string s =
+        std::string("STARTFONT 2.1\nFONT -test-bits-medium-r-normal--16-160-75-75-c-80-") +
+        registry +
+        "-1\nSIZE 16 75 75\nFONTBOUNDINGBOX 16 16 0 -2\nSTARTPROPERTIES 4\nFONT_ASCENT 14\n"
+        "FONT_DESCENT 2\nCHARSET_REGISTRY \"" +
+        registry +
+        "\"\nCHARSET_ENCODING \"1\"\n"
+        "ENDPROPERTIES\nCHARS 2\n";
     s += "STARTCHAR A\nENCODING 65\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 8 16 0 -2\nBITMAP\n";
-    for (const char* row : {"00", "00", "18", "24", "42", "42", "42", "7E", "42", "42", "42", "42", "00", "00", "FF", "00"})
+    for (const char* row : {"00", "00", "18", "24", "42", "42", "42", "7E", "42", "42", "42", "42",
+                            "00", "00", "FF", "00"})
         s += std::string(row) + "\n";
-    s += "ENDCHAR\nSTARTCHAR wide\nENCODING 12354\nSWIDTH 1000 0\nDWIDTH 16 0\nBBX 16 16 0 -2\nBITMAP\n";
-    for (int i = 0; i < 16; ++i) s += i == 0 || i == 15 ? "FFFF\n" : "8001\n";
+    s += "ENDCHAR\nSTARTCHAR wide\nENCODING 12354\nSWIDTH 1000 0\nDWIDTH 16 0\nBBX 16 16 0 "
+         "-2\nBITMAP\n";
+    for (int i = 0; i < 16; ++i)
+        s += i == 0 || i == 15 ? "FFFF\n" : "8001\n";
     s += "ENDCHAR\nENDFONT\n";
     return s;
 }
@@ -198,8 +259,10 @@ std::vector<std::uint8_t> WithUnitsPerEm(std::vector<std::uint8_t> font, std::ui
     const int tables = font[4] << 8 | font[5];
     for (int i = 0; i < tables; ++i) {
         const std::size_t rec = 12 + 16 * std::size_t(i);
-        if (std::string(font.begin() + rec, font.begin() + rec + 4) != "head") continue;
-        const std::size_t off = std::size_t(font[rec + 8]) << 24 | font[rec + 9] << 16 | font[rec + 10] << 8 | font[rec + 11];
+        if (std::string(font.begin() + rec, font.begin() + rec + 4) != "head")
+            continue;
+        const std::size_t off = std::size_t(font[rec + 8]) << 24 | font[rec + 9] << 16 |
+                                font[rec + 10] << 8 | font[rec + 11];
         font[off + 18] = std::uint8_t(upem >> 8);
         font[off + 19] = std::uint8_t(upem);
     }
@@ -226,7 +289,8 @@ std::string CellOf(const std::string& fontPath, int height, std::uint16_t cu, TD
             }
     std::string art;
     for (int y = 16; y < 32; ++y) {
-        for (int x = 16; x < 32; ++x) art += bmp.ScanLine(y)[x] == 255 ? '#' : '.';
+        for (int x = 16; x < 32; ++x)
+            art += bmp.ScanLine(y)[x] == 255 ? '#' : '.';
         art += '\n';
     }
     return art;
@@ -240,16 +304,48 @@ TEST(HostileFonts, BitmapOnlyFontsDrawTheirOwnStrike) {
     TDrawInfo info;
     // At a 12-pixel em the 16-pixel strike is the nearest: drawn as it is.
     EXPECT_EQ(CellOf(dir / "bits.bdf", -12, 'A', &info),
-              Art({"................", "................", ".......##.......", "......#..#......", ".....#....#.....",
-                   ".....#....#.....", ".....#....#.....", ".....######.....", ".....#....#.....", ".....#....#.....",
-                   ".....#....#.....", ".....#....#.....", "................", "................", "....########....",
-                   "................"}));
+              Art({
+                  // clang-format off
+                  "................",
+                  "................",
+                  ".......##.......",
+                  "......#..#......",
+                  ".....#....#.....",
+                  ".....#....#.....",
+                  ".....#....#.....",
+                  ".....######.....",
+                  ".....#....#.....",
+                  ".....#....#.....",
+                  ".....#....#.....",
+                  ".....#....#.....",
+                  "................",
+                  "................",
+                  "....########....",
+                  "................",
+                  // clang-format on
+              }));
     EXPECT_EQ(info.Source, TGlyphSource::Font);
     EXPECT_EQ(CellOf(dir / "bits.bdf", -16, 0x3042, &info),
-              Art({"################", "#..............#", "#..............#", "#..............#", "#..............#",
-                   "#..............#", "#..............#", "#..............#", "#..............#", "#..............#",
-                   "#..............#", "#..............#", "#..............#", "#..............#", "#..............#",
-                   "################"}));
+              Art({
+                  // clang-format off
+                  "################",
+                  "#..............#",
+                  "#..............#",
+                  "#..............#",
+                  "#..............#",
+                  "#..............#",
+                  "#..............#",
+                  "#..............#",
+                  "#..............#",
+                  "#..............#",
+                  "#..............#",
+                  "#..............#",
+                  "#..............#",
+                  "#..............#",
+                  "#..............#",
+                  "################",
+                  // clang-format on
+              }));
     CellOf(dir / "bits.bdf", -16, 'B', &info);
     EXPECT_EQ(info.Source, TGlyphSource::None);
 }
@@ -262,11 +358,13 @@ TEST(HostileFonts, StrangeFontsDrawInsideTheCellOrFailCleanly) {
     WriteBytes(dir / "zero-units-per-em.ttf", WithUnitsPerEm(dejavu, 0));
     WriteBytes(dir / "empty.ttf", {});
     auto scrambled = dejavu;
-    for (std::size_t i = scrambled.size() / 3; i < scrambled.size(); i += 7) scrambled[i] = std::uint8_t(i * 131);
+    for (std::size_t i = scrambled.size() / 3; i < scrambled.size(); i += 7)
+        scrambled[i] = std::uint8_t(i * 131);
     WriteBytes(dir / "random-bytes-over-glyphs.ttf", scrambled);
-    for (const char* name : {"no-unicode-map.bdf", "tiny-units-per-em.ttf", "zero-units-per-em.ttf", "empty.ttf",
-                             "random-bytes-over-glyphs.ttf"}) {
-        for (std::uint16_t cu : {std::uint16_t('A'), std::uint16_t('W'), std::uint16_t(0x3042), std::uint16_t(0x9FFF)}) {
+    for (const char* name : {"no-unicode-map.bdf", "tiny-units-per-em.ttf", "zero-units-per-em.ttf",
+                             "empty.ttf", "random-bytes-over-glyphs.ttf"}) {
+        for (std::uint16_t cu : {std::uint16_t('A'), std::uint16_t('W'), std::uint16_t(0x3042),
+                                 std::uint16_t(0x9FFF)}) {
             TDrawInfo info;
             try {
                 CellOf(dir / name, -12, cu, &info);
@@ -282,7 +380,8 @@ TEST(HostileFonts, BatchCommandWritesWholeBanksOrNothing) {
     const auto dejavu = ReadBytes(kDejaVuSans);
     WriteBytes(dir / "empty.ttf", {});
     auto scrambled = dejavu;
-    for (std::size_t i = scrambled.size() / 3; i < scrambled.size(); i += 7) scrambled[i] = std::uint8_t(i * 131);
+    for (std::size_t i = scrambled.size() / 3; i < scrambled.size(); i += 7)
+        scrambled[i] = std::uint8_t(i * 131);
     WriteBytes(dir / "random-bytes-over-glyphs.ttf", scrambled);
     WriteBytes(dir / "zero-units-per-em.ttf", WithUnitsPerEm(dejavu, 0));
     WriteBytes(dir / "tiny-units-per-em.ttf", WithUnitsPerEm(dejavu, 16));
@@ -290,11 +389,15 @@ TEST(HostileFonts, BatchCommandWritesWholeBanksOrNothing) {
     for (const char* name : {"empty.ttf", "random-bytes-over-glyphs.ttf", "zero-units-per-em.ttf",
                              "tiny-units-per-em.ttf", "bits.bdf"}) {
         TempDir out;
-        const auto r = testing_helpers::Run({kCli, "make", "--font", dir / name, "--no-fallback", "-o", out.path()});
-        EXPECT_TRUE(r.status == 0 || r.status == 2 || r.status == 3) << name << " " << r.status << "\n" << r.err;
+        const auto r = testing_helpers::Run(
+            {kCli, "make", "--font", dir / name, "--no-fallback", "-o", out.path()});
+        EXPECT_TRUE(r.status == 0 || r.status == 2 || r.status == 3)
+            << name << " " << r.status << "\n"
+            << r.err;
         if (r.status == 0) {
             EXPECT_EQ(out.List().size(), 5u) << name;
-            for (const auto& f : out.List()) EXPECT_EQ(ReadBytes(out / f).size(), kBankSize) << name;
+            for (const auto& f : out.List())
+                EXPECT_EQ(ReadBytes(out / f).size(), kBankSize) << name;
         } else {
             EXPECT_TRUE(out.List().empty()) << name;
             EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << name << "\n" << r.err;

@@ -12,10 +12,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QPointer>
 #include <QTimer>
 #include <QtTest>
 
@@ -51,7 +51,8 @@ void AnswerFontDialog(const QString& family, int points, bool accept = true,
                       std::function<void(QFont&)> style = {}, TColor colour = clBlack) {
     WhenModal<FontDialogWindow>([=](FontDialogWindow* d) {
         QFont f(family, points);
-        if (style) style(f);
+        if (style)
+            style(f);
         d->SelectFont(f);
         d->SelectColor(colour);
         accept ? d->accept() : d->reject();
@@ -75,21 +76,25 @@ QString CreateIn(TForm1& f, const TempDir& dir) {
     QPointer<QTimer> watcher = CatchMessage(&message);
     f.ButtonCreate->click();
     QDir::setCurrent(old);
-    if (watcher) delete watcher.data(); // no warning came: stop watching
+    if (watcher)
+        delete watcher.data(); // no warning came: stop watching
     return message;
 }
 
 bool AllWhite(const TBitmap& b) {
     for (int y = 0; y < b.Height(); ++y)
         for (int x = 0; x < b.Width(); ++x)
-            if (b.ScanLine(y)[x] != 255) return false;
+            if (b.ScanLine(y)[x] != 255)
+                return false;
     return true;
 }
 
 bool SamePixels(TBitmap& a, TBitmap& b) {
-    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+    if (a.Width() != b.Width() || a.Height() != b.Height())
+        return false;
     for (int y = 0; y < a.Height(); ++y)
-        if (!std::equal(a.ScanLine(y), a.ScanLine(y) + a.Width(), b.ScanLine(y))) return false;
+        if (!std::equal(a.ScanLine(y), a.ScanLine(y) + a.Width(), b.ScanLine(y)))
+            return false;
     return true;
 }
 
@@ -119,9 +124,10 @@ private slots:
             QWidget* w;
             QRect geometry;
         };
-        for (const Control& c : {Control{f.Edit1, {8, 8, 161, 20}}, Control{f.ButtonFont, {176, 6, 75, 25}},
-                                 Control{f.ButtonCreate, {256, 6, 75, 25}}, Control{f.Label1, {8, 32, 55, 12}},
-                                 Control{f.Panel1, {8, 48, 324, 68}}, Control{f.ProgressBar1, {0, 125, 338, 16}}})
+        for (const Control& c :
+             {Control{f.Edit1, {8, 8, 161, 20}}, Control{f.ButtonFont, {176, 6, 75, 25}},
+              Control{f.ButtonCreate, {256, 6, 75, 25}}, Control{f.Label1, {8, 32, 55, 12}},
+              Control{f.Panel1, {8, 48, 324, 68}}, Control{f.ProgressBar1, {0, 125, 338, 16}}})
             QCOMPARE(c.w->geometry(), c.geometry);
         QCOMPARE(f.ImagePreview->size(), QSize(320, 64));
         QCOMPARE(f.ImagePreview->parentWidget(), f.Panel1);
@@ -154,7 +160,8 @@ private slots:
         QList<QWidget*> order{f.ButtonFont, f.ButtonCreate, f.Edit1, f.Panel1, f.ProgressBar1};
         for (int i = 0; i + 1 < order.size(); ++i) {
             QWidget* next = order[i]->nextInFocusChain();
-            while (next && !order.contains(next)) next = next->nextInFocusChain();
+            while (next && !order.contains(next))
+                next = next->nextInFocusChain();
             QCOMPARE(next, order[i + 1]);
         }
     }
@@ -183,10 +190,13 @@ private slots:
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QString>("message");
         // Unifont's line is its em; DejaVu Sans's is about 1.16 em.
-        QTest::newRow("h=17 too large") << "Unifont" << 13 << "Font size: 13pt / 17px" << false << kTooLargeText;
+        QTest::newRow("h=17 too large")
+            << "Unifont" << 13 << "Font size: 13pt / 17px" << false << kTooLargeText;
         QTest::newRow("h=16 accepted") << "Unifont" << 12 << "Font size: 12pt / 16px" << true << "";
-        QTest::newRow("h=10 accepted") << "DejaVu Sans" << 7 << "Font size: 7pt / 10px" << true << "";
-        QTest::newRow("h=9 too small") << "DejaVu Sans" << 6 << "Font size: 6pt / 9px" << false << kTooSmallText;
+        QTest::newRow("h=10 accepted")
+            << "DejaVu Sans" << 7 << "Font size: 7pt / 10px" << true << "";
+        QTest::newRow("h=9 too small")
+            << "DejaVu Sans" << 6 << "Font size: 6pt / 9px" << false << kTooSmallText;
     }
     void refusedFontsShowTheirMessage() {
         QFETCH(QString, family);
@@ -253,12 +263,14 @@ private slots:
         QCOMPARE(f.ProgressBar1->maximum(), 5);
         QCOMPARE(f.ProgressBar1->value(), 5);
         QList<int> steps;
-        for (const auto& args : progress) steps << args.at(0).toInt();
+        for (const auto& args : progress)
+            steps << args.at(0).toInt();
         QCOMPARE(steps, (QList<int>{1, 2, 3, 4, 5}));
         QVERIFY(f.ButtonFont->isEnabled());
         QVERIFY(f.ButtonCreate->isEnabled());
 
-        const auto r = Run({kCli, "make", "--font", "IPAGothic", "--size", "11", "-o", batch.path()});
+        const auto r =
+            Run({kCli, "make", "--font", "IPAGothic", "--size", "11", "-o", batch.path()});
         QCOMPARE(r.status, 0);
         for (const BankSpec& b : kBankTable)
             QVERIFY2(ReadBytes(dir / b.FileName) == ReadBytes(batch / b.FileName), b.FileName);
@@ -273,7 +285,8 @@ private slots:
                 const auto bank = ReadBytes(dir / kBankTable[cu / 0x2000].FileName);
                 std::string cell;
                 for (int y = 0; y < 16; ++y) {
-                    for (int x = 0; x < 16; ++x) cell += pv.ScanLine(16 * r + y)[16 * c + x] != paper ? '#' : '.';
+                    for (int x = 0; x < 16; ++x)
+                        cell += pv.ScanLine(16 * r + y)[16 * c + x] != paper ? '#' : '.';
                     cell += '\n';
                 }
                 QCOMPARE(cell, RecordArt(&bank[(cu % 0x2000) * 32]));
@@ -287,15 +300,23 @@ private slots:
         AnswerFontDialog("Unifont", 12);
         f.ButtonFont->click();
         const QString message = CreateIn(f, dir);
-        QVERIFY2(message.contains(QString::fromUtf8(kBankTable[1].FileName) + ": Is a directory"), qPrintable(message));
-        for (int i : {0, 2, 3, 4}) QCOMPARE(ReadBytes(dir / kBankTable[i].FileName).size(), kBankSize);
+        QVERIFY2(message.contains(QString::fromUtf8(kBankTable[1].FileName) + ": Is a directory"),
+                 qPrintable(message));
+        for (int i : {0, 2, 3, 4})
+            QCOMPARE(ReadBytes(dir / kBankTable[i].FileName).size(), kBankSize);
         QCOMPARE(f.ProgressBar1->value(), 5);
         QVERIFY(f.ButtonFont->isEnabled() && f.ButtonCreate->isEnabled());
     }
 
     void stylesReachPreviewAndBanksButColourOnlyThePreview() {
         TForm1& f = *form_;
-        AnswerFontDialog("DejaVu Sans", 9, true, [](QFont& q) { q.setUnderline(true); q.setBold(true); }, 0x0000FF);
+        AnswerFontDialog(
+            "DejaVu Sans", 9, true,
+            [](QFont& q) {
+                q.setUnderline(true);
+                q.setBold(true);
+            },
+            0x0000FF);
         f.ButtonFont->click();
         const TFont& chosen = f.FontDialog1->Font;
         QVERIFY(chosen.Style.Contains(TFontStyle::fsUnderline));
@@ -327,7 +348,8 @@ private slots:
         ForgetFonts();
         const QString message = CreateIn(f, dir);
         for (const BankSpec& b : kBankTable)
-            QVERIFY2(message.contains(QString::fromUtf8(b.FileName) + ": " + QString::fromStdString(fonts / "chosen.ttf")),
+            QVERIFY2(message.contains(QString::fromUtf8(b.FileName) + ": " +
+                                      QString::fromStdString(fonts / "chosen.ttf")),
                      qPrintable(message));
         QVERIFY(message.contains("No such file or directory"));
         QVERIFY(dir.List().empty());

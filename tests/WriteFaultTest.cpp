@@ -15,11 +15,14 @@ using namespace testing_helpers;
 
 namespace {
 
-std::vector<std::uint8_t> Filled(std::size_t n, std::uint8_t v) { return std::vector<std::uint8_t>(n, v); }
+std::vector<std::uint8_t> Filled(std::size_t n, std::uint8_t v) {
+    return std::vector<std::uint8_t>(n, v);
+}
 
 bool NoTemporaryFiles(const TempDir& dir) {
     for (const auto& n : dir.List())
-        if (n.find(".tmp-") != std::string::npos) return false;
+        if (n.find(".tmp-") != std::string::npos)
+            return false;
     return true;
 }
 
@@ -67,7 +70,8 @@ TEST(ReplaceFile, RefusesWhatItMustNotReplace) {
         const auto before = dir.List();
         std::vector<std::uint8_t> oldBytes;
         struct stat st {};
-        if (lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode)) oldBytes = ReadBytes(p);
+        if (lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            oldBytes = ReadBytes(p);
         const auto fresh = Filled(kBankSize, 0x55);
         const platform::FileResult r = platform::ReplaceFile(p, fresh.data(), fresh.size());
         EXPECT_FALSE(r.Ok) << c.name;
@@ -105,11 +109,13 @@ TEST(ReplaceFile, FullDiskKeepsOldBanksAndLeavesNoTemporaryFile) {
     std::vector<std::string> reasons;
     for (const BankSpec& b : kBankTable) {
         BankOutcome out;
-        ok.push_back(WriteFontBank(dir / b.FileName, b.FirstCodeUnit, unifont, &cell, &format, buf.data(), &out));
+        ok.push_back(WriteFontBank(dir / b.FileName, b.FirstCodeUnit, unifont, &cell, &format,
+                                   buf.data(), &out));
         reasons.push_back(out.Reason);
     }
     EXPECT_EQ(ok, (std::vector<bool>{true, true, false, false, false}));
-    for (int i = 2; i < 5; ++i) EXPECT_EQ(reasons[i], "No space left on device") << i;
+    for (int i = 2; i < 5; ++i)
+        EXPECT_EQ(reasons[i], "No space left on device") << i;
     EXPECT_NE(ReadBytes(first), Filled(kBankSize, 0x01)) << "first bank replaced";
     EXPECT_EQ(ReadBytes(dir / kBankTable[1].FileName).size(), kBankSize);
     EXPECT_FALSE(Exists(dir / kBankTable[2].FileName));

@@ -11,7 +11,8 @@
 
 const BankSpec* FindBank(const std::string& fileName) {
     for (const BankSpec& b : kBankTable)
-        if (fileName == b.FileName) return &b;
+        if (fileName == b.FileName)
+            return &b;
     return nullptr;
 }
 
@@ -44,11 +45,18 @@ GlyphCounts RenderGlyphs(std::uint16_t first, std::size_t count, const TFont& fo
         DrawCharCell(canvas, 0, 0, static_cast<std::uint16_t>(first + i));
         const TDrawInfo& d = canvas->LastDraw();
         switch (d.Source) {
-        case TGlyphSource::Font: ++counts.FromFont; break;
-        case TGlyphSource::Fallback: ++counts.FromFallback; break;
-        case TGlyphSource::None: ++counts.Blank; break;
+        case TGlyphSource::Font:
+            ++counts.FromFont;
+            break;
+        case TGlyphSource::Fallback:
+            ++counts.FromFallback;
+            break;
+        case TGlyphSource::None:
+            ++counts.Blank;
+            break;
         }
-        if (d.Clipped) ++counts.Clipped;
+        if (d.Clipped)
+            ++counts.Clipped;
         EncodeGlyph(cell, format, out + i * kGlyphBytes);
     }
     return counts;
@@ -65,13 +73,13 @@ void EncodeGlyph(TBitmap* cell, CFormat* format, std::uint8_t* record) {
     }
 }
 
-GlyphCounts RenderFontBank(std::uint16_t first, const TFont& font, TBitmap* cell,
-                           CFormat* format, std::uint8_t* buffer) {
+GlyphCounts RenderFontBank(std::uint16_t first, const TFont& font, TBitmap* cell, CFormat* format,
+                           std::uint8_t* buffer) {
     return RenderGlyphs(first, kGlyphsPerBank, font, cell, format, buffer);
 }
 
-bool WriteFontBank(const std::string& path, std::uint16_t first, const TFont& font,
-                   TBitmap* cell, CFormat* format, std::uint8_t* buffer, BankOutcome* outcome) {
+bool WriteFontBank(const std::string& path, std::uint16_t first, const TFont& font, TBitmap* cell,
+                   CFormat* format, std::uint8_t* buffer, BankOutcome* outcome) {
     BankOutcome local;
     BankOutcome& out = outcome ? *outcome : local;
     out = {};
@@ -82,7 +90,8 @@ bool WriteFontBank(const std::string& path, std::uint16_t first, const TFont& fo
         return false;
     }
     const platform::FileResult r = platform::ReplaceFile(path, buffer, kBankSize);
-    if (!r) out.Reason = r.Reason;
+    if (!r)
+        out.Reason = r.Reason;
     return r.Ok;
 }
 
@@ -131,12 +140,14 @@ public:
                     {
                         std::unique_lock<std::mutex> lock(m_);
                         start_.wait(lock, [&] { return generation_ != seen || stop_; });
-                        if (stop_) break;
+                        if (stop_)
+                            break;
                         seen = generation_;
                     }
                     Work(w);
                     std::lock_guard<std::mutex> lock(m_);
-                    if (--busy_ == 0) finished_.notify_all();
+                    if (--busy_ == 0)
+                        finished_.notify_all();
                 }
                 // The fonts this thread opened close with it; the canvas must not keep them.
                 w.Cell->Canvas()->ReleaseFont();
@@ -149,7 +160,8 @@ public:
             stop_ = true;
         }
         start_.notify_all();
-        for (auto& t : helpers_) t.join();
+        for (auto& t : helpers_)
+            t.join();
     }
 
 private:
@@ -158,8 +170,8 @@ private:
         std::string error;
         for (std::size_t at; (at = next_.fetch_add(kChunk)) < kGlyphsPerBank;) {
             try {
-                mine += RenderGlyphs(static_cast<std::uint16_t>(first_ + at), kChunk, font_, w.Cell, w.Format,
-                                     buffer_ + at * kGlyphBytes);
+                mine += RenderGlyphs(static_cast<std::uint16_t>(first_ + at), kChunk, font_, w.Cell,
+                                     w.Format, buffer_ + at * kGlyphBytes);
             } catch (const std::exception& e) {
                 error = e.what();
                 next_.store(kGlyphsPerBank); // the others stop too
@@ -167,7 +179,8 @@ private:
         }
         std::lock_guard<std::mutex> lock(m_);
         counts_ += mine;
-        if (!error.empty() && error_.empty()) error_ = error;
+        if (!error.empty() && error_.empty())
+            error_ = error;
     }
 
     const TFont& font_;
@@ -194,15 +207,18 @@ std::vector<BankRun> WriteFontBanks(const std::string& dir, const TFont& font,
     run.Start(workspaces);
     for (std::size_t row = 0; row < runs.size(); ++row) {
         const BankSpec& b = kBankTable[row];
-        const std::string path = dir.empty() || dir == "." ? std::string(b.FileName) : dir + "/" + b.FileName;
+        const std::string path =
+            dir.empty() || dir == "." ? std::string(b.FileName) : dir + "/" + b.FileName;
         BankRun& r = runs[row];
         r.Ok = run.Render(b.FirstCodeUnit, workspaces, r.Outcome);
         if (r.Ok) {
-            const platform::FileResult w = platform::ReplaceFile(path, workspaces[0].Buffer, kBankSize);
+            const platform::FileResult w =
+                platform::ReplaceFile(path, workspaces[0].Buffer, kBankSize);
             r.Ok = w.Ok;
             r.Outcome.Reason = w.Reason;
         }
-        if (done) done(row, r);
+        if (done)
+            done(row, r);
     }
     return runs;
 }
@@ -218,14 +234,16 @@ void DecodeGlyph(const std::uint8_t* record, TBitmap* cell, CFormat* format) {
     }
     // Decoded pixels are 0 or 1; show ink as palette entry 255.
     for (int y = 0; y < kCellSize; ++y)
-        for (int x = 0; x < kCellSize; ++x) cell->ScanLine(y)[x] = cell->ScanLine(y)[x] ? 255 : 0;
+        for (int x = 0; x < kCellSize; ++x)
+            cell->ScanLine(y)[x] = cell->ScanLine(y)[x] ? 255 : 0;
 }
 
 std::string CellArt(const TBitmap& bmp, int x, int y) {
     std::string s;
     s.reserve(kCellSize * (kCellSize + 1));
     for (int r = 0; r < kCellSize; ++r) {
-        for (int c = 0; c < kCellSize; ++c) s += (bmp.ScanLine(y + r)[x + c] & 1) ? '#' : '.';
+        for (int c = 0; c < kCellSize; ++c)
+            s += (bmp.ScanLine(y + r)[x + c] & 1) ? '#' : '.';
         s += '\n';
     }
     return s;

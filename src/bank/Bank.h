@@ -59,7 +59,8 @@ struct GlyphCounts {
     int Blank = 0;
     int Clipped = 0;
     GlyphCounts& operator+=(const GlyphCounts& o) {
-        FromFont += o.FromFont, FromFallback += o.FromFallback, Blank += o.Blank, Clipped += o.Clipped;
+        FromFont += o.FromFont, FromFallback += o.FromFallback, Blank += o.Blank,
+            Clipped += o.Clipped;
         return *this;
     }
 };
@@ -73,8 +74,8 @@ struct BankOutcome {
 // paper, on the 16x16 cell, and encodes them into buffer (kBankSize bytes).
 // Whether fallback faces are used follows cell's canvas. Throws EFontError when
 // the font cannot be opened.
-GlyphCounts RenderFontBank(std::uint16_t first, const TFont& font, TBitmap* cell,
-                           CFormat* format, std::uint8_t* buffer);
+GlyphCounts RenderFontBank(std::uint16_t first, const TFont& font, TBitmap* cell, CFormat* format,
+                           std::uint8_t* buffer);
 
 // Draws count code units from first into out (32 bytes each).
 GlyphCounts RenderGlyphs(std::uint16_t first, std::size_t count, const TFont& font, TBitmap* cell,
@@ -83,13 +84,12 @@ GlyphCounts RenderGlyphs(std::uint16_t first, std::size_t count, const TFont& fo
 // Renders a bank and replaces the file path with it. False when the font could
 // not be opened or the file not written; outcome then holds the reason, and
 // the old file is as it was.
-bool WriteFontBank(const std::string& path, std::uint16_t first, const TFont& font,
-                   TBitmap* cell, CFormat* format, std::uint8_t* buffer,
-                   BankOutcome* outcome = nullptr);
+bool WriteFontBank(const std::string& path, std::uint16_t first, const TFont& font, TBitmap* cell,
+                   CFormat* format, std::uint8_t* buffer, BankOutcome* outcome = nullptr);
 
 // The working objects one thread needs to draw glyphs.
 struct BankWorkspace {
-    TBitmap* Cell;        // 16x16, 8 bits a pixel
+    TBitmap* Cell; // 16x16, 8 bits a pixel
     CFormat* Format;
     std::uint8_t* Buffer; // kBankSize bytes; only the first workspace's is used
 };

@@ -22,8 +22,8 @@ inline constexpr const char* kTooLargeText = "フォントが大きすぎます�
 inline constexpr const char* kTooSmallText = "フォントが小さすぎます。";
 
 struct PreviewFacts {
-    int Points = 0;      // the font's size in points
-    int TextHeight = 0;  // h, the figure the size check uses
+    int Points = 0;     // the font's size in points
+    int TextHeight = 0; // h, the figure the size check uses
     bool Accepted = false;
 };
 

@@ -27,9 +27,14 @@ struct FontOptions {
 };
 
 void AddFontOptions(CLI::App* cmd, FontOptions& o) {
-    cmd->add_option("--font", o.name, "font family name or font file (default: \"MS UI Gothic\" as fontconfig substitutes it)");
-    auto* size = cmd->add_option("--size", o.points, "size in points at 96 dpi (default 9)")->check(CLI::Range(1, 192));
-    cmd->add_option("--height", o.pixels, "em height in pixels")->check(CLI::Range(1, 256))->excludes(size);
+    cmd->add_option(
+        "--font", o.name,
+        "font family name or font file (default: \"MS UI Gothic\" as fontconfig substitutes it)");
+    auto* size = cmd->add_option("--size", o.points, "size in points at 96 dpi (default 9)")
+                     ->check(CLI::Range(1, 192));
+    cmd->add_option("--height", o.pixels, "em height in pixels")
+        ->check(CLI::Range(1, 256))
+        ->excludes(size);
     cmd->add_flag("--bold", o.bold, "bold (simulated when the face has no bold)");
     cmd->add_flag("--italic", o.italic, "italic (simulated when the face has no italic)");
     cmd->add_flag("--underline", o.underline, "underline every glyph");
@@ -55,12 +60,18 @@ std::optional<TFont> MakeFont(const FontOptions& o, std::string& error) {
             f.Name = o.name.find('/') == std::string::npos ? "./" + o.name : o.name;
         }
     }
-    if (o.points) f.SetSize(*o.points);
-    if (o.pixels) f.Height = -*o.pixels;
-    if (o.bold) f.Style.Include(TFontStyle::fsBold);
-    if (o.italic) f.Style.Include(TFontStyle::fsItalic);
-    if (o.underline) f.Style.Include(TFontStyle::fsUnderline);
-    if (o.strikeout) f.Style.Include(TFontStyle::fsStrikeOut);
+    if (o.points)
+        f.SetSize(*o.points);
+    if (o.pixels)
+        f.Height = -*o.pixels;
+    if (o.bold)
+        f.Style.Include(TFontStyle::fsBold);
+    if (o.italic)
+        f.Style.Include(TFontStyle::fsItalic);
+    if (o.underline)
+        f.Style.Include(TFontStyle::fsUnderline);
+    if (o.strikeout)
+        f.Style.Include(TFontStyle::fsStrikeOut);
     return f;
 }
 
@@ -112,7 +123,8 @@ int Make(const FontOptions& o, const std::string& dir, int jobs) {
         return kExitBadInput;
     }
     if (!m.preview.Accepted) {
-        std::fprintf(stderr, "error: %s (text height %d px; the cell takes %d to %d px); no bank written\n",
+        std::fprintf(stderr,
+                     "error: %s (text height %d px; the cell takes %d to %d px); no bank written\n",
                      RefusalText(m.preview), m.preview.TextHeight, kMinTextHeight, kMaxTextHeight);
         return kExitRefused;
     }
@@ -142,8 +154,8 @@ int Make(const FontOptions& o, const std::string& dir, int jobs) {
             const BankRun& r = *done[printed];
             const BankSpec& b = kBankTable[printed];
             if (r.Ok) {
-                std::printf("%s: %d from font, %d from fallback, %d blank, %d clipped\n", b.FileName,
-                            r.Outcome.Counts.FromFont, r.Outcome.Counts.FromFallback,
+                std::printf("%s: %d from font, %d from fallback, %d blank, %d clipped\n",
+                            b.FileName, r.Outcome.Counts.FromFont, r.Outcome.Counts.FromFallback,
                             r.Outcome.Counts.Blank, r.Outcome.Counts.Clipped);
             } else {
                 ++failed;
@@ -175,7 +187,8 @@ int Preview(const FontOptions& o, const std::string& out) {
         std::fprintf(stderr, "error: %s\n", e.what());
         return kExitBadInput;
     }
-    if (!m.preview.Accepted) std::printf("%s\n", RefusalText(m.preview));
+    if (!m.preview.Accepted)
+        std::printf("%s\n", RefusalText(m.preview));
     if (auto r = platform::SavePng(preview, out); !r) {
         std::fprintf(stderr, "error: %s: %s\n", out.c_str(), r.Reason.c_str());
         return kExitBankFailed;
@@ -185,16 +198,20 @@ int Preview(const FontOptions& o, const std::string& out) {
 
 // "U+4123", "0x4123" or "4123" (hex).
 std::optional<std::uint16_t> ParseCodeUnit(std::string s) {
-    if (s.size() > 2 && (s[0] == 'U' || s[0] == 'u') && s[1] == '+') s = s.substr(2);
-    else if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) s = s.substr(2);
-    if (s.empty() || s.size() > 4) return std::nullopt;
+    if (s.size() > 2 && (s[0] == 'U' || s[0] == 'u') && s[1] == '+')
+        s = s.substr(2);
+    else if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X'))
+        s = s.substr(2);
+    if (s.empty() || s.size() > 4)
+        return std::nullopt;
     unsigned v = 0;
     for (char c : s) {
         const int d = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
                       : (c >= 'a' && c <= 'f')                    ? c - 'a' + 10
                       : (c >= 'A' && c <= 'F')                    ? c - 'A' + 10
                                                                   : -1;
-        if (d < 0) return std::nullopt;
+        if (d < 0)
+            return std::nullopt;
         v = v * 16 + unsigned(d);
     }
     return static_cast<std::uint16_t>(v);
@@ -219,12 +236,14 @@ int View(const std::string& bankPath, const std::string& out, const std::string&
     if (!charText.empty()) {
         auto cu = ParseCodeUnit(charText);
         if (!cu) {
-            std::fprintf(stderr, "error: --char %s: expected a code unit such as U+4123\n", charText.c_str());
+            std::fprintf(stderr, "error: --char %s: expected a code unit such as U+4123\n",
+                         charText.c_str());
             return kExitBadInput;
         }
         if (spec && (*cu < spec->FirstCodeUnit || *cu >= spec->FirstCodeUnit + kGlyphsPerBank)) {
             std::fprintf(stderr, "error: U+%04X is not in %s (U+%04X to U+%04zX)\n", *cu,
-                         spec->FileName, spec->FirstCodeUnit, spec->FirstCodeUnit + kGlyphsPerBank - 1);
+                         spec->FileName, spec->FirstCodeUnit,
+                         spec->FirstCodeUnit + kGlyphsPerBank - 1);
             return kExitBadInput;
         }
         const std::size_t index = *cu % kGlyphsPerBank;
@@ -246,7 +265,8 @@ int View(const std::string& bankPath, const std::string& out, const std::string&
             const int x0 = int(i % cols) * pitch + 1, y0 = int(i / cols) * pitch + 1;
             for (int y = 0; y < kCellSize; ++y)
                 for (int x = 0; x < kCellSize; ++x)
-                    if (cell.ScanLine(y)[x]) sheet.ScanLine(y0 + y)[x0 + x] = 0;
+                    if (cell.ScanLine(y)[x])
+                        sheet.ScanLine(y0 + y)[x0 + x] = 0;
         }
         if (auto r = platform::SavePng(sheet, out); !r) {
             std::fprintf(stderr, "error: %s: %s\n", out.c_str(), r.Reason.c_str());
@@ -289,14 +309,18 @@ int RunCli(int argc, char** argv) {
     AddFontOptions(preview, previewFont);
     preview->add_option("-o,--output", previewOut, "PNG file")->required();
 
-    auto* view = app.add_subcommand("view", "decode a bank: a PNG sheet of all cells, or one cell as text");
+    auto* view =
+        app.add_subcommand("view", "decode a bank: a PNG sheet of all cells, or one cell as text");
     view->add_option("bank", viewBank, "bank file")->required();
     view->add_option("-o,--output", viewOut, "PNG file for a sheet of all 8,192 cells");
     view->add_option("--char", viewChar, "one code unit to print as text, e.g. U+4123");
 
     const std::string first = argc > 1 ? argv[1] : "";
-    if (!first.empty() && first[0] != '-' && first != "make" && first != "preview" && first != "view") {
-        std::fprintf(stderr, "error: unknown command \"%s\" (expected make, preview or view; see --help)\n", argv[1]);
+    if (!first.empty() && first[0] != '-' && first != "make" && first != "preview" &&
+        first != "view") {
+        std::fprintf(stderr,
+                     "error: unknown command \"%s\" (expected make, preview or view; see --help)\n",
+                     argv[1]);
         return kExitBadInput;
     }
     try {
@@ -309,7 +333,9 @@ int RunCli(int argc, char** argv) {
         std::fprintf(stderr, "error: %s (see --help)\n", e.what());
         return kExitBadInput;
     }
-    if (*make) return Make(makeFont, makeDir, jobs);
-    if (*preview) return Preview(previewFont, previewOut);
+    if (*make)
+        return Make(makeFont, makeDir, jobs);
+    if (*preview)
+        return Preview(previewFont, previewOut);
     return View(viewBank, viewOut, viewChar);
 }

@@ -19,7 +19,9 @@ CFormat::CFormat() {
 }
 
 CFormat::~CFormat() = default;
-FormatInfo* CFormat::GetInfo() { return &Info; }
+FormatInfo* CFormat::GetInfo() {
+    return &Info;
+}
 void CFormat::Reserved1() {}
 void CFormat::Reserved2() {}
 void CFormat::DecodeBlock(TBitmap*, BlockRef*) {}
@@ -38,23 +40,28 @@ CFormat_1bpp::CFormat_1bpp() {
 }
 
 CFormat_1bpp::~CFormat_1bpp() = default;
-FormatInfo* CFormat_1bpp::GetInfo() { return CFormat::GetInfo(); }
+FormatInfo* CFormat_1bpp::GetInfo() {
+    return CFormat::GetInfo();
+}
 void CFormat_1bpp::Reserved1() {}
 void CFormat_1bpp::Reserved2() {}
 
 void CFormat_1bpp::DecodeBlock(TBitmap* raster, BlockRef* ref) {
-    if (!ref) return;
+    if (!ref)
+        return;
     const std::uint8_t* bytes = ref->Data + ref->Offset;
     const int x0 = ref->BlockX * 8, y0 = ref->BlockY * 8;
     for (int c = 0; c < 8; ++c) {
         const std::uint8_t b = bytes[c];
         for (int r = 0; r < 8; ++r)
-            raster->ScanLine(y0 + r)[x0 + c] = static_cast<std::uint8_t>(((b >> r) & 1) | ref->OrValue);
+            raster->ScanLine(y0 + r)[x0 + c] =
+                static_cast<std::uint8_t>(((b >> r) & 1) | ref->OrValue);
     }
 }
 
 void CFormat_1bpp::EncodeBlock(TBitmap* raster, BlockRef* ref) {
-    if (!ref) return;
+    if (!ref)
+        return;
     std::uint8_t* bytes = ref->Data + ref->Offset;
     const int x0 = ref->BlockX * 8, y0 = ref->BlockY * 8;
     for (int c = 0; c < 8; ++c) {

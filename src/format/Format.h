@@ -9,11 +9,11 @@
 
 // One 8x8 block of a raster and where its 8 bytes lie in a buffer.
 struct BlockRef {
-    std::int32_t BlockX = 0;   // block covers columns BlockX*8 .. BlockX*8+7
-    std::int32_t BlockY = 0;   // block covers rows BlockY*8 .. BlockY*8+7
+    std::int32_t BlockX = 0; // block covers columns BlockX*8 .. BlockX*8+7
+    std::int32_t BlockY = 0; // block covers rows BlockY*8 .. BlockY*8+7
     std::uint8_t* Data = nullptr;
-    std::int32_t Offset = 0;   // the block's bytes are Data[Offset .. Offset+7]
-    std::uint8_t OrValue = 0;  // ORed into every pixel DecodeBlock writes
+    std::int32_t Offset = 0;  // the block's bytes are Data[Offset .. Offset+7]
+    std::uint8_t OrValue = 0; // ORed into every pixel DecodeBlock writes
 };
 
 struct FormatHeader {

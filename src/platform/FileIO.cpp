@@ -16,7 +16,9 @@ namespace platform {
 
 namespace {
 
-std::string ErrorText(int err) { return std::strerror(err); }
+std::string ErrorText(int err) {
+    return std::strerror(err);
+}
 
 // The mode a newly created file gets: 0666 less the process's umask.
 mode_t NewFileMode() {
@@ -43,7 +45,8 @@ bool WriteAll(int fd, const std::uint8_t* p, std::size_t n, int& err) {
     while (n > 0) {
         const ssize_t w = write(fd, p, n);
         if (w < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             err = errno;
             return false;
         }
@@ -63,16 +66,21 @@ bool WriteAll(int fd, const std::uint8_t* p, std::size_t n, int& err) {
 
 // Temporary files are named ".<name>.tmp-<pid>-XXXXXX": the pid tells a later
 // run whether the writer is still alive.
-std::string TemporaryPrefix(const std::string& target) { return "." + target + ".tmp-"; }
+std::string TemporaryPrefix(const std::string& target) {
+    return "." + target + ".tmp-";
+}
 
 bool IsTemporaryFor(const std::string& name, const std::string& target) {
     const std::string prefix = TemporaryPrefix(target);
-    if (name.size() <= prefix.size() + 7 || name.compare(0, prefix.size(), prefix) != 0) return false;
+    if (name.size() <= prefix.size() + 7 || name.compare(0, prefix.size(), prefix) != 0)
+        return false;
     const std::string rest = name.substr(prefix.size()); // <pid>-XXXXXX
     const auto dash = rest.find('-');
-    if (dash == std::string::npos || dash == 0 || rest.size() - dash - 1 != 6) return false;
+    if (dash == std::string::npos || dash == 0 || rest.size() - dash - 1 != 6)
+        return false;
     for (std::size_t i = 0; i < dash; ++i)
-        if (rest[i] < '0' || rest[i] > '9') return false;
+        if (rest[i] < '0' || rest[i] > '9')
+            return false;
     return true;
 }
 
@@ -81,14 +89,18 @@ namespace {
 // Removes temporary files for target in dir left by writers that died.
 void RemoveStaleTemporaries(const std::string& dir, const std::string& target) {
     DIR* d = opendir(dir.c_str());
-    if (!d) return;
+    if (!d)
+        return;
     const std::string prefix = TemporaryPrefix(target);
     while (dirent* e = readdir(d)) {
         const std::string name = e->d_name;
-        if (!IsTemporaryFor(name, target)) continue;
+        if (!IsTemporaryFor(name, target))
+            continue;
         const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
-        if (pid <= 0 || pid == getpid()) continue;
-        if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue; // still alive
+        if (pid <= 0 || pid == getpid())
+            continue;
+        if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+            continue; // still alive
         unlinkat(dirfd(d), name.c_str(), 0);
     }
     closedir(d);
@@ -100,7 +112,8 @@ std::atomic<bool> slotUsed[kSlots];
 char slotPath[kSlots][PATH_MAX];
 
 int Register(const std::string& path) {
-    if (path.size() >= PATH_MAX) return -1;
+    if (path.size() >= PATH_MAX)
+        return -1;
     for (int i = 0; i < kSlots; ++i) {
         bool expected = false;
         if (slotUsed[i].compare_exchange_strong(expected, true)) {
@@ -113,7 +126,8 @@ int Register(const std::string& path) {
 }
 
 void Unregister(int slot) {
-    if (slot >= 0) slotUsed[slot].store(false);
+    if (slot >= 0)
+        slotUsed[slot].store(false);
 }
 
 // Signals are held off while a temporary file is created and registered, so
@@ -123,7 +137,8 @@ public:
     BlockSignals() {
         sigset_t s;
         sigemptyset(&s);
-        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&s, sig);
+        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+            sigaddset(&s, sig);
         pthread_sigmask(SIG_BLOCK, &s, &old_);
     }
     ~BlockSignals() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
@@ -134,7 +149,8 @@ private:
 
 extern "C" void RemoveTemporariesAndDie(int sig) {
     for (int i = 0; i < kSlots; ++i)
-        if (slotUsed[i].load()) unlink(slotPath[i]);
+        if (slotUsed[i].load())
+            unlink(slotPath[i]);
     signal(sig, SIG_DFL);
     raise(sig);
 }
@@ -158,16 +174,22 @@ void RemoveTemporariesOnSignals() {
 FileResult ReplaceFile(const std::string& path, const void* data, std::size_t size) {
     std::string dir, base;
     SplitPath(path, dir, base);
-    if (base.empty()) return FileResult::Fail("no file name");
+    if (base.empty())
+        return FileResult::Fail("no file name");
 
     mode_t mode = NewFileMode();
     struct stat st {};
     if (lstat(path.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) return FileResult::Fail(ErrorText(EISDIR));
-        if (S_ISLNK(st.st_mode)) return FileResult::Fail("is a symbolic link; not replaced");
-        if (!S_ISREG(st.st_mode)) return FileResult::Fail("not a regular file; not replaced");
-        if ((st.st_mode & 0222) == 0) return FileResult::Fail("file is read-only");
-        if (access(path.c_str(), W_OK) != 0) return FileResult::Fail(ErrorText(errno));
+        if (S_ISDIR(st.st_mode))
+            return FileResult::Fail(ErrorText(EISDIR));
+        if (S_ISLNK(st.st_mode))
+            return FileResult::Fail("is a symbolic link; not replaced");
+        if (!S_ISREG(st.st_mode))
+            return FileResult::Fail("not a regular file; not replaced");
+        if ((st.st_mode & 0222) == 0)
+            return FileResult::Fail("file is read-only");
+        if (access(path.c_str(), W_OK) != 0)
+            return FileResult::Fail(ErrorText(errno));
         mode = st.st_mode & 07777;
     } else if (errno != ENOENT) {
         return FileResult::Fail(ErrorText(errno));
@@ -180,19 +202,26 @@ FileResult ReplaceFile(const std::string& path, const void* data, std::size_t si
     {
         BlockSignals hold;
         fd = mkostemp(tmp.data(), O_CLOEXEC);
-        if (fd < 0) return FileResult::Fail(ErrorText(errno));
+        if (fd < 0)
+            return FileResult::Fail(ErrorText(errno));
         slot = Register(tmp);
     }
 
     int err = 0;
     bool ok = WriteAll(fd, static_cast<const std::uint8_t*>(data), size, err);
-    if (ok && fchmod(fd, mode) != 0) ok = false, err = errno;
-    if (ok && fsync(fd) != 0) ok = false, err = errno;
-    if (close(fd) != 0 && ok) ok = false, err = errno;
-    if (ok && rename(tmp.c_str(), path.c_str()) != 0) ok = false, err = errno;
-    if (!ok) unlink(tmp.c_str());
+    if (ok && fchmod(fd, mode) != 0)
+        ok = false, err = errno;
+    if (ok && fsync(fd) != 0)
+        ok = false, err = errno;
+    if (close(fd) != 0 && ok)
+        ok = false, err = errno;
+    if (ok && rename(tmp.c_str(), path.c_str()) != 0)
+        ok = false, err = errno;
+    if (!ok)
+        unlink(tmp.c_str());
     Unregister(slot);
-    if (!ok) return FileResult::Fail(ErrorText(err));
+    if (!ok)
+        return FileResult::Fail(ErrorText(err));
     // Make the rename itself durable.
     const int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
@@ -205,7 +234,8 @@ FileResult ReplaceFile(const std::string& path, const void* data, std::size_t si
 FileResult ReadFile(const std::string& path, std::vector<std::uint8_t>& out) {
     out.clear();
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return FileResult::Fail(ErrorText(errno));
+    if (fd < 0)
+        return FileResult::Fail(ErrorText(errno));
     struct stat st {};
     if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         const int e = S_ISDIR(st.st_mode) ? EISDIR : errno;
@@ -216,12 +246,14 @@ FileResult ReadFile(const std::string& path, std::vector<std::uint8_t>& out) {
     for (;;) {
         const ssize_t r = read(fd, buf, sizeof buf);
         if (r < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             const int e = errno;
             close(fd);
             return FileResult::Fail(ErrorText(e));
         }
-        if (r == 0) break;
+        if (r == 0)
+            break;
         out.insert(out.end(), buf, buf + r);
     }
     close(fd);

@@ -57,10 +57,12 @@ void EnsureFontconfig() {
 struct Library {
     FT_Library lib = nullptr;
     Library() {
-        if (FT_Init_FreeType(&lib) != 0) lib = nullptr;
+        if (FT_Init_FreeType(&lib) != 0)
+            lib = nullptr;
     }
     ~Library() {
-        if (lib) FT_Done_FreeType(lib);
+        if (lib)
+            FT_Done_FreeType(lib);
     }
 };
 
@@ -68,7 +70,8 @@ class Face {
 public:
     Face(std::shared_ptr<Library> lib, const std::string& file, int index, const TFont& request);
     ~Face() {
-        if (face_) FT_Done_Face(face_);
+        if (face_)
+            FT_Done_Face(face_);
     }
     Face(const Face&) = delete;
     Face& operator=(const Face&) = delete;
@@ -104,21 +107,24 @@ Face::Face(std::shared_ptr<Library> lib, const std::string& file, int index, con
     struct stat st {};
     if (stat(file.c_str(), &st) != 0)
         throw EFontError(file + ": " + std::strerror(errno));
-    if (S_ISDIR(st.st_mode)) throw EFontError(file + ": is a directory, not a font file");
+    if (S_ISDIR(st.st_mode))
+        throw EFontError(file + ": is a directory, not a font file");
     FT_Error e = FT_New_Face(lib_->lib, file.c_str(), index, &face_);
     if (e) {
         face_ = nullptr;
-        if (e == FT_Err_Unknown_File_Format) throw EFontError(file + ": not a font file");
+        if (e == FT_Err_Unknown_File_Format)
+            throw EFontError(file + ": not a font file");
         throw EFontError(file + ": cannot open font (" + FtErrorText(e) + ")");
     }
     // Prefer the Unicode map; a symbol font maps its glyphs at U+F000 and up.
     if (FT_Select_Charmap(face_, FT_ENCODING_UNICODE) != 0) {
-        if (FT_Select_Charmap(face_, FT_ENCODING_MS_SYMBOL) == 0) symbolMap_ = true;
+        if (FT_Select_Charmap(face_, FT_ENCODING_MS_SYMBOL) == 0)
+            symbolMap_ = true;
     }
     ChooseSize(request);
     Metrics();
-    boldSynth_ = request.Style.Contains(TFontStyle::fsBold) &&
-                 !(face_->style_flags & FT_STYLE_FLAG_BOLD);
+    boldSynth_ =
+        request.Style.Contains(TFontStyle::fsBold) && !(face_->style_flags & FT_STYLE_FLAG_BOLD);
     italicSynth_ = request.Style.Contains(TFontStyle::fsItalic) &&
                    !(face_->style_flags & FT_STYLE_FLAG_ITALIC) && FT_IS_SCALABLE(face_);
 }
@@ -133,14 +139,18 @@ void Face::ChooseSize(const TFont& request) {
             // face's own line.
             auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
             long line = 0;
-            if (os2 && os2->version != 0xFFFF) line = long(os2->usWinAscent) + os2->usWinDescent;
-            if (line <= 0) line = long(face_->ascender) - face_->descender;
-            if (line <= 0) line = face_->units_per_EM;
+            if (os2 && os2->version != 0xFFFF)
+                line = long(os2->usWinAscent) + os2->usWinDescent;
+            if (line <= 0)
+                line = long(face_->ascender) - face_->descender;
+            if (line <= 0)
+                line = face_->units_per_EM;
             em = std::max(1, ScaleRound(height, face_->units_per_EM, line));
         }
         em = std::clamp(em, 1, 1000);
         FT_Error e = FT_Set_Pixel_Sizes(face_, 0, em);
-        if (e) throw EFontError(std::string("cannot size font (") + FtErrorText(e) + ")");
+        if (e)
+            throw EFontError(std::string("cannot size font (") + FtErrorText(e) + ")");
         em_ = em;
         return;
     }
@@ -154,20 +164,24 @@ void Face::ChooseSize(const TFont& request) {
         const FT_Bitmap_Size& s = face_->available_sizes[i];
         long ppem = s.y_ppem > 0 ? (s.y_ppem + 32) >> 6 : s.height;
         long diff = std::labs(ppem - want);
-        if (bestDiff < 0 || diff < bestDiff) bestDiff = diff, best = i;
+        if (bestDiff < 0 || diff < bestDiff)
+            bestDiff = diff, best = i;
     }
     FT_Error e = FT_Select_Size(face_, best);
-    if (e) throw EFontError(std::string("cannot select bitmap size (") + FtErrorText(e) + ")");
+    if (e)
+        throw EFontError(std::string("cannot select bitmap size (") + FtErrorText(e) + ")");
     const FT_Bitmap_Size& s = face_->available_sizes[best];
     em_ = s.y_ppem > 0 ? int((s.y_ppem + 32) >> 6) : s.height;
-    if (em_ <= 0) em_ = std::max<int>(1, s.height);
+    if (em_ <= 0)
+        em_ = std::max<int>(1, s.height);
 }
 
 void Face::Metrics() {
     const bool scalable = FT_IS_SCALABLE(face_) && face_->units_per_EM > 0;
     auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
     const long upem = face_->units_per_EM;
-    if (scalable && os2 && os2->version != 0xFFFF && long(os2->usWinAscent) + os2->usWinDescent > 0) {
+    if (scalable && os2 && os2->version != 0xFFFF &&
+        long(os2->usWinAscent) + os2->usWinDescent > 0) {
         ascent_ = ScaleRound(os2->usWinAscent, em_, upem);
         descent_ = ScaleRound(os2->usWinDescent, em_, upem);
     } else {
@@ -187,7 +201,8 @@ void Face::Metrics() {
     if (scalable) {
         underline_.Offset = ScaleRound(-face_->underline_position, em_, upem);
         underline_.Thickness = std::max(1, ScaleRound(face_->underline_thickness, em_, upem));
-        if (face_->underline_thickness <= 0) underline_ = {std::max(1, descent_ / 2), 1};
+        if (face_->underline_thickness <= 0)
+            underline_ = {std::max(1, descent_ / 2), 1};
         if (os2 && os2->version != 0xFFFF && os2->yStrikeoutSize > 0) {
             strike_.Thickness = std::max(1, ScaleRound(os2->yStrikeoutSize, em_, upem));
             strike_.Offset = -ScaleRound(os2->yStrikeoutPosition, em_, upem);
@@ -206,9 +221,11 @@ void Face::Metrics() {
 }
 
 unsigned Face::GlyphIndex(char32_t cp) const {
-    if (!face_->charmap) return 0;
+    if (!face_->charmap)
+        return 0;
     if (symbolMap_) {
-        if (unsigned gi = FT_Get_Char_Index(face_, cp)) return gi;
+        if (unsigned gi = FT_Get_Char_Index(face_, cp))
+            return gi;
         return cp <= 0xFF ? FT_Get_Char_Index(face_, 0xF000 | cp) : 0;
     }
     return FT_Get_Char_Index(face_, cp);
@@ -225,7 +242,8 @@ bool BitmapToInk(FT_Library lib, const FT_Bitmap& src, GlyphImage& img) {
     img.Width = w;
     img.Rows = rows;
     img.Ink.assign(static_cast<std::size_t>(w) * rows, 0);
-    if (w == 0 || rows == 0 || !src.buffer) return true;
+    if (w == 0 || rows == 0 || !src.buffer)
+        return true;
 
     const unsigned apitch = static_cast<unsigned>(std::abs(src.pitch));
     auto row = [&](const FT_Bitmap& b, int y) -> const unsigned char* {
@@ -234,28 +252,34 @@ bool BitmapToInk(FT_Library lib, const FT_Bitmap& src, GlyphImage& img) {
                             : b.buffer + std::size_t(b.rows - 1 - y) * ap;
     };
     if (src.pixel_mode == FT_PIXEL_MODE_MONO) {
-        if (apitch < (src.width + 7) / 8) return false;
+        if (apitch < (src.width + 7) / 8)
+            return false;
         for (int y = 0; y < rows; ++y) {
             const unsigned char* r = row(src, y);
             std::uint8_t* out = &img.Ink[std::size_t(y) * w];
-            for (int x = 0; x < w; ++x) out[x] = (r[x >> 3] >> (7 - (x & 7))) & 1;
+            for (int x = 0; x < w; ++x)
+                out[x] = (r[x >> 3] >> (7 - (x & 7))) & 1;
         }
         return true;
     }
     if (src.pixel_mode == FT_PIXEL_MODE_GRAY && src.num_grays >= 2) {
-        if (apitch < src.width) return false;
+        if (apitch < src.width)
+            return false;
         const unsigned half = (src.num_grays - 1 + 1) / 2;
         for (int y = 0; y < rows; ++y) {
             const unsigned char* r = row(src, y);
-            for (int x = 0; x < w; ++x) img.Ink[std::size_t(y) * w + x] = r[x] >= half;
+            for (int x = 0; x < w; ++x)
+                img.Ink[std::size_t(y) * w + x] = r[x] >= half;
         }
         return true;
     }
     if (src.pixel_mode == FT_PIXEL_MODE_BGRA) {
-        if (apitch < src.width * 4) return false;
+        if (apitch < src.width * 4)
+            return false;
         for (int y = 0; y < rows; ++y) {
             const unsigned char* r = row(src, y);
-            for (int x = 0; x < w; ++x) img.Ink[std::size_t(y) * w + x] = r[4 * x + 3] >= 128;
+            for (int x = 0; x < w; ++x)
+                img.Ink[std::size_t(y) * w + x] = r[4 * x + 3] >= 128;
         }
         return true;
     }
@@ -270,7 +294,8 @@ bool BitmapToInk(FT_Library lib, const FT_Bitmap& src, GlyphImage& img) {
     const unsigned grays = conv.num_grays ? conv.num_grays : 256;
     for (int y = 0; y < std::min<int>(conv.rows, rows); ++y) {
         const unsigned char* r = row(conv, y);
-        for (int x = 0; x < cw; ++x) img.Ink[std::size_t(y) * w + x] = 2u * r[x] >= grays - 1 && r[x];
+        for (int x = 0; x < cw; ++x)
+            img.Ink[std::size_t(y) * w + x] = 2u * r[x] >= grays - 1 && r[x];
     }
     FT_Bitmap_Done(lib, &conv);
     return true;
@@ -282,19 +307,25 @@ bool Face::Render(unsigned gi, GlyphImage& img) const {
     img.Left = img.Top = img.Width = img.Rows = img.Advance = 0;
     img.Ink.clear();
     FT_Int32 flags = FT_LOAD_TARGET_MONO;
-    if (italicSynth_) flags |= FT_LOAD_NO_BITMAP;
+    if (italicSynth_)
+        flags |= FT_LOAD_NO_BITMAP;
     if (FT_Load_Glyph(face_, gi, flags) != 0) {
         // An outline that cannot be hinted may still load unhinted.
-        if (FT_Load_Glyph(face_, gi, flags | FT_LOAD_NO_HINTING) != 0) return false;
+        if (FT_Load_Glyph(face_, gi, flags | FT_LOAD_NO_HINTING) != 0)
+            return false;
     }
     FT_GlyphSlot slot = face_->glyph;
     const long adv = slot->advance.x;
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-        if (italicSynth_) FT_GlyphSlot_Oblique(slot);
-        if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return false;
+        if (italicSynth_)
+            FT_GlyphSlot_Oblique(slot);
+        if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
+            return false;
     }
-    if (slot->format != FT_GLYPH_FORMAT_BITMAP) return false;
-    if (adv > 0 && adv < (1L << 24)) img.Advance = int((adv + 32) >> 6);
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP)
+        return false;
+    if (adv > 0 && adv < (1L << 24))
+        img.Advance = int((adv + 32) >> 6);
     img.Left = std::clamp(slot->bitmap_left, -kMaxImageSide, kMaxImageSide);
     img.Top = std::clamp(slot->bitmap_top, -kMaxImageSide, kMaxImageSide);
     if (!BitmapToInk(slot->library, slot->bitmap, img)) {
@@ -330,14 +361,15 @@ struct ThreadFonts {
     std::map<std::tuple<std::string, int, int, unsigned>, std::weak_ptr<Face>> faces;
     std::map<std::tuple<std::string, int, unsigned, std::uint8_t>, std::shared_ptr<OpenFont>> fonts;
 
-
     std::shared_ptr<Face> FaceFor(const std::string& file, int index, const TFont& request) {
-        if (!lib->lib) throw EFontError("cannot start the font rasteriser");
+        if (!lib->lib)
+            throw EFontError("cannot start the font rasteriser");
         const unsigned synth = request.Style.bits & 3u;
         // Look up by the requested height first; the em is known once open.
         auto key = std::make_tuple(file, index, request.Height, synth);
         if (auto it = faces.find(key); it != faces.end())
-            if (auto f = it->second.lock()) return f;
+            if (auto f = it->second.lock())
+                return f;
         auto f = std::make_shared<Face>(lib, file, index, request);
         faces[key] = f;
         return f;
@@ -358,10 +390,10 @@ FcPattern* PatternFor(const TFont& font, const std::string& family, int em) {
     FcPattern* p = FcPatternCreate();
     FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddDouble(p, FC_PIXEL_SIZE, em);
-    FcPatternAddInteger(p, FC_WEIGHT,
-                        font.Style.Contains(TFontStyle::fsBold) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(p, FC_SLANT,
-                        font.Style.Contains(TFontStyle::fsItalic) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddInteger(
+        p, FC_WEIGHT, font.Style.Contains(TFontStyle::fsBold) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(
+        p, FC_SLANT, font.Style.Contains(TFontStyle::fsItalic) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     if (font.Charset == SHIFTJIS_CHARSET)
         FcPatternAddString(p, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
     FcConfigSubstitute(nullptr, p, FcMatchPattern);
@@ -372,7 +404,8 @@ FcPattern* PatternFor(const TFont& font, const std::string& family, int em) {
 bool SameFamily(FcPattern* match, const std::string& asked) {
     FcChar8* fam = nullptr;
     for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &fam) == FcResultMatch; ++i)
-        if (strcasecmp(reinterpret_cast<const char*>(fam), asked.c_str()) == 0) return true;
+        if (strcasecmp(reinterpret_cast<const char*>(fam), asked.c_str()) == 0)
+            return true;
     return false;
 }
 
@@ -394,25 +427,32 @@ struct FallbackList {
 
     ~FallbackList() {
         for (auto& e : entries)
-            if (e.chars) FcCharSetDestroy(e.chars);
-        if (pattern) FcPatternDestroy(pattern);
+            if (e.chars)
+                FcCharSetDestroy(e.chars);
+        if (pattern)
+            FcPatternDestroy(pattern);
     }
 
     void Sort(const std::string& skipFile, int skipIndex) {
         sorted = true;
-        if (!pattern) return;
+        if (!pattern)
+            return;
         FcResult r;
         FcFontSet* set = FcFontSort(nullptr, pattern, FcTrue, nullptr, &r);
-        if (!set) return;
+        if (!set)
+            return;
         for (int i = 0; i < set->nfont; ++i) {
             FcChar8* file = nullptr;
             int index = 0;
             FcCharSet* cs = nullptr;
-            if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+            if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch)
+                continue;
             FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
-            if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &cs) != FcResultMatch) continue;
+            if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &cs) != FcResultMatch)
+                continue;
             std::string f = reinterpret_cast<const char*>(file);
-            if (f == skipFile && index == skipIndex) continue;
+            if (f == skipFile && index == skipIndex)
+                continue;
             entries.push_back({f, index, FcCharSetCopy(cs), nullptr, false});
         }
         FcFontSetDestroy(set);
@@ -426,7 +466,8 @@ OpenFont::~OpenFont() = default;
 std::shared_ptr<OpenFont> OpenFont::For(const TFont& font) {
     ThreadFonts& t = Fonts();
     auto key = std::make_tuple(font.Name, font.Height, font.Style.bits & 3u, font.Charset);
-    if (auto it = t.fonts.find(key); it != t.fonts.end()) return it->second;
+    if (auto it = t.fonts.find(key); it != t.fonts.end())
+        return it->second;
 
     EnsureFontconfig();
     std::shared_ptr<OpenFont> f(new OpenFont());
@@ -438,14 +479,16 @@ std::shared_ptr<OpenFont> OpenFont::For(const TFont& font) {
     if (LooksLikePath(font.Name)) {
         file = font.Name;
     } else {
-        if (font.Name.empty()) throw EFontError("no font name given");
+        if (font.Name.empty())
+            throw EFontError("no font name given");
         FcPattern* p = PatternFor(font, font.Name, em);
         FcResult r;
         FcPattern* m = FcFontMatch(nullptr, p, &r);
         FcPatternDestroy(p);
         FcChar8* fcfile = nullptr;
         if (!m || FcPatternGetString(m, FC_FILE, 0, &fcfile) != FcResultMatch) {
-            if (m) FcPatternDestroy(m);
+            if (m)
+                FcPatternDestroy(m);
             throw EFontError("no installed font matches \"" + font.Name + "\"");
         }
         file = reinterpret_cast<const char*>(fcfile);
@@ -465,24 +508,32 @@ std::shared_ptr<OpenFont> OpenFont::For(const TFont& font) {
     // Fallbacks follow the face's own family, so a file given by path gets the
     // same stand-ins its family would.
     const std::string family = LooksLikePath(font.Name) ? f->facts_.Family : font.Name;
-    if (!family.empty()) f->fallbacks_->pattern = PatternFor(font, family, f->facts_.Em);
+    if (!family.empty())
+        f->fallbacks_->pattern = PatternFor(font, family, f->facts_.Em);
     f->fallbackOf_.assign(0x10000, -2);
     t.fonts[key] = f;
     return f;
 }
 
-Decoration OpenFont::Underline() const { return face_->Underline(); }
-Decoration OpenFont::StrikeOut() const { return face_->StrikeOut(); }
+Decoration OpenFont::Underline() const {
+    return face_->Underline();
+}
+Decoration OpenFont::StrikeOut() const {
+    return face_->StrikeOut();
+}
 
 int OpenFont::FallbackFor(char32_t cp) {
     std::int16_t* memo = cp < 0x10000 ? &fallbackOf_[cp] : nullptr;
-    if (memo && *memo != -2) return *memo;
+    if (memo && *memo != -2)
+        return *memo;
     FallbackList& fl = *fallbacks_;
-    if (!fl.sorted) fl.Sort(facts_.File, facts_.FaceIndex);
+    if (!fl.sorted)
+        fl.Sort(facts_.File, facts_.FaceIndex);
     int found = -1;
     for (std::size_t i = 0; i < fl.entries.size() && i < 0x7FFF; ++i) {
         auto& e = fl.entries[i];
-        if (e.broken || !FcCharSetHasChar(e.chars, cp)) continue;
+        if (e.broken || !FcCharSetHasChar(e.chars, cp))
+            continue;
         if (!e.face) {
             try {
                 TFont req = request_;
@@ -498,7 +549,8 @@ int OpenFont::FallbackFor(char32_t cp) {
             break;
         }
     }
-    if (memo) *memo = static_cast<std::int16_t>(found);
+    if (memo)
+        *memo = static_cast<std::int16_t>(found);
     return found;
 }
 
@@ -511,9 +563,11 @@ const GlyphImage& OpenFont::Render(char32_t cp, bool allowFallback) {
         image_.Source = TGlyphSource::Font;
         return image_;
     }
-    if (!allowFallback) return image_;
+    if (!allowFallback)
+        return image_;
     const int k = FallbackFor(cp);
-    if (k < 0) return image_;
+    if (k < 0)
+        return image_;
     Face& fb = *fallbacks_->entries[std::size_t(k)].face;
     fb.Render(fb.GlyphIndex(cp), image_);
     image_.Source = TGlyphSource::Fallback;
@@ -536,7 +590,9 @@ std::string SubstitutedFamily(const TFont& font) {
     FcPatternDestroy(p);
     std::string family;
     FcChar8* fam = nullptr;
-    if (m && FcPatternGetString(m, FC_FAMILY, 0, &fam) == FcResultMatch) family = reinterpret_cast<const char*>(fam);
-    if (m) FcPatternDestroy(m);
+    if (m && FcPatternGetString(m, FC_FAMILY, 0, &fam) == FcResultMatch)
+        family = reinterpret_cast<const char*>(fam);
+    if (m)
+        FcPatternDestroy(m);
     return family;
 }

@@ -14,8 +14,8 @@ namespace platform {
 
 // One rendered glyph, ink as one byte a pixel (0 or 1).
 struct GlyphImage {
-    int Left = 0;    // columns from the pen position to the image's left edge
-    int Top = 0;     // rows from the image's top edge down to the baseline
+    int Left = 0; // columns from the pen position to the image's left edge
+    int Top = 0;  // rows from the image's top edge down to the baseline
     int Width = 0;
     int Rows = 0;
     int Advance = 0; // whole pixels

@@ -8,7 +8,8 @@
 // ---------------------------------------------------------------- Fonts
 
 int MulDiv(int a, int b, int c) {
-    if (c == 0) return -1;
+    if (c == 0)
+        return -1;
     long long p = static_cast<long long>(a) * b;
     const bool neg = (p < 0) != (c < 0);
     long long ap = std::llabs(p), ac = std::llabs(c);
@@ -16,8 +17,12 @@ int MulDiv(int a, int b, int c) {
     return static_cast<int>(neg ? -q : q);
 }
 
-int TFont::Size() const { return -MulDiv(Height, 72, 96); }
-void TFont::SetSize(int points) { Height = -MulDiv(points, 96, 72); }
+int TFont::Size() const {
+    return -MulDiv(Height, 72, 96);
+}
+void TFont::SetSize(int points) {
+    Height = -MulDiv(points, 96, 72);
+}
 
 // ---------------------------------------------------------------- Rasters
 
@@ -64,7 +69,8 @@ void TBitmap::Assign(const TBitmap& other) {
 }
 
 std::uint8_t TBitmap::ColorToIndex(TColor c) const {
-    if (IsPaletteRelative(c)) return static_cast<std::uint8_t>(c & 0xFF);
+    if (IsPaletteRelative(c))
+        return static_cast<std::uint8_t>(c & 0xFF);
     const int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
     // Entries 0 and 255 (black and white) win ties, so paper and ink stay at
     // the ends of the palette.
@@ -74,7 +80,8 @@ std::uint8_t TBitmap::ColorToIndex(TColor c) const {
         const int i = k == 0 ? 0 : k == 1 ? 255 : k - 1;
         const long dr = r - palette_[i].r, dg = g - palette_[i].g, db = b - palette_[i].b;
         const long d = dr * dr + dg * dg + db * db;
-        if (bestD < 0 || d < bestD) bestD = d, best = i;
+        if (bestD < 0 || d < bestD)
+            bestD = d, best = i;
     }
     return static_cast<std::uint8_t>(best);
 }
@@ -93,15 +100,19 @@ platform::OpenFont& TCanvas::Current() {
     return *font_;
 }
 
-TFontFacts TCanvas::Facts() { return Current().Facts(); }
+TFontFacts TCanvas::Facts() {
+    return Current().Facts();
+}
 
 namespace {
 
 TRect Intersect(const TRect& a, const TRect& b) {
     TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
             std::min(a.Bottom, b.Bottom)};
-    if (r.Right < r.Left) r.Right = r.Left;
-    if (r.Bottom < r.Top) r.Bottom = r.Top;
+    if (r.Right < r.Left)
+        r.Right = r.Left;
+    if (r.Bottom < r.Top)
+        r.Bottom = r.Top;
     return r;
 }
 
@@ -111,7 +122,11 @@ std::u32string DecodeUtf8(const std::string& s) {
     std::size_t i = 0;
     while (i < s.size()) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
-        const int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        const int extra = c < 0x80         ? 0
+                          : (c >> 5) == 6  ? 1
+                          : (c >> 4) == 14 ? 2
+                          : (c >> 3) == 30 ? 3
+                                           : -1;
         char32_t cp = extra <= 0 ? c : c & (0x3F >> extra);
         bool ok = extra >= 0 && i + extra < s.size();
         for (int k = 1; ok && k <= extra; ++k) {
@@ -130,20 +145,25 @@ std::u32string DecodeUtf8(const std::string& s) {
 void TCanvas::Fill(const TRect& box, const TRect& clip) {
     const TRect r = Intersect(box, clip);
     const std::uint8_t v = target_->ColorToIndex(Brush.Color);
-    for (int y = r.Top; y < r.Bottom; ++y) std::fill(target_->ScanLine(y) + r.Left, target_->ScanLine(y) + r.Right, v);
+    for (int y = r.Top; y < r.Bottom; ++y)
+        std::fill(target_->ScanLine(y) + r.Left, target_->ScanLine(y) + r.Right, v);
 }
 
 void TCanvas::FillRect(const TRect& r) {
-    if (Brush.Style == TBrushStyle::bsClear) return;
+    if (Brush.Style == TBrushStyle::bsClear)
+        return;
     Fill(r, TRect{0, 0, target_->Width(), target_->Height()});
 }
 
-int TCanvas::TextHeight(const std::string&) { return Current().LineHeight(); }
+int TCanvas::TextHeight(const std::string&) {
+    return Current().LineHeight();
+}
 
 int TCanvas::TextWidth(const std::string& utf8) {
     platform::OpenFont& f = Current();
     int w = 0;
-    for (char32_t cp : DecodeUtf8(utf8)) w += f.Advance(cp, fallback_);
+    for (char32_t cp : DecodeUtf8(utf8))
+        w += f.Advance(cp, fallback_);
     return w;
 }
 
@@ -161,7 +181,8 @@ int TCanvas::Blit(const platform::GlyphImage& g, int x, int baseline, const TRec
         const bool rowIn = py >= clip.Top && py < clip.Bottom;
         std::uint8_t* dst = rowIn ? target_->ScanLine(py) : nullptr;
         for (int col = 0; col < g.Width; ++col) {
-            if (!src[col]) continue;
+            if (!src[col])
+                continue;
             const int px = left + col;
             if (rowIn && px >= clip.Left && px < clip.Right)
                 dst[px] = ink;
@@ -176,8 +197,10 @@ namespace {
 
 void Decorate(TBitmap& bmp, const TRect& clip, int left, int width, int baseline,
               platform::Decoration d, std::uint8_t ink) {
-    const TRect r = Intersect(TRect{left, baseline + d.Offset, left + width, baseline + d.Offset + d.Thickness}, clip);
-    for (int y = r.Top; y < r.Bottom; ++y) std::fill(bmp.ScanLine(y) + r.Left, bmp.ScanLine(y) + r.Right, ink);
+    const TRect r = Intersect(
+        TRect{left, baseline + d.Offset, left + width, baseline + d.Offset + d.Thickness}, clip);
+    for (int y = r.Top; y < r.Bottom; ++y)
+        std::fill(bmp.ScanLine(y) + r.Left, bmp.ScanLine(y) + r.Right, ink);
 }
 
 } // namespace
@@ -186,15 +209,18 @@ void TCanvas::TextOut(int x, int y, const std::string& utf8) {
     platform::OpenFont& f = Current();
     const std::u32string text = DecodeUtf8(utf8);
     int width = 0;
-    for (char32_t cp : text) width += f.Advance(cp, fallback_);
+    for (char32_t cp : text)
+        width += f.Advance(cp, fallback_);
     const TRect bounds{0, 0, target_->Width(), target_->Height()};
     const int h = f.LineHeight();
-    if (Brush.Style == TBrushStyle::bsSolid) Fill(TRect{x, y, x + width, y + h}, bounds);
+    if (Brush.Style == TBrushStyle::bsSolid)
+        Fill(TRect{x, y, x + width, y + h}, bounds);
     const std::uint8_t ink = target_->ColorToIndex(Font.Color);
     const int baseline = y + f.Facts().Ascent;
     last_ = {};
     int pen = x;
-    for (char32_t cp : text) pen += DrawGlyph(cp, pen, baseline, bounds, ink);
+    for (char32_t cp : text)
+        pen += DrawGlyph(cp, pen, baseline, bounds, ink);
     if (Font.Style.Contains(TFontStyle::fsUnderline))
         Decorate(*target_, bounds, x, width, baseline, f.Underline(), ink);
     if (Font.Style.Contains(TFontStyle::fsStrikeOut))
@@ -204,14 +230,17 @@ void TCanvas::TextOut(int x, int y, const std::string& utf8) {
 // ---------------------------------------------------------------- Text call
 
 int DrawTextW(HDC dc, const char16_t* text, int length, TRect* rect, unsigned flags) {
-    if (!dc || !text || !rect) return 0;
+    if (!dc || !text || !rect)
+        return 0;
     std::size_t n = 0;
     if (length < 0)
-        while (text[n]) ++n;
+        while (text[n])
+            ++n;
     else
         n = static_cast<std::size_t>(length);
     dc->last_ = {};
-    if (n == 0) return 0;
+    if (n == 0)
+        return 0;
 
     platform::OpenFont& f = dc->Current();
     const int h = f.LineHeight();
@@ -221,7 +250,8 @@ int DrawTextW(HDC dc, const char16_t* text, int length, TRect* rect, unsigned fl
     if (single)
         width = single->Advance;
     else
-        for (std::size_t i = 0; i < n; ++i) width += f.Advance(text[i], dc->fallback_);
+        for (std::size_t i = 0; i < n; ++i)
+            width += f.Advance(text[i], dc->fallback_);
 
     const int left = (flags & DT_CENTER) ? rect->Left + (rect->Width() - width) / 2 : rect->Left;
     const int top = ((flags & DT_VCENTER) && (flags & DT_SINGLELINE))
@@ -230,7 +260,8 @@ int DrawTextW(HDC dc, const char16_t* text, int length, TRect* rect, unsigned fl
     TBitmap& bmp = *dc->target_;
     const TRect bounds{0, 0, bmp.Width(), bmp.Height()};
     const TRect clip = (flags & DT_NOCLIP) ? bounds : Intersect(*rect, bounds);
-    if (dc->Brush.Style == TBrushStyle::bsSolid) dc->Fill(TRect{left, top, left + width, top + h}, clip);
+    if (dc->Brush.Style == TBrushStyle::bsSolid)
+        dc->Fill(TRect{left, top, left + width, top + h}, clip);
 
     const std::uint8_t ink = bmp.ColorToIndex(dc->Font.Color);
     const int baseline = top + f.Facts().Ascent;
@@ -238,7 +269,8 @@ int DrawTextW(HDC dc, const char16_t* text, int length, TRect* rect, unsigned fl
     if (single)
         dc->Blit(*single, pen, baseline, clip, ink);
     else
-        for (std::size_t i = 0; i < n; ++i) pen += dc->DrawGlyph(text[i], pen, baseline, clip, ink);
+        for (std::size_t i = 0; i < n; ++i)
+            pen += dc->DrawGlyph(text[i], pen, baseline, clip, ink);
     if (dc->Font.Style.Contains(TFontStyle::fsUnderline))
         Decorate(bmp, clip, left, width, baseline, f.Underline(), ink);
     if (dc->Font.Style.Contains(TFontStyle::fsStrikeOut))

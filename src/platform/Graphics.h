@@ -31,8 +31,12 @@ constexpr TColor clWhite = 0xFFFFFF;
 constexpr TColor clWindowText = clBlack;
 constexpr TColor clBtnFace = 0xF0F0F0;
 
-constexpr TColor PaletteIndex(std::uint8_t entry) { return 0x01000000 | entry; }
-constexpr bool IsPaletteRelative(TColor c) { return (static_cast<std::uint32_t>(c) >> 24) == 0x01; }
+constexpr TColor PaletteIndex(std::uint8_t entry) {
+    return 0x01000000 | entry;
+}
+constexpr bool IsPaletteRelative(TColor c) {
+    return (static_cast<std::uint32_t>(c) >> 24) == 0x01;
+}
 
 // ---------------------------------------------------------------- Fonts
 
@@ -154,12 +158,12 @@ struct TDrawInfo {
 
 // What the canvas knows about its current font once it is open.
 struct TFontFacts {
-    std::string File;       // the font file drawn from
-    int FaceIndex = 0;      // face inside that file
-    std::string Family;     // the family the file names
-    int Em = 0;             // em height in pixels
-    int Ascent = 0;         // whole pixels above the baseline
-    int Descent = 0;        // whole pixels below the baseline
+    std::string File;         // the font file drawn from
+    int FaceIndex = 0;        // face inside that file
+    std::string Family;       // the family the file names
+    int Em = 0;               // em height in pixels
+    int Ascent = 0;           // whole pixels above the baseline
+    int Descent = 0;          // whole pixels below the baseline
     bool Substituted = false; // the family differs from the name asked for
 };
 
@@ -208,7 +212,8 @@ private:
     // Draws one glyph with its origin (left end of the baseline) at (x, y),
     // clipped to clip; returns the advance.
     int DrawGlyph(char32_t cp, int x, int baseline, const TRect& clip, std::uint8_t ink);
-    int Blit(const platform::GlyphImage& g, int x, int baseline, const TRect& clip, std::uint8_t ink);
+    int Blit(const platform::GlyphImage& g, int x, int baseline, const TRect& clip,
+             std::uint8_t ink);
     void Fill(const TRect& box, const TRect& clip);
 
     TBitmap* target_;

@@ -18,10 +18,12 @@ void NoFlush(png_structp) {}
 } // namespace
 
 FileResult SavePng(const TBitmap& bmp, const std::string& path) {
-    if (bmp.Width() <= 0 || bmp.Height() <= 0) return FileResult::Fail("empty picture");
+    if (bmp.Width() <= 0 || bmp.Height() <= 0)
+        return FileResult::Fail("empty picture");
     std::vector<std::uint8_t> bytes;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png) return FileResult::Fail("cannot start PNG encoder");
+    if (!png)
+        return FileResult::Fail("cannot start PNG encoder");
     png_infop info = png_create_info_struct(png);
     std::vector<std::uint8_t> row(static_cast<std::size_t>(bmp.Width()) * 3);
     if (!info || setjmp(png_jmpbuf(png))) {

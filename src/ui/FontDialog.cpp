@@ -17,13 +17,15 @@ struct NamedColour {
 
 // The sixteen colours a font dialog offers.
 constexpr NamedColour kColours[] = {
-    {"Black", 0x000000},  {"Maroon", 0x000080}, {"Green", 0x008000},   {"Olive", 0x008080},
-    {"Navy", 0x800000},   {"Purple", 0x800080}, {"Teal", 0x808000},    {"Gray", 0x808080},
-    {"Silver", 0xC0C0C0}, {"Red", 0x0000FF},    {"Lime", 0x00FF00},    {"Yellow", 0x00FFFF},
-    {"Blue", 0xFF0000},   {"Fuchsia", 0xFF00FF}, {"Aqua", 0xFFFF00},   {"White", 0xFFFFFF},
+    {"Black", 0x000000},  {"Maroon", 0x000080},  {"Green", 0x008000}, {"Olive", 0x008080},
+    {"Navy", 0x800000},   {"Purple", 0x800080},  {"Teal", 0x808000},  {"Gray", 0x808080},
+    {"Silver", 0xC0C0C0}, {"Red", 0x0000FF},     {"Lime", 0x00FF00},  {"Yellow", 0x00FFFF},
+    {"Blue", 0xFF0000},   {"Fuchsia", 0xFF00FF}, {"Aqua", 0xFFFF00},  {"White", 0xFFFFFF},
 };
 
-QColor ToQColor(TColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+QColor ToQColor(TColor c) {
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
 
 } // namespace
 
@@ -66,7 +68,9 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
     layout->addWidget(buttons);
 }
 
-void FontDialogWindow::SelectFont(const QFont& f) { chooser_->setCurrentFont(f); }
+void FontDialogWindow::SelectFont(const QFont& f) {
+    chooser_->setCurrentFont(f);
+}
 
 void FontDialogWindow::SelectColor(TColor c) {
     const int i = colour_->findData(c);
@@ -80,10 +84,14 @@ TFont FontDialogWindow::Chosen(const TFont& base) const {
     const double pt = q.pointSizeF() > 0 ? q.pointSizeF() : 9.0;
     f.Height = -MulDiv(int(pt * 100 + 0.5), 96, 7200);
     f.Style = {};
-    if (q.weight() >= QFont::DemiBold) f.Style.Include(TFontStyle::fsBold);
-    if (q.italic()) f.Style.Include(TFontStyle::fsItalic);
-    if (q.underline()) f.Style.Include(TFontStyle::fsUnderline);
-    if (q.strikeOut()) f.Style.Include(TFontStyle::fsStrikeOut);
+    if (q.weight() >= QFont::DemiBold)
+        f.Style.Include(TFontStyle::fsBold);
+    if (q.italic())
+        f.Style.Include(TFontStyle::fsItalic);
+    if (q.underline())
+        f.Style.Include(TFontStyle::fsUnderline);
+    if (q.strikeOut())
+        f.Style.Include(TFontStyle::fsStrikeOut);
     f.Color = colour_->currentData().toInt();
     return f;
 }
@@ -97,7 +105,8 @@ TFontDialog::TFontDialog() {
 
 bool TFontDialog::Execute(QWidget* parent) {
     FontDialogWindow dlg(Font, parent);
-    if (dlg.exec() != QDialog::Accepted) return false;
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
     Font = dlg.Chosen(Font);
     return true;
 }

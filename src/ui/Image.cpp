@@ -14,14 +14,17 @@ QImage TImage::ToImage() const {
     const TBitmap& b = *picture_;
     QImage img(b.Width(), b.Height(), QImage::Format_Indexed8);
     QList<QRgb> table;
-    for (const TRGB& c : b.Palette()) table.push_back(qRgb(c.r, c.g, c.b));
+    for (const TRGB& c : b.Palette())
+        table.push_back(qRgb(c.r, c.g, c.b));
     img.setColorTable(table);
-    for (int y = 0; y < b.Height(); ++y) std::copy_n(b.ScanLine(y), b.Width(), img.scanLine(y));
+    for (int y = 0; y < b.Height(); ++y)
+        std::copy_n(b.ScanLine(y), b.Width(), img.scanLine(y));
     return img;
 }
 
 void TImage::paintEvent(QPaintEvent*) {
-    if (picture_->Width() <= 0 || picture_->Height() <= 0) return;
+    if (picture_->Width() <= 0 || picture_->Height() <= 0)
+        return;
     QPainter p(this);
     p.drawImage(0, 0, ToImage());
 }

@@ -46,7 +46,9 @@ TForm1::TForm1(QWidget* parent)
     FormCreate();
 }
 
-TForm1::~TForm1() { FormDestroy(); }
+TForm1::~TForm1() {
+    FormDestroy();
+}
 
 void TForm1::FormCreate() {
     TBitmap blank;
@@ -98,11 +100,13 @@ bool TForm1::UpdatePreview() {
 }
 
 void TForm1::ButtonFontClick() {
-    if (!FontDialog1->Execute(this)) return;
+    if (!FontDialog1->Execute(this))
+        return;
     ButtonCreate->setEnabled(false);
     Edit1->setText(QString::fromStdString(FontDialog1->Font.Name));
     try {
-        if (UpdatePreview()) ButtonCreate->setEnabled(true);
+        if (UpdatePreview())
+            ButtonCreate->setEnabled(true);
     } catch (const EFontError& e) {
         ImagePreview->Changed();
         QMessageBox::critical(this, windowTitle(), QString::fromStdString(e.what()));
@@ -128,13 +132,14 @@ void TForm1::ButtonCreateClick() {
             }
             workspaces.push_back({&helper_->Cell, &helper_->Format, nullptr});
         }
-        WriteFontBanks(".", FontDialog1->Font, workspaces, [&](std::size_t row, const BankRun& run) {
-            if (!run.Ok)
-                failures << QString::fromUtf8(kBankTable[row].FileName) + QStringLiteral(": ") +
-                                QString::fromStdString(run.Outcome.Reason);
-            ProgressBar1->setValue(ProgressBar1->value() + 1);
-            ProgressBar1->repaint(); // no events are dispatched while the banks are written
-        });
+        WriteFontBanks(
+            ".", FontDialog1->Font, workspaces, [&](std::size_t row, const BankRun& run) {
+                if (!run.Ok)
+                    failures << QString::fromUtf8(kBankTable[row].FileName) + QStringLiteral(": ") +
+                                    QString::fromStdString(run.Outcome.Reason);
+                ProgressBar1->setValue(ProgressBar1->value() + 1);
+                ProgressBar1->repaint(); // no events are dispatched while the banks are written
+            });
     } catch (const std::exception& e) {
         failures << QString::fromStdString(e.what());
     }
@@ -142,5 +147,6 @@ void TForm1::ButtonCreateClick() {
     ButtonCreate->setEnabled(true);
     if (!failures.isEmpty())
         QMessageBox::warning(this, windowTitle(),
-                             QStringLiteral("次のファイルを作成できませんでした。\n\n") + failures.join('\n'));
+                             QStringLiteral("次のファイルを作成できませんでした。\n\n") +
+                                 failures.join('\n'));
 }

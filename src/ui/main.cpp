@@ -20,7 +20,8 @@ public:
         return false;
     }
     static void ShowException(const std::exception& e) {
-        QMessageBox::critical(nullptr, QStringLiteral("Glyphsmith for Corvane"), QString::fromStdString(e.what()));
+        QMessageBox::critical(nullptr, QStringLiteral("Glyphsmith for Corvane"),
+                              QString::fromStdString(e.what()));
     }
 };
 

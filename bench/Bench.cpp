@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
             WriteFontBank(tmp + "/" + kBankTable[2].FileName, kBankTable[2].FirstCodeUnit, font,
                           &cell, &format, buffer.data());
         });
-        Row("one bank (U+4000..U+5FFF), written", oneBank * 5, kGlyphs, bare);
+        Row("one bank (U+4000..U+5FFF) x 5", oneBank * 5, kGlyphs, bare);
         std::printf("  %-34s %9.3f s for 1 bank\n", "", oneBank);
 
         TBitmap preview;

@@ -511,6 +511,12 @@ std::shared_ptr<OpenFont> OpenFont::For(const TFont& font) {
     if (!family.empty())
         f->fallbacks_->pattern = PatternFor(font, family, f->facts_.Em);
     f->fallbackOf_.assign(0x10000, -2);
+    // A window may try many fonts: keep the few last ones, not all of them
+    // (canvases still holding a font keep it open).
+    if (t.fonts.size() >= 8) {
+        t.fonts.clear();
+        std::erase_if(t.faces, [](const auto& kv) { return kv.second.expired(); });
+    }
     t.fonts[key] = f;
     return f;
 }

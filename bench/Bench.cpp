@@ -190,6 +190,11 @@ int main(int argc, char** argv) {
         Row("batch command, 1 thread", p1.seconds, kGlyphs, bare, p1.peakKiB);
         const std::string label = "batch command, " + std::to_string(BankThreads()) + " threads";
         Row(label.c_str(), pa.seconds, kGlyphs, bare, pa.peakKiB);
+        // Like for like: the bare loop draws nothing from fallback faces.
+        std::vector<std::string> makeOwn = makeAll;
+        makeOwn.push_back("--no-fallback");
+        const ProcessCost po = BestProcess(repeat, makeOwn);
+        Row((label + ", no fallback").c_str(), po.seconds, kGlyphs, bare, po.peakKiB);
 
         if (pillow) {
             const std::string script =

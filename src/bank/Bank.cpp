@@ -104,7 +104,7 @@ namespace {
 
 // Glyphs a thread takes at a time: small enough that the threads finish a
 // bank together, large enough that taking one costs nothing.
-constexpr std::size_t kChunk = 256;
+constexpr std::size_t kChunk = 64;
 static_assert(kGlyphsPerBank % kChunk == 0);
 
 // The banks of one run, drawn bank after bank by every thread at once.

@@ -257,8 +257,13 @@ bool BitmapToInk(FT_Library lib, const FT_Bitmap& src, GlyphImage& img) {
         for (int y = 0; y < rows; ++y) {
             const unsigned char* r = row(src, y);
             std::uint8_t* out = &img.Ink[std::size_t(y) * w];
-            for (int x = 0; x < w; ++x)
-                out[x] = (r[x >> 3] >> (7 - (x & 7))) & 1;
+            for (int x0 = 0; x0 < w; x0 += 8) {
+                const unsigned bits = r[x0 >> 3];
+                if (!bits)
+                    continue; // eight pixels of paper, already zero
+                for (int x = x0; x < std::min(w, x0 + 8); ++x)
+                    out[x] = (bits >> (7 - (x & 7))) & 1;
+            }
         }
         return true;
     }

@@ -88,7 +88,7 @@ ProcessCost BestProcess(int repeat, const std::vector<std::string>& argv) {
 }
 
 void Row(const char* what, double seconds, long glyphs, double bare, long peakKiB = -1) {
-    std::printf("  %-34s %9.3f s %9.2f us/glyph %7.2fx bare", what, seconds, seconds / glyphs * 1e6,
+    std::printf("  %-40s %9.3f s %9.2f us/glyph %7.2fx bare", what, seconds, seconds / glyphs * 1e6,
                 seconds / bare);
     if (peakKiB >= 0)
         std::printf("   peak %6.1f MiB", peakKiB / 1024.0);
@@ -167,13 +167,13 @@ int main(int argc, char** argv) {
                           &cell, &format, buffer.data());
         });
         Row("one bank (U+4000..U+5FFF) x 5", oneBank * 5, kGlyphs, bare);
-        std::printf("  %-34s %9.3f s for 1 bank\n", "", oneBank);
+        std::printf("  %-40s %9.3f s for 1 bank\n", "", oneBank);
 
         TBitmap preview;
         preview.SetSize(kPreviewWidth, kPreviewHeight);
         PaintPreview(&preview, font);
         const double pv = Best(repeat * 5, [&] { PaintPreview(&preview, font); });
-        std::printf("  %-34s %9.2f ms (font already open)\n", "preview, 80 glyphs", pv * 1e3);
+        std::printf("  %-40s %9.2f ms (font already open)\n", "preview, 80 glyphs", pv * 1e3);
 
         const std::vector<std::string> make1 = {
             cli,  "make", "--font", fc.family, "--height", std::to_string(fc.em),
@@ -212,7 +212,7 @@ int main(int argc, char** argv) {
             const ProcessCost pp =
                 BestProcess(1, {"/usr/bin/python3", py, fc.file, std::to_string(fc.em)});
             Row("Pillow script, per glyph", pp.seconds, kGlyphs, bare, pp.peakKiB);
-            std::printf("  %-34s %9.1fx faster than Pillow\n", "batch command is",
+            std::printf("  %-40s %9.1fx faster than Pillow\n", "batch command is",
                         pp.seconds / pa.seconds);
         } else {
             std::printf("  (Pillow not installed: python3-pil gives the second reference)\n");

@@ -54,6 +54,9 @@ public slots:
 private:
     bool UpdatePreview();
     void DrawCharCell(TCanvas* canvas, int x, int y, std::uint16_t codeUnit);
+    // One bank, drawn with the window's own working objects on this thread.
+    // The create command writes all five through WriteFontBanks, which lets a
+    // second thread draw each bank too; the bytes are the same.
     bool WriteFontBank(const std::string& fileName, std::uint16_t first, BankOutcome* outcome);
     void SetSizeLabel(const QString& text);
 

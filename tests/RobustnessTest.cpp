@@ -404,3 +404,31 @@ TEST(HostileFonts, BatchCommandWritesWholeBanksOrNothing) {
         }
     }
 }
+
+TEST(HostileFonts, AFontCutShortOnDiskWhileOpenStillDraws) {
+    // Another program rewrites the font file in place while a run draws from
+    // it: the glyphs still come from the bytes that were opened.
+    TempDir dir;
+    const std::string path = dir / "changing.ttf";
+    std::filesystem::copy_file(kDejaVuSans, path);
+    TDrawInfo info;
+    const std::string before = CellOf(path, -12, 'W', &info);
+    ASSERT_EQ(info.Source, TGlyphSource::Font);
+    TBitmap bmp;
+    bmp.SetSize(16, 16);
+    TCanvas* c = bmp.Canvas();
+    c->SetFallback(false);
+    c->Font.Name = path;
+    c->Font.Height = -12;
+    c->Font.Color = PaletteIndex(255);
+    c->Brush.Color = PaletteIndex(0);
+    DrawCharCell(c, 0, 0, 'A');
+    ASSERT_EQ(truncate(path.c_str(), 100), 0);
+    for (char16_t cu = 0x20; cu < 0x250; ++cu) {
+        c->FillRect(TRect{0, 0, 16, 16});
+        DrawCharCell(c, 0, 0, cu);
+    }
+    c->FillRect(TRect{0, 0, 16, 16});
+    DrawCharCell(c, 0, 0, 'W');
+    EXPECT_EQ(CellArt(bmp), before);
+}

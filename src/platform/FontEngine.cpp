@@ -9,6 +9,8 @@
 //   OpenFont ................ what the canvas holds
 #include "platform/FontEngine.h"
 
+#include "platform/FileIO.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -93,6 +95,7 @@ private:
     void Metrics();
 
     std::shared_ptr<Library> lib_;
+    std::shared_ptr<const std::vector<std::uint8_t>> data_; // the file's bytes, alive as long as the face
     FT_Face face_ = nullptr;
     int em_ = 0;
     int ascent_ = 0, descent_ = 0;
@@ -102,17 +105,50 @@ private:
     mutable std::vector<std::uint8_t> scratch_; // reused by every bold glyph
 };
 
-Face::Face(std::shared_ptr<Library> lib, const std::string& file, int index, const TFont& request)
-    : lib_(std::move(lib)) {
+namespace {
+
+// Font files are read whole, once, and shared by every thread's faces: a file
+// that is rewritten or cut short on disk while a run draws from it cannot pull
+// the ground from under FreeType, as it could with the file mapped in memory.
+using FontData = std::shared_ptr<const std::vector<std::uint8_t>>;
+constexpr off_t kMaxFontFile = off_t(256) << 20;
+
+FontData FontBytes(const std::string& file) {
     struct stat st {};
     if (stat(file.c_str(), &st) != 0)
         throw EFontError(file + ": " + std::strerror(errno));
     if (S_ISDIR(st.st_mode))
         throw EFontError(file + ": is a directory, not a font file");
-    FT_Error e = FT_New_Face(lib_->lib, file.c_str(), index, &face_);
+    if (st.st_size > kMaxFontFile)
+        throw EFontError(file + ": too large for a font file");
+    static std::mutex m;
+    static std::map<std::tuple<std::string, dev_t, ino_t, off_t, long, long>, std::weak_ptr<const std::vector<std::uint8_t>>> cache;
+    const auto key = std::make_tuple(file, st.st_dev, st.st_ino, st.st_size, long(st.st_mtim.tv_sec),
+                                     long(st.st_mtim.tv_nsec));
+    std::lock_guard<std::mutex> lock(m);
+    if (auto it = cache.find(key); it != cache.end())
+        if (FontData d = it->second.lock())
+            return d;
+    auto bytes = std::make_shared<std::vector<std::uint8_t>>();
+    if (FileResult r = ReadFile(file, *bytes); !r)
+        throw EFontError(file + ": " + r.Reason);
+    std::erase_if(cache, [](const auto& kv) { return kv.second.expired(); });
+    cache[key] = bytes;
+    return bytes;
+}
+
+} // namespace
+
+Face::Face(std::shared_ptr<Library> lib, const std::string& file, int index, const TFont& request)
+    : lib_(std::move(lib)), data_(FontBytes(file)) {
+    FT_Error e = data_->empty() ? FT_Err_Unknown_File_Format
+                                : FT_New_Memory_Face(lib_->lib, data_->data(), FT_Long(data_->size()),
+                                                     index, &face_);
     if (e) {
         face_ = nullptr;
-        if (e == FT_Err_Unknown_File_Format)
+        // Too short or of no format FreeType knows: not a font at all.
+        if (e == FT_Err_Unknown_File_Format || e == FT_Err_Invalid_File_Format ||
+            e == FT_Err_Invalid_Stream_Operation || e == FT_Err_Invalid_Stream_Read)
             throw EFontError(file + ": not a font file");
         throw EFontError(file + ": cannot open font (" + FtErrorText(e) + ")");
     }

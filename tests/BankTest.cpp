@@ -96,27 +96,7 @@ TEST(Bank, EndsOfTheRange) {
               true);
 
     const Bank last = Render(unifont, 0x8000);
-    EXPECT_EQ(RecordArt(&last.bytes[kBankSize - 32]),
-              Art({
-                  // clang-format off
-                  "...........#....",
-                  ".......#....#...",
-                  "################",
-                  ".......#........",
-                  "..############..",
-                  "..#....#.....#..",
-                  "..############..",
-                  "..#....#.....#..",
-                  "..############..",
-                  "..#....#.....#..",
-                  ".....##.##......",
-                  "...###.#.###....",
-                  "###...###...###.",
-                  "....#######.....",
-                  "...#...#...#....",
-                  "......##........",
-                  // clang-format on
-              }));
+    EXPECT_EQ(RecordArt(&last.bytes[kBankSize - 32]), kUnifontU9FFF);
 
     // A space in a font that draws nothing for it is a zero record.
     const Bank dejavu = Render(FontOf("DejaVu Sans", 12), 0x0000);

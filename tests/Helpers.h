@@ -57,6 +57,9 @@ inline const std::string kUnifont = "/usr/share/fonts/opentype/unifont/unifont.o
 inline const std::string kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 inline const std::string kIpaGothic = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
 
+// Unifont's U+9FFF at a 16-pixel em: the last record of the last bank.
+extern const std::string kUnifontU9FFF;
+
 // A TFont for a family at an em height in pixels, with the dialog's charset.
 TFont FontOf(const std::string& name, int emPixels);
 

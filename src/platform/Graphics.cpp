@@ -205,6 +205,20 @@ void Decorate(TBitmap& bmp, const TRect& clip, int left, int width, int baseline
 
 } // namespace
 
+template <typename DrawGlyphs>
+void TCanvas::PaintLine(platform::OpenFont& f, int left, int top, int width, const TRect& clip,
+                        DrawGlyphs drawGlyphs) {
+    if (Brush.Style == TBrushStyle::bsSolid)
+        Fill(TRect{left, top, left + width, top + f.LineHeight()}, clip);
+    const std::uint8_t ink = target_->ColorToIndex(Font.Color);
+    const int baseline = top + f.Facts().Ascent;
+    drawGlyphs(baseline, ink);
+    if (Font.Style.Contains(TFontStyle::fsUnderline))
+        Decorate(*target_, clip, left, width, baseline, f.Underline(), ink);
+    if (Font.Style.Contains(TFontStyle::fsStrikeOut))
+        Decorate(*target_, clip, left, width, baseline, f.StrikeOut(), ink);
+}
+
 void TCanvas::TextOut(int x, int y, const std::string& utf8) {
     platform::OpenFont& f = Current();
     const std::u32string text = DecodeUtf8(utf8);
@@ -212,19 +226,12 @@ void TCanvas::TextOut(int x, int y, const std::string& utf8) {
     for (char32_t cp : text)
         width += f.Advance(cp, fallback_);
     const TRect bounds{0, 0, target_->Width(), target_->Height()};
-    const int h = f.LineHeight();
-    if (Brush.Style == TBrushStyle::bsSolid)
-        Fill(TRect{x, y, x + width, y + h}, bounds);
-    const std::uint8_t ink = target_->ColorToIndex(Font.Color);
-    const int baseline = y + f.Facts().Ascent;
     last_ = {};
-    int pen = x;
-    for (char32_t cp : text)
-        pen += DrawGlyph(cp, pen, baseline, bounds, ink);
-    if (Font.Style.Contains(TFontStyle::fsUnderline))
-        Decorate(*target_, bounds, x, width, baseline, f.Underline(), ink);
-    if (Font.Style.Contains(TFontStyle::fsStrikeOut))
-        Decorate(*target_, bounds, x, width, baseline, f.StrikeOut(), ink);
+    PaintLine(f, x, y, width, bounds, [&](int baseline, std::uint8_t ink) {
+        int pen = x;
+        for (char32_t cp : text)
+            pen += DrawGlyph(cp, pen, baseline, bounds, ink);
+    });
 }
 
 // ---------------------------------------------------------------- Text call
@@ -260,20 +267,14 @@ int DrawTextW(HDC dc, const char16_t* text, int length, TRect* rect, unsigned fl
     TBitmap& bmp = *dc->target_;
     const TRect bounds{0, 0, bmp.Width(), bmp.Height()};
     const TRect clip = (flags & DT_NOCLIP) ? bounds : Intersect(*rect, bounds);
-    if (dc->Brush.Style == TBrushStyle::bsSolid)
-        dc->Fill(TRect{left, top, left + width, top + h}, clip);
-
-    const std::uint8_t ink = bmp.ColorToIndex(dc->Font.Color);
-    const int baseline = top + f.Facts().Ascent;
-    int pen = left;
-    if (single)
-        dc->Blit(*single, pen, baseline, clip, ink);
-    else
+    dc->PaintLine(f, left, top, width, clip, [&](int baseline, std::uint8_t ink) {
+        if (single) {
+            dc->Blit(*single, left, baseline, clip, ink);
+            return;
+        }
+        int pen = left;
         for (std::size_t i = 0; i < n; ++i)
             pen += dc->DrawGlyph(text[i], pen, baseline, clip, ink);
-    if (dc->Font.Style.Contains(TFontStyle::fsUnderline))
-        Decorate(bmp, clip, left, width, baseline, f.Underline(), ink);
-    if (dc->Font.Style.Contains(TFontStyle::fsStrikeOut))
-        Decorate(bmp, clip, left, width, baseline, f.StrikeOut(), ink);
+    });
     return h;
 }

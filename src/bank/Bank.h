@@ -99,7 +99,7 @@ struct BankRun {
     BankOutcome Outcome;
 };
 
-// Called on the caller's thread as each bank is done: its row in the table.
+// Called on the caller's thread as each bank is done, in table order: its row.
 using BankDone = std::function<void(std::size_t row, const BankRun& run)>;
 
 // Writes the five banks of the table into dir, bank after bank, each drawn by

@@ -102,13 +102,25 @@ const char* RefusalText(const PreviewFacts& p) {
     return p.TextHeight > kMaxTextHeight ? kTooLargeText : kTooSmallText;
 }
 
-int Make(const FontOptions& o, const std::string& dir, int jobs) {
+// The font the options name, opened and measured, its preview painted; or
+// nullopt with the reason printed.
+std::optional<TFont> OpenAndMeasure(const FontOptions& o, TBitmap& preview, Measured& m) {
     std::string error;
     auto font = MakeFont(o, error);
     if (!font) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
-        return kExitBadInput;
+        return std::nullopt;
     }
+    try {
+        m = Measure(*font, !o.noFallback, preview);
+    } catch (const EFontError& e) {
+        std::fprintf(stderr, "error: %s\n", e.what());
+        return std::nullopt;
+    }
+    return font;
+}
+
+int Make(const FontOptions& o, const std::string& dir, int jobs) {
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
         std::fprintf(stderr, "error: %s: not a directory\n", dir.c_str());
@@ -116,12 +128,9 @@ int Make(const FontOptions& o, const std::string& dir, int jobs) {
     }
     TBitmap preview;
     Measured m;
-    try {
-        m = Measure(*font, !o.noFallback, preview);
-    } catch (const EFontError& e) {
-        std::fprintf(stderr, "error: %s\n", e.what());
+    const auto font = OpenAndMeasure(o, preview, m);
+    if (!font)
         return kExitBadInput;
-    }
     if (!m.preview.Accepted) {
         std::fprintf(stderr,
                      "error: %s (text height %d px; the cell takes %d to %d px); no bank written\n",
@@ -144,26 +153,20 @@ int Make(const FontOptions& o, const std::string& dir, int jobs) {
         w.cell.Canvas()->SetFallback(!o.noFallback);
         workspaces.push_back({&w.cell, &w.format, i == 0 ? buffer.data() : nullptr});
     }
-    // Lines in table order, each as soon as its bank and those before it are done.
-    std::vector<const BankRun*> done(kBankTable.size(), nullptr);
-    std::size_t printed = 0;
+    // A line as each bank is done (they are done in table order).
     int failed = 0;
-    WriteFontBanks(dir, *font, workspaces, [&](std::size_t row, const BankRun& run) {
-        done[row] = &run;
-        for (; printed < done.size() && done[printed]; ++printed) {
-            const BankRun& r = *done[printed];
-            const BankSpec& b = kBankTable[printed];
-            if (r.Ok) {
-                std::printf("%s: %d from font, %d from fallback, %d blank, %d clipped\n",
-                            b.FileName, r.Outcome.Counts.FromFont, r.Outcome.Counts.FromFallback,
-                            r.Outcome.Counts.Blank, r.Outcome.Counts.Clipped);
-            } else {
-                ++failed;
-                std::fprintf(stderr, "error: %s: not written: %s\n",
-                             (fs::path(dir) / b.FileName).c_str(), r.Outcome.Reason.c_str());
-            }
-            std::fflush(stdout);
+    WriteFontBanks(dir, *font, workspaces, [&](std::size_t row, const BankRun& r) {
+        const BankSpec& b = kBankTable[row];
+        if (r.Ok) {
+            std::printf("%s: %d from font, %d from fallback, %d blank, %d clipped\n", b.FileName,
+                        r.Outcome.Counts.FromFont, r.Outcome.Counts.FromFallback,
+                        r.Outcome.Counts.Blank, r.Outcome.Counts.Clipped);
+        } else {
+            ++failed;
+            std::fprintf(stderr, "error: %s: not written: %s\n",
+                         (fs::path(dir) / b.FileName).c_str(), r.Outcome.Reason.c_str());
         }
+        std::fflush(stdout);
     });
     if (failed) {
         std::fprintf(stderr, "error: %d of %zu banks not written\n", failed, kBankTable.size());
@@ -173,20 +176,10 @@ int Make(const FontOptions& o, const std::string& dir, int jobs) {
 }
 
 int Preview(const FontOptions& o, const std::string& out) {
-    std::string error;
-    auto font = MakeFont(o, error);
-    if (!font) {
-        std::fprintf(stderr, "error: %s\n", error.c_str());
-        return kExitBadInput;
-    }
     TBitmap preview;
     Measured m;
-    try {
-        m = Measure(*font, !o.noFallback, preview);
-    } catch (const EFontError& e) {
-        std::fprintf(stderr, "error: %s\n", e.what());
+    if (!OpenAndMeasure(o, preview, m))
         return kExitBadInput;
-    }
     if (!m.preview.Accepted)
         std::printf("%s\n", RefusalText(m.preview));
     if (auto r = platform::SavePng(preview, out); !r) {

@@ -269,6 +269,25 @@ std::vector<std::uint8_t> WithUnitsPerEm(std::vector<std::uint8_t> font, std::ui
     return font;
 }
 
+// Fonts that are broken or strange in the ways a user's folder may hold, one
+// file each, named after what is wrong with it.
+constexpr const char* kStrangeFonts[] = {
+    "bits.bdf",  "no-unicode-map.bdf",          "tiny-units-per-em.ttf", "zero-units-per-em.ttf",
+    "empty.ttf", "random-bytes-over-glyphs.ttf"};
+
+void WriteStrangeFonts(const TempDir& dir) {
+    const auto dejavu = ReadBytes(kDejaVuSans);
+    WriteText(dir / "bits.bdf", Bdf("ISO10646"));
+    WriteText(dir / "no-unicode-map.bdf", Bdf("FontSpecific"));
+    WriteBytes(dir / "tiny-units-per-em.ttf", WithUnitsPerEm(dejavu, 16));
+    WriteBytes(dir / "zero-units-per-em.ttf", WithUnitsPerEm(dejavu, 0));
+    WriteBytes(dir / "empty.ttf", {});
+    auto scrambled = dejavu;
+    for (std::size_t i = scrambled.size() / 3; i < scrambled.size(); i += 7)
+        scrambled[i] = std::uint8_t(i * 131);
+    WriteBytes(dir / "random-bytes-over-glyphs.ttf", scrambled);
+}
+
 std::string CellOf(const std::string& fontPath, int height, std::uint16_t cu, TDrawInfo* info) {
     TBitmap bmp;
     bmp.SetSize(48, 48);
@@ -352,17 +371,8 @@ TEST(HostileFonts, BitmapOnlyFontsDrawTheirOwnStrike) {
 
 TEST(HostileFonts, StrangeFontsDrawInsideTheCellOrFailCleanly) {
     TempDir dir;
-    const auto dejavu = ReadBytes(kDejaVuSans);
-    WriteText(dir / "no-unicode-map.bdf", Bdf("FontSpecific"));
-    WriteBytes(dir / "tiny-units-per-em.ttf", WithUnitsPerEm(dejavu, 16));
-    WriteBytes(dir / "zero-units-per-em.ttf", WithUnitsPerEm(dejavu, 0));
-    WriteBytes(dir / "empty.ttf", {});
-    auto scrambled = dejavu;
-    for (std::size_t i = scrambled.size() / 3; i < scrambled.size(); i += 7)
-        scrambled[i] = std::uint8_t(i * 131);
-    WriteBytes(dir / "random-bytes-over-glyphs.ttf", scrambled);
-    for (const char* name : {"no-unicode-map.bdf", "tiny-units-per-em.ttf", "zero-units-per-em.ttf",
-                             "empty.ttf", "random-bytes-over-glyphs.ttf"}) {
+    WriteStrangeFonts(dir);
+    for (const char* name : kStrangeFonts) {
         for (std::uint16_t cu : {std::uint16_t('A'), std::uint16_t('W'), std::uint16_t(0x3042),
                                  std::uint16_t(0x9FFF)}) {
             TDrawInfo info;
@@ -377,17 +387,8 @@ TEST(HostileFonts, StrangeFontsDrawInsideTheCellOrFailCleanly) {
 
 TEST(HostileFonts, BatchCommandWritesWholeBanksOrNothing) {
     TempDir dir;
-    const auto dejavu = ReadBytes(kDejaVuSans);
-    WriteBytes(dir / "empty.ttf", {});
-    auto scrambled = dejavu;
-    for (std::size_t i = scrambled.size() / 3; i < scrambled.size(); i += 7)
-        scrambled[i] = std::uint8_t(i * 131);
-    WriteBytes(dir / "random-bytes-over-glyphs.ttf", scrambled);
-    WriteBytes(dir / "zero-units-per-em.ttf", WithUnitsPerEm(dejavu, 0));
-    WriteBytes(dir / "tiny-units-per-em.ttf", WithUnitsPerEm(dejavu, 16));
-    WriteText(dir / "bits.bdf", Bdf("ISO10646"));
-    for (const char* name : {"empty.ttf", "random-bytes-over-glyphs.ttf", "zero-units-per-em.ttf",
-                             "tiny-units-per-em.ttf", "bits.bdf"}) {
+    WriteStrangeFonts(dir);
+    for (const char* name : kStrangeFonts) {
         TempDir out;
         const auto r = testing_helpers::Run(
             {kCli, "make", "--font", dir / name, "--no-fallback", "-o", out.path()});

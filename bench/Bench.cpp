@@ -1,12 +1,14 @@
-// glyphsmith-bench: where the time of a full run goes, side by side with a
-// bare FreeType loop doing the same rendering and nothing else.
+// glyphsmith-bench: where the time of a full run goes, side by side with
+// FreeType doing the same rendering and nothing else.
 //
 //   glyphsmith-bench [--cli PATH] [--repeat N]
 //
-// For each font: the bare loop (reference), the cell drawing alone, the
-// encoding alone, one bank, the preview with the font already open, and the
-// whole batch command as a process (one thread and all threads) with its
-// peak memory; where Pillow is installed, a per-glyph Pillow script.
+// For each font: the bare loop (reference: every code unit from the one
+// face), FreeType rendering the very glyphs a run draws, fallbacks included
+// (the floor for that output), the cell drawing alone, the encoding alone,
+// one bank, the preview with the font already open, and the whole batch
+// command as a process (one thread and all threads) with its peak memory;
+// where Pillow is installed, a per-glyph Pillow script.
 #include "BareLoop.h"
 #include "bank/Bank.h"
 #include "bank/Preview.h"
@@ -21,6 +23,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,24 +75,95 @@ ProcessCost RunProcess(const std::vector<std::string>& argv) {
     return c;
 }
 
-ProcessCost BestProcess(int repeat, const std::vector<std::string>& argv) {
-    ProcessCost best;
-    best.seconds = 1e9;
-    for (int i = 0; i < repeat; ++i) {
-        ProcessCost c = RunProcess(argv);
-        if (c.status != 0)
-            return c;
-        if (c.seconds < best.seconds)
-            best.seconds = c.seconds;
-        best.peakKiB = std::max(best.peakKiB, c.peakKiB);
-        best.status = 0;
+// Starts the measured processes from a small process forked before the
+// harness has loaded any font. A child's peak memory counts the memory of the
+// process it was forked from, so forking from the grown harness would
+// report the harness's size instead of the child's.
+class Launcher {
+public:
+    Launcher() {
+        int req[2], ans[2];
+        if (pipe(req) || pipe(ans))
+            throw std::runtime_error("pipe failed");
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(req[1]);
+            close(ans[0]);
+            Serve(req[0], ans[1]);
+            _exit(0);
+        }
+        close(req[0]);
+        close(ans[1]);
+        to_ = req[1];
+        from_ = ans[0];
     }
-    return best;
-}
+    ~Launcher() {
+        close(to_);
+        close(from_);
+        waitpid(pid_, nullptr, 0);
+    }
+    ProcessCost Run(const std::vector<std::string>& argv) {
+        std::string msg;
+        for (const auto& a : argv)
+            msg += a + '\0';
+        const std::uint32_t n = msg.size();
+        ProcessCost c;
+        if (!WriteAll(to_, &n, sizeof n) || !WriteAll(to_, msg.data(), n) ||
+            !ReadAll(from_, &c, sizeof c))
+            c.status = -1;
+        return c;
+    }
 
-void Row(const char* what, double seconds, long glyphs, double bare, long peakKiB = -1) {
+private:
+    static bool WriteAll(int fd, const void* p, std::size_t n) {
+        for (auto* b = static_cast<const char*>(p); n;) {
+            const ssize_t k = write(fd, b, n);
+            if (k <= 0)
+                return false;
+            b += k;
+            n -= static_cast<std::size_t>(k);
+        }
+        return true;
+    }
+    static bool ReadAll(int fd, void* p, std::size_t n) {
+        for (auto* b = static_cast<char*>(p); n;) {
+            const ssize_t k = read(fd, b, n);
+            if (k <= 0)
+                return false;
+            b += k;
+            n -= static_cast<std::size_t>(k);
+        }
+        return true;
+    }
+    static void Serve(int in, int out) {
+        for (std::uint32_t n; ReadAll(in, &n, sizeof n);) {
+            std::string msg(n, '\0');
+            if (!ReadAll(in, msg.data(), n))
+                break;
+            std::vector<std::string> argv;
+            for (std::size_t at = 0; at < msg.size();) {
+                const std::size_t end = msg.find('\0', at);
+                argv.push_back(msg.substr(at, end - at));
+                at = end + 1;
+            }
+            const ProcessCost c = RunProcess(argv);
+            if (!WriteAll(out, &c, sizeof c))
+                break;
+        }
+    }
+
+    pid_t pid_ = -1;
+    int to_ = -1, from_ = -1;
+};
+
+void Row(const char* what, double seconds, long glyphs, double bare, long peakKiB = -1,
+         double floor = 0) {
     std::printf("  %-40s %9.3f s %9.2f us/glyph %7.2fx bare", what, seconds, seconds / glyphs * 1e6,
                 seconds / bare);
+    if (floor > 0)
+        std::printf(" %6.2fx floor", seconds / floor);
+    else if (peakKiB >= 0)
+        std::printf(" %13s", "");
     if (peakKiB >= 0)
         std::printf("   peak %6.1f MiB", peakKiB / 1024.0);
     std::printf("\n");
@@ -105,6 +179,7 @@ struct FontCase {
 } // namespace
 
 int main(int argc, char** argv) {
+    Launcher launch; // first, while this process is small
     std::string cli = (fs::path(argv[0]).parent_path().parent_path() / "glyphsmith-cli").string();
     int repeat = 3;
     for (int i = 1; i < argc; ++i) {
@@ -129,11 +204,66 @@ int main(int argc, char** argv) {
     std::printf("best of %d runs; %ld code units a full run; %u cores\n", repeat, kGlyphs,
                 std::thread::hardware_concurrency());
 
+    // A per-glyph Pillow script doing the whole job the way one usually would.
+    const std::string py = tmp + "/pillow.py";
+    if (pillow) {
+        FILE* s = std::fopen(py.c_str(), "w");
+        std::fputs("import sys\nfrom PIL import Image, ImageDraw, ImageFont\n"
+                   "f = ImageFont.truetype(sys.argv[1], int(sys.argv[2]))\n"
+                   "out = bytearray()\n"
+                   "for cu in range(1, 0xA000):\n"
+                   "    im = Image.new('1', (16, 16), 0)\n"
+                   "    ImageDraw.Draw(im).text((8, 8), chr(cu), font=f, fill=1, anchor='mm')\n"
+                   "    out += im.tobytes()\n",
+                   s);
+        std::fclose(s);
+    }
+
     for (const FontCase& fc : fonts) {
         std::printf("\n%s (%s)\n", fc.label, fc.file.c_str());
-        BareLoopResult bareRun;
-        const double bare = Best(repeat, [&] { bareRun = RunBareLoop(fc.file, fc.em); });
-        Row("bare FreeType loop (reference)", bare, kGlyphs, bare);
+        const std::vector<std::string> make1 = {
+            cli,  "make", "--font", fc.family, "--height", std::to_string(fc.em),
+            "-o", tmp,    "-j",     "1"};
+        std::vector<std::string> makeAll = make1;
+        makeAll.back() = std::to_string(BankThreads());
+        std::vector<std::string> makeOwn = makeAll;
+        makeOwn.push_back("--no-fallback");
+
+        // The references and the batch runs take turns, round after round, so
+        // that a machine slowing down for a while does not skew their ratios.
+        BareLoopResult bare, same;
+        bare.seconds = same.seconds = 1e9;
+        ProcessCost p1, pa, po;
+        p1.seconds = pa.seconds = po.seconds = 1e9;
+        auto keep = [](ProcessCost& best, const ProcessCost& c) {
+            best.status = c.status;
+            best.peakKiB = std::max(best.peakKiB, c.peakKiB);
+            best.seconds = std::min(best.seconds, c.seconds);
+        };
+        ProcessCost pp;
+        pp.seconds = 1e9;
+        for (int round = 0; round < repeat; ++round) {
+            const BareLoopResult b = RunBareLoop(fc.file, fc.em);
+            if (b.seconds < bare.seconds)
+                bare = b;
+            const BareLoopResult s = RunSameGlyphsLoop(fc.family, fc.em);
+            if (s.seconds < same.seconds)
+                same = s;
+            for (auto [best, argv] : {std::pair{&p1, &make1}, {&pa, &makeAll}, {&po, &makeOwn}}) {
+                const ProcessCost c = launch.Run(*argv);
+                if (c.status != 0) {
+                    std::fprintf(stderr, "%s failed (status %d)\n", cli.c_str(), c.status);
+                    return 1;
+                }
+                keep(*best, c);
+            }
+            if (pillow)
+                keep(pp, launch.Run({"/usr/bin/python3", py, fc.file, std::to_string(fc.em)}));
+        }
+        Row("bare FreeType loop (reference)", bare.seconds, kGlyphs, bare.seconds);
+        Row("FreeType, same glyphs as a run (floor)", same.seconds, kGlyphs, bare.seconds);
+        std::printf("  %-40s %ld from the face, %ld from %d fallback faces\n", "", same.fromFont,
+                    same.glyphs - same.fromFont, same.fallbackFaces);
 
         TFont font;
         font.Name = fc.family;
@@ -152,7 +282,7 @@ int main(int argc, char** argv) {
                 DrawCharCell(c, 0, 0, static_cast<std::uint16_t>(cu));
             }
         });
-        Row("cell drawing alone", draw, kGlyphs, bare);
+        Row("cell drawing alone", draw, kGlyphs, bare.seconds);
 
         CFormat_1bpp format;
         std::vector<std::uint8_t> buffer(kBankSize);
@@ -160,13 +290,13 @@ int main(int argc, char** argv) {
             for (long i = 0; i < kGlyphs; ++i)
                 EncodeGlyph(&cell, &format, &buffer[(i % kGlyphsPerBank) * kGlyphBytes]);
         });
-        Row("encoding alone", encode, kGlyphs, bare);
+        Row("encoding alone", encode, kGlyphs, bare.seconds);
 
         const double oneBank = Best(repeat, [&] {
             WriteFontBank(tmp + "/" + kBankTable[2].FileName, kBankTable[2].FirstCodeUnit, font,
                           &cell, &format, buffer.data());
         });
-        Row("one bank (U+4000..U+5FFF) x 5", oneBank * 5, kGlyphs, bare);
+        Row("one bank (U+4000..U+5FFF) x 5", oneBank * 5, kGlyphs, bare.seconds);
         std::printf("  %-40s %9.3f s for 1 bank\n", "", oneBank);
 
         TBitmap preview;
@@ -175,43 +305,14 @@ int main(int argc, char** argv) {
         const double pv = Best(repeat * 5, [&] { PaintPreview(&preview, font); });
         std::printf("  %-40s %9.2f ms (font already open)\n", "preview, 80 glyphs", pv * 1e3);
 
-        const std::vector<std::string> make1 = {
-            cli,  "make", "--font", fc.family, "--height", std::to_string(fc.em),
-            "-o", tmp,    "-j",     "1"};
-        std::vector<std::string> makeAll = make1;
-        makeAll.back() = std::to_string(BankThreads());
-        const ProcessCost p1 = BestProcess(repeat, make1);
-        const ProcessCost pa = BestProcess(repeat, makeAll);
-        if (p1.status != 0 || pa.status != 0) {
-            std::fprintf(stderr, "%s failed (status %d)\n", cli.c_str(),
-                         p1.status != 0 ? p1.status : pa.status);
-            return 1;
-        }
-        Row("batch command, 1 thread", p1.seconds, kGlyphs, bare, p1.peakKiB);
         const std::string label = "batch command, " + std::to_string(BankThreads()) + " threads";
-        Row(label.c_str(), pa.seconds, kGlyphs, bare, pa.peakKiB);
-        // Like for like: the bare loop draws nothing from fallback faces.
-        std::vector<std::string> makeOwn = makeAll;
-        makeOwn.push_back("--no-fallback");
-        const ProcessCost po = BestProcess(repeat, makeOwn);
-        Row((label + ", no fallback").c_str(), po.seconds, kGlyphs, bare, po.peakKiB);
+        Row("batch command, 1 thread", p1.seconds, kGlyphs, bare.seconds, p1.peakKiB, same.seconds);
+        Row(label.c_str(), pa.seconds, kGlyphs, bare.seconds, pa.peakKiB, same.seconds);
+        // Like for like with the bare loop: nothing drawn from fallback faces.
+        Row((label + ", no fallback").c_str(), po.seconds, kGlyphs, bare.seconds, po.peakKiB);
 
         if (pillow) {
-            const std::string script =
-                "import sys\nfrom PIL import Image, ImageDraw, ImageFont\n"
-                "f = ImageFont.truetype(sys.argv[1], int(sys.argv[2]))\n"
-                "out = bytearray()\n"
-                "for cu in range(1, 0xA000):\n"
-                "    im = Image.new('1', (16, 16), 0)\n"
-                "    ImageDraw.Draw(im).text((8, 8), chr(cu), font=f, fill=1, anchor='mm')\n"
-                "    out += im.tobytes()\n";
-            const std::string py = tmp + "/pillow.py";
-            FILE* s = std::fopen(py.c_str(), "w");
-            std::fputs(script.c_str(), s);
-            std::fclose(s);
-            const ProcessCost pp =
-                BestProcess(1, {"/usr/bin/python3", py, fc.file, std::to_string(fc.em)});
-            Row("Pillow script, per glyph", pp.seconds, kGlyphs, bare, pp.peakKiB);
+            Row("Pillow script, per glyph", pp.seconds, kGlyphs, bare.seconds, pp.peakKiB);
             std::printf("  %-40s %9.1fx faster than Pillow\n", "batch command is",
                         pp.seconds / pa.seconds);
         } else {

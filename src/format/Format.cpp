@@ -1,5 +1,7 @@
 #include "format/Format.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -64,10 +66,19 @@ void CFormat_1bpp::EncodeBlock(TBitmap* raster, BlockRef* ref) {
         return;
     std::uint8_t* bytes = ref->Data + ref->Offset;
     const int x0 = ref->BlockX * 8, y0 = ref->BlockY * 8;
-    for (int c = 0; c < 8; ++c) {
-        std::uint8_t b = 0;
-        for (int r = 0; r < 8; ++r)
-            b |= static_cast<std::uint8_t>((raster->ScanLine(y0 + r)[x0 + c] & 1) << r);
-        bytes[c] = b;
+    // Eight pixels of a row side by side in one word, pixel c in byte c: their
+    // lowest bits moved up to bit r are bit r of each column's byte.
+    auto word = [](std::uint64_t w) {
+        if constexpr (std::endian::native == std::endian::big)
+            w = __builtin_bswap64(w);
+        return w;
+    };
+    std::uint64_t columns = 0;
+    for (int r = 0; r < 8; ++r) {
+        std::uint64_t row;
+        std::memcpy(&row, raster->ScanLine(y0 + r) + x0, sizeof row);
+        columns |= (word(row) & 0x0101010101010101u) << r;
     }
+    columns = word(columns);
+    std::memcpy(bytes, &columns, sizeof columns);
 }

@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -95,7 +96,8 @@ private:
     void Metrics();
 
     std::shared_ptr<Library> lib_;
-    std::shared_ptr<const std::vector<std::uint8_t>> data_; // the file's bytes, alive as long as the face
+    std::shared_ptr<const std::vector<std::uint8_t>>
+        data_; // the file's bytes, alive as long as the face
     FT_Face face_ = nullptr;
     int em_ = 0;
     int ascent_ = 0, descent_ = 0;
@@ -122,9 +124,11 @@ FontData FontBytes(const std::string& file) {
     if (st.st_size > kMaxFontFile)
         throw EFontError(file + ": too large for a font file");
     static std::mutex m;
-    static std::map<std::tuple<std::string, dev_t, ino_t, off_t, long, long>, std::weak_ptr<const std::vector<std::uint8_t>>> cache;
-    const auto key = std::make_tuple(file, st.st_dev, st.st_ino, st.st_size, long(st.st_mtim.tv_sec),
-                                     long(st.st_mtim.tv_nsec));
+    static std::map<std::tuple<std::string, dev_t, ino_t, off_t, long, long>,
+                    std::weak_ptr<const std::vector<std::uint8_t>>>
+        cache;
+    const auto key = std::make_tuple(file, st.st_dev, st.st_ino, st.st_size,
+                                     long(st.st_mtim.tv_sec), long(st.st_mtim.tv_nsec));
     std::lock_guard<std::mutex> lock(m);
     if (auto it = cache.find(key); it != cache.end())
         if (FontData d = it->second.lock())
@@ -142,8 +146,8 @@ FontData FontBytes(const std::string& file) {
 Face::Face(std::shared_ptr<Library> lib, const std::string& file, int index, const TFont& request)
     : lib_(std::move(lib)), data_(FontBytes(file)) {
     FT_Error e = data_->empty() ? FT_Err_Unknown_File_Format
-                                : FT_New_Memory_Face(lib_->lib, data_->data(), FT_Long(data_->size()),
-                                                     index, &face_);
+                                : FT_New_Memory_Face(lib_->lib, data_->data(),
+                                                     FT_Long(data_->size()), index, &face_);
     if (e) {
         face_ = nullptr;
         // Too short or of no format FreeType knows: not a font at all.
@@ -271,6 +275,15 @@ unsigned Face::GlyphIndex(char32_t cp) const {
 
 namespace {
 
+// A byte of a 1-bit row (leftmost pixel in the top bit) as eight ink bytes.
+constexpr auto kEightPixels = [] {
+    std::array<std::array<std::uint8_t, 8>, 256> t{};
+    for (unsigned bits = 0; bits < 256; ++bits)
+        for (unsigned x = 0; x < 8; ++x)
+            t[bits][x] = (bits >> (7 - x)) & 1;
+    return t;
+}();
+
 // Copies a FreeType bitmap of any pixel mode into ink, one byte a pixel.
 bool BitmapToInk(FT_Library lib, const FT_Bitmap& src, GlyphImage& img) {
     const int w = std::min<int>(src.width, kMaxImageSide);
@@ -297,8 +310,7 @@ bool BitmapToInk(FT_Library lib, const FT_Bitmap& src, GlyphImage& img) {
                 const unsigned bits = r[x0 >> 3];
                 if (!bits)
                     continue; // eight pixels of paper, already zero
-                for (int x = x0; x < std::min(w, x0 + 8); ++x)
-                    out[x] = (bits >> (7 - (x & 7))) & 1;
+                std::memcpy(out + x0, kEightPixels[bits].data(), std::min(8, w - x0));
             }
         }
         return true;
@@ -459,12 +471,28 @@ struct FallbackList {
         std::string file;
         int index = 0;
         FcCharSet* chars = nullptr;
-        std::shared_ptr<Face> face; // opened when first needed
+        std::vector<std::uint32_t> bmp; // the BMP part of chars, a bit a code point
+        std::shared_ptr<Face> face;     // opened when first needed
         bool broken = false;
+
+        bool Maps(char32_t cp) const {
+            return cp < 0x10000 ? (bmp[cp >> 5] >> (cp & 31)) & 1 : FcCharSetHasChar(chars, cp);
+        }
     };
     FcPattern* pattern = nullptr; // for the sort, made lazily
     bool sorted = false;
     std::vector<Entry> entries;
+
+    // fontconfig hands out a set 256 code points (a page) at a time.
+    static std::vector<std::uint32_t> BmpBits(const FcCharSet* cs) {
+        std::vector<std::uint32_t> bits(0x10000 / 32, 0);
+        FcChar32 map[FC_CHARSET_MAP_SIZE];
+        FcChar32 next = 0;
+        for (FcChar32 page = FcCharSetFirstPage(cs, map, &next);
+             page != FC_CHARSET_DONE && page < 0x10000; page = FcCharSetNextPage(cs, map, &next))
+            std::copy(map, map + FC_CHARSET_MAP_SIZE, bits.begin() + page / 32);
+        return bits;
+    }
 
     ~FallbackList() {
         for (auto& e : entries)
@@ -494,7 +522,11 @@ struct FallbackList {
             std::string f = reinterpret_cast<const char*>(file);
             if (f == skipFile && index == skipIndex)
                 continue;
-            entries.push_back({f, index, FcCharSetCopy(cs), nullptr, false});
+            Entry& e = entries.emplace_back();
+            e.file = f;
+            e.index = index;
+            e.chars = FcCharSetCopy(cs);
+            e.bmp = BmpBits(cs);
         }
         FcFontSetDestroy(set);
     }
@@ -579,7 +611,7 @@ int OpenFont::FallbackFor(char32_t cp) {
     int found = -1;
     for (std::size_t i = 0; i < fl.entries.size() && i < 0x7FFF; ++i) {
         auto& e = fl.entries[i];
-        if (e.broken || !FcCharSetHasChar(e.chars, cp))
+        if (e.broken || !e.Maps(cp))
             continue;
         if (!e.face) {
             try {

@@ -175,20 +175,24 @@ int TCanvas::Blit(const platform::GlyphImage& g, int x, int baseline, const TRec
                   std::uint8_t ink) {
     last_.Source = g.Source;
     const int left = x + g.Left, top = baseline - g.Top;
+    // Columns of the image inside the clip, the same for every row.
+    const int from = std::clamp(clip.Left - left, 0, g.Width);
+    const int to = std::clamp(clip.Right - left, from, g.Width);
+    auto anyInk = [](const std::uint8_t* b, const std::uint8_t* e) {
+        return std::any_of(b, e, [](std::uint8_t v) { return v != 0; });
+    };
     for (int row = 0; row < g.Rows; ++row) {
         const int py = top + row;
         const std::uint8_t* src = &g.Ink[static_cast<std::size_t>(row) * g.Width];
-        const bool rowIn = py >= clip.Top && py < clip.Bottom;
-        std::uint8_t* dst = rowIn ? target_->ScanLine(py) : nullptr;
-        for (int col = 0; col < g.Width; ++col) {
-            if (!src[col])
-                continue;
-            const int px = left + col;
-            if (rowIn && px >= clip.Left && px < clip.Right)
-                dst[px] = ink;
-            else
-                last_.Clipped = true;
+        if (py < clip.Top || py >= clip.Bottom) {
+            last_.Clipped = last_.Clipped || anyInk(src, src + g.Width);
+            continue;
         }
+        last_.Clipped = last_.Clipped || anyInk(src, src + from) || anyInk(src + to, src + g.Width);
+        std::uint8_t* dst = target_->ScanLine(py);
+        for (int col = from; col < to; ++col)
+            if (src[col])
+                dst[left + col] = ink;
     }
     return g.Advance;
 }

@@ -229,6 +229,47 @@ TEST(Canvas, TextHeightIsTheFontsLineHeight) {
     }
 }
 
+TEST(Canvas, TextCutAtAnyEdgeKeepsWhatIsInsideAndSaysSo) {
+    // "A" drawn whole in a large bitmap is the reference; drawn partly off a
+    // 16x16 bitmap, every pixel left is the reference's pixel there, and the
+    // draw reports a cut exactly when ink was lost.
+    const TFont unifont = FontOf("Unifont", 16);
+    auto draw = [&](TBitmap& bmp, int size, int x, int y) {
+        bmp.SetSize(size, size);
+        TCanvas* c = bmp.Canvas();
+        c->Brush.Color = PaletteIndex(0);
+        c->FillRect(TRect{0, 0, size, size});
+        c->Font.Assign(unifont);
+        c->Font.Color = PaletteIndex(255);
+        c->TextOut(x, y, "A");
+        return c->LastDraw().Clipped;
+    };
+    TBitmap whole;
+    ASSERT_FALSE(draw(whole, 48, 16, 16));
+    const int inkWhole = InkCount(CellArt(whole, 16, 16));
+    ASSERT_GT(inkWhole, 10);
+
+    struct Case {
+        const char* where;
+        int x, y;
+        bool cut;
+    };
+    for (const Case& k :
+         {Case{"inside", 4, 0, false}, Case{"left", -5, 0, true}, Case{"right", 12, 0, true},
+          Case{"top", 4, -9, true}, Case{"bottom", 4, 9, true}, Case{"corner", -5, 9, true}}) {
+        TBitmap part;
+        EXPECT_EQ(draw(part, 16, k.x, k.y), k.cut) << k.where;
+        int ink = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                ASSERT_EQ(part.ScanLine(y)[x], whole.ScanLine(y - k.y + 16)[x - k.x + 16])
+                    << k.where << " at " << x << "," << y;
+                ink += part.ScanLine(y)[x] == 255;
+            }
+        EXPECT_EQ(ink < inkWhole, k.cut) << k.where;
+    }
+}
+
 TEST(Canvas, FontsThatCannotBeOpenedRaiseWithTheReason) {
     TempDir dir;
     WriteBytes(dir / "text.ttf", {'h', 'e', 'l', 'l', 'o', '\n'});

@@ -6,16 +6,21 @@ std::string SizeLabel(int points, int textHeight) {
     return "Font size: " + std::to_string(points) + "pt / " + std::to_string(textHeight) + "px";
 }
 
+PreviewFacts MeasureFont(TCanvas* canvas, const TFont& font) {
+    canvas->Font.Assign(font);
+    PreviewFacts f;
+    f.TextHeight = canvas->TextHeight(kMeasureText);
+    f.Points = -MulDiv(font.Height, 72, 96);
+    f.Accepted = f.TextHeight >= kMinTextHeight && f.TextHeight <= kMaxTextHeight;
+    return f;
+}
+
 PreviewFacts PaintPreview(TBitmap* bmp, const TFont& font) {
     TCanvas* canvas = bmp->Canvas();
     canvas->Brush.Style = TBrushStyle::bsSolid;
     canvas->Brush.Color = clWhite;
     canvas->FillRect(TRect{0, 0, bmp->Width(), bmp->Height()});
-    canvas->Font.Assign(font);
-
-    PreviewFacts f;
-    f.TextHeight = canvas->TextHeight(kMeasureText);
-    f.Points = -MulDiv(font.Height, 72, 96);
+    const PreviewFacts f = MeasureFont(canvas, font);
     if (f.TextHeight > kMaxTextHeight) {
         canvas->TextOut(0, 0, kTooLargeText);
         return f;
@@ -27,6 +32,5 @@ PreviewFacts PaintPreview(TBitmap* bmp, const TFont& font) {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 20; ++c)
             DrawCharCell(canvas, 16 * c, 16 * r, static_cast<std::uint16_t>(kPreviewStart[r] + c));
-    f.Accepted = true;
     return f;
 }

@@ -30,6 +30,11 @@ struct PreviewFacts {
 // The size label's text for a font.
 std::string SizeLabel(int points, int textHeight);
 
+// Opens font on canvas and measures it: its size in points, h, and whether h
+// fits the cell. Draws nothing. Throws EFontError when the font cannot be
+// opened.
+PreviewFacts MeasureFont(TCanvas* canvas, const TFont& font);
+
 // Paints the preview of font onto bmp (kPreviewWidth x kPreviewHeight) on
 // white and returns what it measured. Throws EFontError when the font cannot
 // be opened.

@@ -80,15 +80,20 @@ struct Measured {
     PreviewFacts preview;
 };
 
-// Opens the font, reports what was opened, and paints the preview (which also
-// measures the text height). Throws EFontError.
-Measured Measure(const TFont& font, bool fallback, TBitmap& preview) {
-    preview.SetSize(kPreviewWidth, kPreviewHeight);
-    preview.Canvas()->SetFallback(fallback);
-    preview.Canvas()->Font.Assign(font);
+// Opens the font, reports what was opened and its text height, and paints
+// the preview when one is wanted. Throws EFontError.
+Measured Measure(const TFont& font, bool fallback, TBitmap* preview) {
+    TBitmap cell;
+    TBitmap& bmp = preview ? *preview : cell;
+    if (preview)
+        bmp.SetSize(kPreviewWidth, kPreviewHeight);
+    else
+        bmp.SetSize(kCellSize, kCellSize);
+    bmp.Canvas()->SetFallback(fallback);
+    bmp.Canvas()->Font.Assign(font);
     Measured m;
-    m.facts = preview.Canvas()->Facts();
-    m.preview = PaintPreview(&preview, font);
+    m.facts = bmp.Canvas()->Facts();
+    m.preview = preview ? PaintPreview(preview, font) : MeasureFont(bmp.Canvas(), font);
     std::printf("font: %s (family \"%s\"), em %d px, %s\n", m.facts.File.c_str(),
                 m.facts.Family.c_str(), m.facts.Em,
                 SizeLabel(m.preview.Points, m.preview.TextHeight).c_str());
@@ -102,9 +107,9 @@ const char* RefusalText(const PreviewFacts& p) {
     return p.TextHeight > kMaxTextHeight ? kTooLargeText : kTooSmallText;
 }
 
-// The font the options name, opened and measured, its preview painted; or
-// nullopt with the reason printed.
-std::optional<TFont> OpenAndMeasure(const FontOptions& o, TBitmap& preview, Measured& m) {
+// The font the options name, opened and measured, its preview painted when
+// preview is given; or nullopt with the reason printed.
+std::optional<TFont> OpenAndMeasure(const FontOptions& o, TBitmap* preview, Measured& m) {
     std::string error;
     auto font = MakeFont(o, error);
     if (!font) {
@@ -126,9 +131,8 @@ int Make(const FontOptions& o, const std::string& dir, int jobs) {
         std::fprintf(stderr, "error: %s: not a directory\n", dir.c_str());
         return kExitBadInput;
     }
-    TBitmap preview;
     Measured m;
-    const auto font = OpenAndMeasure(o, preview, m);
+    const auto font = OpenAndMeasure(o, nullptr, m);
     if (!font)
         return kExitBadInput;
     if (!m.preview.Accepted) {
@@ -178,7 +182,7 @@ int Make(const FontOptions& o, const std::string& dir, int jobs) {
 int Preview(const FontOptions& o, const std::string& out) {
     TBitmap preview;
     Measured m;
-    if (!OpenAndMeasure(o, preview, m))
+    if (!OpenAndMeasure(o, &preview, m))
         return kExitBadInput;
     if (!m.preview.Accepted)
         std::printf("%s\n", RefusalText(m.preview));

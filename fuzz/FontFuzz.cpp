@@ -1,6 +1,7 @@
 // libFuzzer target: font bytes from anywhere, opened through the drawing layer
 // and drawn into cells. Ink must stay inside its cell; nothing may crash.
 #include "bank/Bank.h"
+#include "platform/Fonts.h"
 #include "platform/Graphics.h"
 
 #include <fcntl.h>

@@ -6,10 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 out=build-fuzz
 mkdir -p "$out/seeds"
-flags="-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -Isrc $(pkg-config --cflags freetype2 fontconfig)"
-clang++ $flags fuzz/FontFuzz.cpp src/platform/Graphics.cpp src/platform/FontEngine.cpp \
-  src/format/Format.cpp src/bank/Bank.cpp src/platform/FileIO.cpp \
-  $(pkg-config --libs freetype2 fontconfig) -o "$out/font_fuzz"
+flags="-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -Isrc/platform/include -Isrc/format/include -Isrc/bank/include $(pkg-config --cflags freetype2 fontconfig libpng)"
+clang++ $flags fuzz/FontFuzz.cpp src/platform/*.cpp src/format/Format.cpp src/bank/Bank.cpp \
+  $(pkg-config --libs freetype2 fontconfig libpng) -o "$out/font_fuzz"
 
 # Seeds: small real fonts of several kinds, and broken copies of one.
 for f in /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf \
@@ -18,7 +17,7 @@ for f in /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf \
          /usr/share/fonts/X11/misc/6x13-ISO8859-1.pcf.gz \
          /usr/share/fonts/X11/misc/9x15-ISO10646-1.pcf.gz \
          /usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1 \
-         tests/fonts/*; do
+         tests/fuzz-cases/*; do
   [ -f "$f" ] && cp "$f" "$out/seeds/" || true
 done
 src=/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf

@@ -5,6 +5,7 @@
 #include "Image.h"
 #include "Unit1.h"
 #include "bank/Preview.h"
+#include "platform/Fonts.h"
 
 #include <QApplication>
 #include <QDir>

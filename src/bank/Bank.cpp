@@ -6,7 +6,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 const BankSpec* FindBank(const std::string& fileName) {
@@ -78,27 +80,12 @@ GlyphCounts RenderFontBank(std::uint16_t first, const TFont& font, TBitmap* cell
     return RenderGlyphs(first, kGlyphsPerBank, font, cell, format, buffer);
 }
 
-bool WriteFontBank(const std::string& path, std::uint16_t first, const TFont& font, TBitmap* cell,
-                   CFormat* format, std::uint8_t* buffer, BankOutcome* outcome) {
-    BankOutcome local;
-    BankOutcome& out = outcome ? *outcome : local;
-    out = {};
-    try {
-        out.Counts = RenderFontBank(first, font, cell, format, buffer);
-    } catch (const EFontError& e) {
-        out.Reason = e.what();
-        return false;
-    }
-    const platform::FileResult r = platform::ReplaceFile(path, buffer, kBankSize);
-    if (!r)
-        out.Reason = r.Reason;
-    return r.Ok;
-}
-
 int BankThreads() {
     const unsigned n = std::thread::hardware_concurrency();
     return static_cast<int>(std::clamp<unsigned>(n, 1, kBankTable.size()));
 }
+
+// ---------------------------------------------------------------- BankPainter
 
 namespace {
 
@@ -107,54 +94,17 @@ namespace {
 constexpr std::size_t kChunk = 64;
 static_assert(kGlyphsPerBank % kChunk == 0);
 
-// The banks of one run, drawn bank after bank by every thread at once.
-class ParallelRun {
+} // namespace
+
+// The helper threads of a painter and the bank they are drawing.
+class BankPainter::Threads {
 public:
-    ParallelRun(const TFont& font, std::uint8_t* buffer) : font_(font), buffer_(buffer) {}
-
-    // Draws bank `first` into the buffer using every workspace; workspaces[0]
-    // on this thread. Returns false with the reason if the font failed.
-    bool Render(std::uint16_t first, const std::vector<BankWorkspace>& ws, BankOutcome& out) {
-        {
-            std::lock_guard<std::mutex> lock(m_);
-            first_ = first;
-            next_.store(0);
-            counts_ = {};
-            error_.clear();
-            busy_ = helpers_.size();
-            ++generation_;
-        }
-        start_.notify_all();
-        Work(ws[0]);
-        std::unique_lock<std::mutex> lock(m_);
-        finished_.wait(lock, [&] { return busy_ == 0; });
-        out.Counts = counts_;
-        out.Reason = error_;
-        return error_.empty();
-    }
-
-    void Start(const std::vector<BankWorkspace>& ws) {
+    explicit Threads(const std::vector<BankWorkspace>& ws) {
         for (std::size_t i = 1; i < ws.size(); ++i)
-            helpers_.emplace_back([this, w = ws[i]] {
-                for (std::uint64_t seen = 0;;) {
-                    {
-                        std::unique_lock<std::mutex> lock(m_);
-                        start_.wait(lock, [&] { return generation_ != seen || stop_; });
-                        if (stop_)
-                            break;
-                        seen = generation_;
-                    }
-                    Work(w);
-                    std::lock_guard<std::mutex> lock(m_);
-                    if (--busy_ == 0)
-                        finished_.notify_all();
-                }
-                // The fonts this thread opened close with it; the canvas must not keep them.
-                w.Cell->Canvas()->ReleaseFont();
-            });
+            helpers_.emplace_back([this, w = ws[i]] { Serve(w); });
     }
 
-    ~ParallelRun() {
+    ~Threads() {
         {
             std::lock_guard<std::mutex> lock(m_);
             stop_ = true;
@@ -164,59 +114,143 @@ public:
             t.join();
     }
 
+    GlyphCounts Render(std::uint16_t first, const TFont& font, BankBytes buffer,
+                       const BankWorkspace& own) {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            font_ = &font;
+            buffer_ = buffer.data();
+            first_ = first;
+            next_.store(0);
+            counts_ = {};
+            fontError_.clear();
+            failure_ = nullptr;
+            busy_ = helpers_.size();
+            ++generation_;
+        }
+        start_.notify_all();
+        Work(own);
+        std::unique_lock<std::mutex> lock(m_);
+        finished_.wait(lock, [&] { return busy_ == 0; });
+        if (failure_)
+            std::rethrow_exception(failure_);
+        if (!fontError_.empty())
+            throw EFontError(fontError_);
+        return counts_;
+    }
+
 private:
+    void Serve(const BankWorkspace& w) {
+        for (std::uint64_t seen = 0;;) {
+            {
+                std::unique_lock<std::mutex> lock(m_);
+                start_.wait(lock, [&] { return generation_ != seen || stop_; });
+                if (stop_)
+                    break;
+                seen = generation_;
+            }
+            Work(w);
+            std::lock_guard<std::mutex> lock(m_);
+            if (--busy_ == 0)
+                finished_.notify_all();
+        }
+        // The fonts this thread opened close with it; the canvas must not keep them.
+        w.Cell->Canvas()->ReleaseFont();
+    }
+
+    // Takes chunks of the bank until none is left. A failure stops every
+    // thread; the first one is kept for the caller.
     void Work(const BankWorkspace& w) {
         GlyphCounts mine;
-        std::string error;
+        std::string fontError;
+        std::exception_ptr failure;
         for (std::size_t at; (at = next_.fetch_add(kChunk)) < kGlyphsPerBank;) {
             try {
-                mine += RenderGlyphs(static_cast<std::uint16_t>(first_ + at), kChunk, font_, w.Cell,
-                                     w.Format, buffer_ + at * kGlyphBytes);
-            } catch (const std::exception& e) {
-                error = e.what();
-                next_.store(kGlyphsPerBank); // the others stop too
+                mine += RenderGlyphs(static_cast<std::uint16_t>(first_ + at), kChunk, *font_,
+                                     w.Cell, w.Format, buffer_ + at * kGlyphBytes);
+            } catch (const EFontError& e) {
+                fontError = e.what();
+                next_.store(kGlyphsPerBank);
+            } catch (...) {
+                failure = std::current_exception();
+                next_.store(kGlyphsPerBank);
             }
         }
         std::lock_guard<std::mutex> lock(m_);
         counts_ += mine;
-        if (!error.empty() && error_.empty())
-            error_ = error;
+        if (failure && !failure_)
+            failure_ = failure;
+        if (!fontError.empty() && fontError_.empty())
+            fontError_ = fontError;
     }
 
-    const TFont& font_;
-    std::uint8_t* buffer_;
     std::vector<std::thread> helpers_;
     std::mutex m_;
     std::condition_variable start_, finished_;
     std::uint64_t generation_ = 0;
     bool stop_ = false;
     std::size_t busy_ = 0;
+    const TFont* font_ = nullptr;
+    std::uint8_t* buffer_ = nullptr;
     std::uint16_t first_ = 0;
     std::atomic<std::size_t> next_{0};
     GlyphCounts counts_;
-    std::string error_;
+    std::string fontError_;
+    std::exception_ptr failure_;
 };
 
-} // namespace
+BankPainter::BankPainter(std::vector<BankWorkspace> workspaces)
+    : workspaces_(std::move(workspaces)) {
+    if (workspaces_.empty())
+        throw std::invalid_argument("BankPainter needs a workspace");
+    if (workspaces_.size() > 1)
+        threads_ = std::make_unique<Threads>(workspaces_);
+}
+
+BankPainter::~BankPainter() = default;
+
+GlyphCounts BankPainter::Render(std::uint16_t first, const TFont& font, BankBytes buffer) {
+    const BankWorkspace& own = workspaces_.front();
+    if (!threads_)
+        return RenderFontBank(first, font, own.Cell, own.Format, buffer.data());
+    return threads_->Render(first, font, buffer, own);
+}
+
+// ---------------------------------------------------------------- Writing banks
+
+bool WriteFontBank(const std::string& path, std::uint16_t first, const TFont& font,
+                   BankPainter& painter, BankBytes buffer, BankOutcome* outcome) {
+    BankOutcome local;
+    BankOutcome& out = outcome ? *outcome : local;
+    out = {};
+    try {
+        out.Counts = painter.Render(first, font, buffer);
+    } catch (const EFontError& e) {
+        out.Reason = e.what();
+        return false;
+    }
+    const platform::FileResult r = platform::ReplaceFile(path, buffer.data(), buffer.size());
+    out.Reason = r.Reason;
+    return r.Ok;
+}
+
+bool WriteFontBank(const std::string& path, std::uint16_t first, const TFont& font, TBitmap* cell,
+                   CFormat* format, std::uint8_t* buffer, BankOutcome* outcome) {
+    BankPainter painter({{cell, format}});
+    return WriteFontBank(path, first, font, painter, BankBytes(buffer, kBankSize), outcome);
+}
 
 std::vector<BankRun> WriteFontBanks(const std::string& dir, const TFont& font,
                                     const std::vector<BankWorkspace>& workspaces,
-                                    const BankDone& done) {
+                                    BankBytes buffer, const BankDone& done) {
     std::vector<BankRun> runs(kBankTable.size());
-    ParallelRun run(font, workspaces.at(0).Buffer);
-    run.Start(workspaces);
+    BankPainter painter(workspaces);
     for (std::size_t row = 0; row < runs.size(); ++row) {
         const BankSpec& b = kBankTable[row];
         const std::string path =
             dir.empty() || dir == "." ? std::string(b.FileName) : dir + "/" + b.FileName;
         BankRun& r = runs[row];
-        r.Ok = run.Render(b.FirstCodeUnit, workspaces, r.Outcome);
-        if (r.Ok) {
-            const platform::FileResult w =
-                platform::ReplaceFile(path, workspaces[0].Buffer, kBankSize);
-            r.Ok = w.Ok;
-            r.Outcome.Reason = w.Reason;
-        }
+        r.Ok = WriteFontBank(path, b.FirstCodeUnit, font, painter, buffer, &r.Outcome);
         if (done)
             done(row, r);
     }

@@ -10,7 +10,7 @@ PreviewFacts MeasureFont(TCanvas* canvas, const TFont& font) {
     canvas->Font.Assign(font);
     PreviewFacts f;
     f.TextHeight = canvas->TextHeight(kMeasureText);
-    f.Points = -MulDiv(font.Height, 72, 96);
+    f.Points = font.Size();
     f.Accepted = f.TextHeight >= kMinTextHeight && f.TextHeight <= kMaxTextHeight;
     return f;
 }

@@ -1,8 +1,9 @@
-#include "cli/Cli.h"
+#include "Cli.h"
 
 #include "bank/Bank.h"
 #include "bank/Preview.h"
 #include "platform/FileIO.h"
+#include "platform/Fonts.h"
 #include "platform/Png.h"
 
 #include <CLI/CLI.hpp>
@@ -44,20 +45,19 @@ void AddFontOptions(CLI::App* cmd, FontOptions& o) {
 
 // The TFont the options name, or an error text.
 std::optional<TFont> MakeFont(const FontOptions& o, std::string& error) {
-    TFont f; // "MS UI Gothic", 12-pixel em, as the font dialog starts
-    f.Charset = SHIFTJIS_CHARSET;
+    TFont f; // the font dialog's initial font
     if (!o.name.empty()) {
         f.Name = o.name;
-        // A path (or a file in the current folder) opens that file; any
-        // other name is a family for fontconfig.
-        std::error_code ec;
-        const bool isFile = fs::is_regular_file(o.name, ec);
-        if (isFile || o.name.find('/') != std::string::npos) {
+        // A file in the current folder is opened as "./name", so that it is
+        // never taken for a family.
+        if (IsFontPath(o.name)) {
+            std::error_code ec;
             if (!fs::exists(o.name, ec)) {
                 error = o.name + ": no such font file";
                 return std::nullopt;
             }
-            f.Name = o.name.find('/') == std::string::npos ? "./" + o.name : o.name;
+            if (o.name.find('/') == std::string::npos)
+                f.Name = "./" + o.name;
         }
     }
     if (o.points)
@@ -155,11 +155,11 @@ int Make(const FontOptions& o, const std::string& dir, int jobs) {
         w.cell.SetPixelFormat(TPixelFormat::pf8bit);
         w.cell.SetSize(kCellSize, kCellSize);
         w.cell.Canvas()->SetFallback(!o.noFallback);
-        workspaces.push_back({&w.cell, &w.format, i == 0 ? buffer.data() : nullptr});
+        workspaces.push_back({&w.cell, &w.format});
     }
     // A line as each bank is done (they are done in table order).
     int failed = 0;
-    WriteFontBanks(dir, *font, workspaces, [&](std::size_t row, const BankRun& r) {
+    WriteFontBanks(dir, *font, workspaces, BankBytes(buffer), [&](std::size_t row, const BankRun& r) {
         const BankSpec& b = kBankTable[row];
         if (r.Ok) {
             std::printf("%s: %d from font, %d from fallback, %d blank, %d clipped\n", b.FileName,

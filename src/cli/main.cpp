@@ -1,4 +1,4 @@
-#include "cli/Cli.h"
+#include "Cli.h"
 
 int main(int argc, char** argv) {
     return RunCli(argc, argv);

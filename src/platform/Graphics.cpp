@@ -1,9 +1,11 @@
 #include "platform/Graphics.h"
 
-#include "platform/FontEngine.h"
+#include "OpenFont.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
+#include <vector>
 
 // ---------------------------------------------------------------- Fonts
 
@@ -22,6 +24,9 @@ int TFont::Size() const {
 }
 void TFont::SetSize(int points) {
     Height = -MulDiv(points, 96, 72);
+}
+int TFont::EmPixels() const {
+    return Height < 0 ? -Height : Height > 0 ? Height : 12;
 }
 
 // ---------------------------------------------------------------- Rasters
@@ -159,16 +164,33 @@ int TCanvas::TextHeight(const std::string&) {
     return Current().LineHeight();
 }
 
+namespace {
+
+// The glyphs of a line of text, each rendered once, and its width.
+struct RenderedLine {
+    std::vector<platform::GlyphImage> glyphs;
+    int width = 0;
+};
+
+template <typename CodeUnits>
+RenderedLine RenderLine(platform::OpenFont& f, const CodeUnits& text, bool fallback) {
+    RenderedLine line;
+    line.glyphs.reserve(text.size());
+    for (char32_t cp : text) {
+        line.glyphs.push_back(f.Render(cp, fallback));
+        line.width += line.glyphs.back().Advance;
+    }
+    return line;
+}
+
+} // namespace
+
 int TCanvas::TextWidth(const std::string& utf8) {
     platform::OpenFont& f = Current();
     int w = 0;
     for (char32_t cp : DecodeUtf8(utf8))
-        w += f.Advance(cp, fallback_);
+        w += f.Render(cp, fallback_).Advance;
     return w;
-}
-
-int TCanvas::DrawGlyph(char32_t cp, int x, int baseline, const TRect& clip, std::uint8_t ink) {
-    return Blit(Current().Render(cp, fallback_), x, baseline, clip, ink);
 }
 
 int TCanvas::Blit(const platform::GlyphImage& g, int x, int baseline, const TRect& clip,
@@ -225,16 +247,13 @@ void TCanvas::PaintLine(platform::OpenFont& f, int left, int top, int width, con
 
 void TCanvas::TextOut(int x, int y, const std::string& utf8) {
     platform::OpenFont& f = Current();
-    const std::u32string text = DecodeUtf8(utf8);
-    int width = 0;
-    for (char32_t cp : text)
-        width += f.Advance(cp, fallback_);
+    const RenderedLine line = RenderLine(f, DecodeUtf8(utf8), fallback_);
     const TRect bounds{0, 0, target_->Width(), target_->Height()};
     last_ = {};
-    PaintLine(f, x, y, width, bounds, [&](int baseline, std::uint8_t ink) {
+    PaintLine(f, x, y, line.width, bounds, [&](int baseline, std::uint8_t ink) {
         int pen = x;
-        for (char32_t cp : text)
-            pen += DrawGlyph(cp, pen, baseline, bounds, ink);
+        for (const platform::GlyphImage& g : line.glyphs)
+            pen += Blit(g, pen, baseline, bounds, ink);
     });
 }
 
@@ -255,14 +274,13 @@ int DrawTextW(HDC dc, const char16_t* text, int length, TRect* rect, unsigned fl
 
     platform::OpenFont& f = dc->Current();
     const int h = f.LineHeight();
-    // One code unit, the usual case, is rendered once; longer text is measured first.
+    // One code unit, the usual case, is drawn from the font's own image;
+    // longer text is rendered into a line first, each glyph once.
     const platform::GlyphImage* single = n == 1 ? &f.Render(text[0], dc->fallback_) : nullptr;
-    int width = 0;
-    if (single)
-        width = single->Advance;
-    else
-        for (std::size_t i = 0; i < n; ++i)
-            width += f.Advance(text[i], dc->fallback_);
+    RenderedLine line;
+    if (!single)
+        line = RenderLine(f, std::u16string_view(text, n), dc->fallback_);
+    const int width = single ? single->Advance : line.width;
 
     const int left = (flags & DT_CENTER) ? rect->Left + (rect->Width() - width) / 2 : rect->Left;
     const int top = ((flags & DT_VCENTER) && (flags & DT_SINGLELINE))
@@ -277,8 +295,8 @@ int DrawTextW(HDC dc, const char16_t* text, int length, TRect* rect, unsigned fl
             return;
         }
         int pen = left;
-        for (std::size_t i = 0; i < n; ++i)
-            pen += dc->DrawGlyph(text[i], pen, baseline, clip, ink);
+        for (const platform::GlyphImage& g : line.glyphs)
+            pen += dc->Blit(g, pen, baseline, clip, ink);
     });
     return h;
 }

@@ -96,12 +96,6 @@ TFont FontDialogWindow::Chosen(const TFont& base) const {
     return f;
 }
 
-TFontDialog::TFontDialog() {
-    Font.Name = "MS UI Gothic";
-    Font.Height = -12;
-    Font.Charset = SHIFTJIS_CHARSET;
-    Font.Color = clWindowText;
-}
 
 bool TFontDialog::Execute(QWidget* parent) {
     FontDialogWindow dlg(Font, parent);

@@ -27,9 +27,9 @@ private:
 
 class TFontDialog {
 public:
-    // "MS UI Gothic", 12-pixel em, Japanese charset, window-text colour.
+    // Starts as a new TFont: "MS UI Gothic", 12-pixel em, Japanese charset,
+    // window-text colour.
     TFont Font;
-    TFontDialog();
     // Shows the dialog; true and Font updated when the user confirms.
     bool Execute(QWidget* parent);
 };

@@ -2,6 +2,7 @@
 
 #include "Image.h"
 #include "bank/Preview.h"
+#include "platform/Fonts.h"
 #include "ui_Unit1.h"
 
 #include <QMessageBox>
@@ -32,7 +33,6 @@ TForm1::TForm1(QWidget* parent)
     // face that stands in for it.
     TFont formFont;
     formFont.Name = "ＭＳ Ｐゴシック";
-    formFont.Charset = SHIFTJIS_CHARSET;
     QFont windowFont;
     windowFont.setFamilies({QString::fromStdString(formFont.Name),
                             QString::fromStdString(SubstitutedFamily(formFont))});
@@ -88,8 +88,10 @@ void TForm1::DrawCharCell(TCanvas* canvas, int x, int y, std::uint16_t codeUnit)
 }
 
 bool TForm1::WriteFontBank(const std::string& fileName, std::uint16_t first, BankOutcome* outcome) {
-    return ::WriteFontBank(fileName, first, FontDialog1->Font, CellBitmap, GlyphFormat, BankBuffer,
-                           outcome);
+    if (!painter_)
+        return ::WriteFontBank(fileName, first, FontDialog1->Font, CellBitmap, GlyphFormat,
+                               BankBuffer, outcome);
+    return ::WriteFontBank(fileName, first, FontDialog1->Font, *painter_, BankBuffer, outcome);
 }
 
 bool TForm1::UpdatePreview() {
@@ -122,27 +124,29 @@ void TForm1::ButtonCreateClick() {
     QStringList failures;
     try {
         // The window's own working objects and a helper's draw each bank
-        // together into BankBuffer; progress and failures are taken here.
-        std::vector<BankWorkspace> workspaces{{CellBitmap, GlyphFormat, BankBuffer}};
+        // together; the banks go into the current folder.
+        std::vector<BankWorkspace> workspaces{{CellBitmap, GlyphFormat}};
         if (BankThreads() > 1) {
             if (!helper_) {
                 helper_ = std::make_unique<Helper>();
                 helper_->Cell.SetPixelFormat(TPixelFormat::pf8bit);
                 helper_->Cell.SetSize(kCellSize, kCellSize);
             }
-            workspaces.push_back({&helper_->Cell, &helper_->Format, nullptr});
+            workspaces.push_back({&helper_->Cell, &helper_->Format});
         }
-        WriteFontBanks(
-            ".", FontDialog1->Font, workspaces, [&](std::size_t row, const BankRun& run) {
-                if (!run.Ok)
-                    failures << QString::fromUtf8(kBankTable[row].FileName) + QStringLiteral(": ") +
-                                    QString::fromStdString(run.Outcome.Reason);
-                ProgressBar1->setValue(ProgressBar1->value() + 1);
-                ProgressBar1->repaint(); // no events are dispatched while the banks are written
-            });
+        painter_ = std::make_unique<BankPainter>(workspaces);
+        for (const BankSpec& b : kBankTable) {
+            BankOutcome outcome;
+            if (!WriteFontBank(b.FileName, b.FirstCodeUnit, &outcome))
+                failures << QString::fromUtf8(b.FileName) + QStringLiteral(": ") +
+                                QString::fromStdString(outcome.Reason);
+            ProgressBar1->setValue(ProgressBar1->value() + 1);
+            ProgressBar1->repaint(); // no events are dispatched while the banks are written
+        }
     } catch (const std::exception& e) {
         failures << QString::fromStdString(e.what());
     }
+    painter_.reset();
     ButtonFont->setEnabled(true);
     ButtonCreate->setEnabled(true);
     if (!failures.isEmpty())

@@ -54,9 +54,10 @@ public slots:
 private:
     bool UpdatePreview();
     void DrawCharCell(TCanvas* canvas, int x, int y, std::uint16_t codeUnit);
-    // One bank, drawn with the window's own working objects on this thread.
-    // The create command writes all five through WriteFontBanks, which lets a
-    // second thread draw each bank too; the bytes are the same.
+    // One bank into BankBuffer and its file, drawn by the window's working
+    // objects on this thread and a helper's on a second one (the bytes are
+    // those of one thread). False with the reason in outcome when the font
+    // cannot be opened or the file not written.
     bool WriteFontBank(const std::string& fileName, std::uint16_t first, BankOutcome* outcome);
     void SetSizeLabel(const QString& text);
 
@@ -66,6 +67,7 @@ private:
         CFormat_1bpp Format;
     };
     std::unique_ptr<Helper> helper_;
+    std::unique_ptr<BankPainter> painter_; // while the create command runs
     std::unique_ptr<Ui::TForm1> ui_;
     std::unique_ptr<TFontDialog> fontDialog_;
 };

@@ -12,6 +12,12 @@
 //
 // A canvas is used by one thread at a time. Fonts are opened per thread, so two
 // threads may draw with the same TFont on canvases of their own.
+//
+// Failures: as the desktop library does, the layer throws. Every call that
+// opens the canvas's current font (TextHeight, TextWidth, TextOut, Facts,
+// DrawTextW) throws EFontError, with the reason and the font's name or file,
+// when that font cannot be opened; a glyph that cannot be rendered is drawn as
+// nothing. Nothing else here fails (memory aside).
 #pragma once
 
 #include <array>
@@ -19,6 +25,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 // ---------------------------------------------------------------- Colours
@@ -54,31 +61,36 @@ struct TFontStyles {
     bool operator==(const TFontStyles&) const = default;
 };
 
+// Style bits that choose a face (bold, italic); underline and strike-out are
+// drawn over any face.
+constexpr unsigned kFaceStyles = 3u;
+
 // A font as the program names it. Name is a family name, or a path to a font
 // file. Height < 0 is the em height in pixels; Height > 0 is the line height.
+// A new TFont is the font dialog's initial font: "MS UI Gothic" at a 12-pixel
+// em in the Japanese charset, in the window-text colour.
 class TFont {
 public:
     std::string Name = "MS UI Gothic";
     int Height = -12;
     TFontStyles Style;
-    std::uint8_t Charset = DEFAULT_CHARSET;
+    std::uint8_t Charset = SHIFTJIS_CHARSET;
     TColor Color = clWindowText;
 
     // Size in points on the 96-pixels-per-inch screen: -MulDiv(Height, 72, 96).
     int Size() const;
     void SetSize(int points);
+    // The em in pixels as asked: -Height; for a line height (Height > 0) the
+    // line height itself, which the opened face narrows to its em; 12 for 0.
+    int EmPixels() const;
     void Assign(const TFont& other) { *this = other; }
-    bool SameFace(const TFont& o) const {
-        return Name == o.Name && Height == o.Height && Style == o.Style && Charset == o.Charset;
-    }
+
+    // What decides the face drawn from; fonts alike in it draw alike but for
+    // underline, strike-out and colour.
+    using FaceIdentity = std::tuple<std::string, int, unsigned, std::uint8_t>;
+    FaceIdentity Identity() const { return {Name, Height, Style.bits & kFaceStyles, Charset}; }
+    bool SameFace(const TFont& o) const { return Identity() == o.Identity(); }
 };
-
-// Closes every font this thread has open; the next draw opens its font anew
-// (a font file that changed on disk is read again).
-void ForgetFonts();
-
-// The installed family fontconfig gives for a font's name and charset.
-std::string SubstitutedFamily(const TFont& font);
 
 // Rounded a * b / c, as the desktop API computes it (halves away from zero).
 int MulDiv(int a, int b, int c);
@@ -183,9 +195,11 @@ public:
     TBrush Brush;
     TFont Font;
 
+    // Fills r, clipped to the bitmap, with the brush (nothing for a clear brush).
     void FillRect(const TRect& r);
     // Line height of the font (ascent + descent), whatever the text.
     int TextHeight(const std::string& utf8);
+    // Sum of the advances of the text's glyphs.
     int TextWidth(const std::string& utf8);
     // Draws UTF-8 text left to right, its box's top-left corner at (x, y).
     void TextOut(int x, int y, const std::string& utf8);
@@ -209,9 +223,6 @@ public:
 private:
     friend int DrawTextW(HDC, const char16_t*, int, TRect*, unsigned);
     platform::OpenFont& Current();
-    // Draws one glyph with its origin (left end of the baseline) at (x, y),
-    // clipped to clip; returns the advance.
-    int DrawGlyph(char32_t cp, int x, int baseline, const TRect& clip, std::uint8_t ink);
     int Blit(const platform::GlyphImage& g, int x, int baseline, const TRect& clip,
              std::uint8_t ink);
     void Fill(const TRect& box, const TRect& clip);

@@ -4,9 +4,16 @@
 // Contents
 //   Sizes and the bank table
 //   DrawCharCell ........ the one drawing of a glyph, for preview and banks
-//   RenderFontBank ...... a bank's bytes in memory
-//   WriteFontBank ....... a bank rendered and written safely
+//   RenderGlyphs ........ glyphs' bytes in memory
+//   BankPainter ......... a bank drawn by several threads at once
+//   WriteFontBank ....... a bank rendered and written safely: the one writer
 //   Reading banks back .. DecodeGlyph, CellArt
+//
+// Failures: drawing (DrawCharCell, RenderGlyphs, RenderFontBank,
+// BankPainter::Render) throws EFontError as the drawing layer does.
+// WriteFontBank and WriteFontBanks are the boundary: a font that cannot be
+// opened or a bank that cannot be written comes back as a value. Reading
+// banks back cannot fail.
 #pragma once
 
 #include "format/Format.h"
@@ -16,6 +23,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -70,29 +79,57 @@ struct BankOutcome {
     GlyphCounts Counts;
 };
 
-// Draws the 8,192 code units from first (sums in 16 bits) with font, ink on
-// paper, on the 16x16 cell, and encodes them into buffer (kBankSize bytes).
-// Whether fallback faces are used follows cell's canvas. Throws EFontError when
-// the font cannot be opened.
-GlyphCounts RenderFontBank(std::uint16_t first, const TFont& font, TBitmap* cell, CFormat* format,
-                           std::uint8_t* buffer);
-
-// Draws count code units from first into out (32 bytes each).
+// Draws count code units from first (sums in 16 bits) with font, ink on
+// paper, on the 16x16 cell, and encodes them into out (32 bytes each).
+// Whether fallback faces are used follows cell's canvas. Throws EFontError
+// when the font cannot be opened.
 GlyphCounts RenderGlyphs(std::uint16_t first, std::size_t count, const TFont& font, TBitmap* cell,
                          CFormat* format, std::uint8_t* out);
 
-// Renders a bank and replaces the file path with it. False when the font could
-// not be opened or the file not written; outcome then holds the reason, and
-// the old file is as it was.
-bool WriteFontBank(const std::string& path, std::uint16_t first, const TFont& font, TBitmap* cell,
-                   CFormat* format, std::uint8_t* buffer, BankOutcome* outcome = nullptr);
+// RenderGlyphs for a whole bank into buffer (kBankSize bytes). Throws EFontError.
+GlyphCounts RenderFontBank(std::uint16_t first, const TFont& font, TBitmap* cell, CFormat* format,
+                           std::uint8_t* buffer);
 
 // The working objects one thread needs to draw glyphs.
 struct BankWorkspace {
     TBitmap* Cell; // 16x16, 8 bits a pixel
     CFormat* Format;
-    std::uint8_t* Buffer; // kBankSize bytes; only the first workspace's is used
 };
+
+using BankBytes = std::span<std::uint8_t, kBankSize>;
+
+// Draws banks with one thread per workspace at once: the first workspace on
+// the calling thread, a thread of its own for each other one (each opens
+// fonts of its own), all into one buffer. The bytes do not depend on how many
+// workspaces there are.
+class BankPainter {
+public:
+    explicit BankPainter(std::vector<BankWorkspace> workspaces);
+    ~BankPainter();
+    BankPainter(const BankPainter&) = delete;
+    BankPainter& operator=(const BankPainter&) = delete;
+
+    // Draws the bank from first with font into buffer. Throws EFontError when
+    // the font cannot be opened on any thread; any other exception of a
+    // drawing thread (out of memory) is thrown again here.
+    GlyphCounts Render(std::uint16_t first, const TFont& font, BankBytes buffer);
+
+private:
+    class Threads;
+    std::vector<BankWorkspace> workspaces_;
+    std::unique_ptr<Threads> threads_;
+};
+
+// The one step from a font to a bank file: renders the bank from first with
+// painter into buffer and replaces the file path with it. A font that cannot
+// be opened or a file that cannot be written gives false, with the reason in
+// outcome, and the old file as it was; nothing else is caught.
+bool WriteFontBank(const std::string& path, std::uint16_t first, const TFont& font,
+                   BankPainter& painter, BankBytes buffer, BankOutcome* outcome = nullptr);
+
+// The same with one workspace on the calling thread.
+bool WriteFontBank(const std::string& path, std::uint16_t first, const TFont& font, TBitmap* cell,
+                   CFormat* format, std::uint8_t* buffer, BankOutcome* outcome = nullptr);
 
 struct BankRun {
     bool Ok = false;
@@ -102,14 +139,12 @@ struct BankRun {
 // Called on the caller's thread as each bank is done, in table order: its row.
 using BankDone = std::function<void(std::size_t row, const BankRun& run)>;
 
-// Writes the five banks of the table into dir, bank after bank, each drawn by
-// one thread per workspace at once (the first workspace on the calling
-// thread; each thread opens fonts of its own) into the first workspace's
-// buffer. Returns each bank's result in table order; done is called on the
-// calling thread after each bank. The bytes are those of WriteFontBank.
+// Writes the five banks of the table into dir with WriteFontBank, bank after
+// bank, every workspace drawing each bank. Returns each bank's result in table
+// order; done is called after each bank. Throws only what WriteFontBank lets through.
 std::vector<BankRun> WriteFontBanks(const std::string& dir, const TFont& font,
                                     const std::vector<BankWorkspace>& workspaces,
-                                    const BankDone& done = {});
+                                    BankBytes buffer, const BankDone& done = {});
 
 // How many threads are worth using for the banks on this machine.
 int BankThreads();

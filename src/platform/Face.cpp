@@ -1,0 +1,304 @@
+// Opening a face from a font file's bytes, choosing its size, reading its
+// line metrics, and rendering glyphs in mono as ink.
+#include "Face.h"
+
+#include FT_BITMAP_H
+#include FT_SYNTHESIS_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+// Glyph images larger than this on either side are cut: no cell or preview
+// can show more, and absurd boxes in a hostile font must not cost memory.
+constexpr int kMaxImageSide = 512;
+
+std::string FtErrorText(FT_Error e) {
+    const char* s = FT_Error_String(e);
+    return s ? std::string(s) : "FreeType error " + std::to_string(e);
+}
+
+} // namespace
+
+Library::Library() {
+    if (FT_Init_FreeType(&lib) != 0)
+        lib = nullptr;
+}
+Library::~Library() {
+    if (lib)
+        FT_Done_FreeType(lib);
+}
+
+Face::~Face() {
+    if (face_)
+        FT_Done_Face(face_);
+}
+
+Face::Face(std::shared_ptr<Library> lib, const std::string& file, int index, const TFont& request)
+    : lib_(std::move(lib)), data_(FontBytes(file)) {
+    FT_Error e = data_->empty() ? FT_Err_Unknown_File_Format
+                                : FT_New_Memory_Face(lib_->lib, data_->data(),
+                                                     FT_Long(data_->size()), index, &face_);
+    if (e) {
+        face_ = nullptr;
+        // Too short or of no format FreeType knows: not a font at all.
+        if (e == FT_Err_Unknown_File_Format || e == FT_Err_Invalid_File_Format ||
+            e == FT_Err_Invalid_Stream_Operation || e == FT_Err_Invalid_Stream_Read)
+            throw EFontError(file + ": not a font file");
+        throw EFontError(file + ": cannot open font (" + FtErrorText(e) + ")");
+    }
+    // Prefer the Unicode map; a symbol font maps its glyphs at U+F000 and up.
+    if (FT_Select_Charmap(face_, FT_ENCODING_UNICODE) != 0) {
+        if (FT_Select_Charmap(face_, FT_ENCODING_MS_SYMBOL) == 0)
+            symbolMap_ = true;
+    }
+    ChooseSize(request);
+    Metrics();
+    boldSynth_ =
+        request.Style.Contains(TFontStyle::fsBold) && !(face_->style_flags & FT_STYLE_FLAG_BOLD);
+    italicSynth_ = request.Style.Contains(TFontStyle::fsItalic) &&
+                   !(face_->style_flags & FT_STYLE_FLAG_ITALIC) && FT_IS_SCALABLE(face_);
+}
+
+void Face::ChooseSize(const TFont& request) {
+    const bool scalable = FT_IS_SCALABLE(face_) && face_->units_per_EM > 0;
+    const int height = request.Height;
+    if (scalable) {
+        int em = request.EmPixels();
+        if (height > 0) {
+            // A positive height is the line height; the em follows from the
+            // face's own line.
+            auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
+            long line = 0;
+            if (os2 && os2->version != 0xFFFF)
+                line = long(os2->usWinAscent) + os2->usWinDescent;
+            if (line <= 0)
+                line = long(face_->ascender) - face_->descender;
+            if (line <= 0)
+                line = face_->units_per_EM;
+            em = std::max(1, MulDiv(height, int(face_->units_per_EM), int(line)));
+        }
+        em = std::clamp(em, 1, 1000);
+        FT_Error e = FT_Set_Pixel_Sizes(face_, 0, em);
+        if (e)
+            throw EFontError(std::string("cannot size font (") + FtErrorText(e) + ")");
+        em_ = em;
+        return;
+    }
+    if (face_->num_fixed_sizes <= 0 || !face_->available_sizes)
+        throw EFontError("font has neither outlines nor bitmap sizes");
+    // A bitmap-only face: the strike nearest the requested em.
+    const int want = request.EmPixels();
+    int best = 0;
+    long bestDiff = -1;
+    for (int i = 0; i < face_->num_fixed_sizes; ++i) {
+        const FT_Bitmap_Size& s = face_->available_sizes[i];
+        long ppem = s.y_ppem > 0 ? (s.y_ppem + 32) >> 6 : s.height;
+        long diff = std::labs(ppem - want);
+        if (bestDiff < 0 || diff < bestDiff)
+            bestDiff = diff, best = i;
+    }
+    FT_Error e = FT_Select_Size(face_, best);
+    if (e)
+        throw EFontError(std::string("cannot select bitmap size (") + FtErrorText(e) + ")");
+    const FT_Bitmap_Size& s = face_->available_sizes[best];
+    em_ = s.y_ppem > 0 ? int((s.y_ppem + 32) >> 6) : s.height;
+    if (em_ <= 0)
+        em_ = std::max<int>(1, s.height);
+}
+
+void Face::Metrics() {
+    const bool scalable = FT_IS_SCALABLE(face_) && face_->units_per_EM > 0;
+    auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
+    const int upem = int(face_->units_per_EM);
+    if (scalable && os2 && os2->version != 0xFFFF &&
+        long(os2->usWinAscent) + os2->usWinDescent > 0) {
+        ascent_ = MulDiv(os2->usWinAscent, em_, upem);
+        descent_ = MulDiv(os2->usWinDescent, em_, upem);
+    } else {
+        const FT_Size_Metrics& m = face_->size->metrics;
+        ascent_ = int((m.ascender + 32) >> 6);
+        descent_ = int((-m.descender + 32) >> 6);
+        if (ascent_ + descent_ <= 0) {
+            ascent_ = em_ - em_ / 8;
+            descent_ = em_ / 8;
+        }
+    }
+    // Keep absurd tables from producing absurd boxes.
+    ascent_ = std::clamp(ascent_, -4 * em_, 4 * em_);
+    descent_ = std::clamp(descent_, -4 * em_, 4 * em_);
+
+    const int line = ascent_ + descent_;
+    if (scalable) {
+        underline_.Offset = MulDiv(-face_->underline_position, em_, upem);
+        underline_.Thickness = std::max(1, MulDiv(face_->underline_thickness, em_, upem));
+        if (face_->underline_thickness <= 0)
+            underline_ = {std::max(1, descent_ / 2), 1};
+        if (os2 && os2->version != 0xFFFF && os2->yStrikeoutSize > 0) {
+            strike_.Thickness = std::max(1, MulDiv(os2->yStrikeoutSize, em_, upem));
+            strike_.Offset = -MulDiv(os2->yStrikeoutPosition, em_, upem);
+        } else {
+            strike_ = {-std::max(1, ascent_ / 3), underline_.Thickness};
+        }
+    } else {
+        underline_ = {std::min(1, std::max(0, descent_ - 1)), 1};
+        strike_ = {-std::max(1, ascent_ / 3), 1};
+    }
+    // Decorations stay on the font's own line box.
+    underline_.Thickness = std::clamp(underline_.Thickness, 1, std::max(1, line));
+    strike_.Thickness = std::clamp(strike_.Thickness, 1, std::max(1, line));
+    underline_.Offset = std::clamp(underline_.Offset, -ascent_, std::max(-ascent_, descent_ - 1));
+    strike_.Offset = std::clamp(strike_.Offset, -ascent_, std::max(-ascent_, descent_ - 1));
+}
+
+unsigned Face::GlyphIndex(char32_t cp) const {
+    if (!face_->charmap)
+        return 0;
+    if (symbolMap_) {
+        if (unsigned gi = FT_Get_Char_Index(face_, cp))
+            return gi;
+        return cp <= 0xFF ? FT_Get_Char_Index(face_, 0xF000 | cp) : 0;
+    }
+    return FT_Get_Char_Index(face_, cp);
+}
+
+// ---------------------------------------------------------------- Glyph rendering
+
+namespace {
+
+// A byte of a 1-bit row (leftmost pixel in the top bit) as eight ink bytes.
+constexpr auto kEightPixels = [] {
+    std::array<std::array<std::uint8_t, 8>, 256> t{};
+    for (unsigned bits = 0; bits < 256; ++bits)
+        for (unsigned x = 0; x < 8; ++x)
+            t[bits][x] = (bits >> (7 - x)) & 1;
+    return t;
+}();
+
+// Copies a FreeType bitmap of any pixel mode into ink, one byte a pixel.
+bool BitmapToInk(FT_Library lib, const FT_Bitmap& src, GlyphImage& img) {
+    const int w = std::min<int>(src.width, kMaxImageSide);
+    const int rows = std::min<int>(src.rows, kMaxImageSide);
+    img.Width = w;
+    img.Rows = rows;
+    img.Ink.assign(static_cast<std::size_t>(w) * rows, 0);
+    if (w == 0 || rows == 0 || !src.buffer)
+        return true;
+
+    const unsigned apitch = static_cast<unsigned>(std::abs(src.pitch));
+    auto row = [&](const FT_Bitmap& b, int y) -> const unsigned char* {
+        const unsigned ap = static_cast<unsigned>(std::abs(b.pitch));
+        return b.pitch >= 0 ? b.buffer + std::size_t(y) * ap
+                            : b.buffer + std::size_t(b.rows - 1 - y) * ap;
+    };
+    if (src.pixel_mode == FT_PIXEL_MODE_MONO) {
+        if (apitch < (src.width + 7) / 8)
+            return false;
+        for (int y = 0; y < rows; ++y) {
+            const unsigned char* r = row(src, y);
+            std::uint8_t* out = &img.Ink[std::size_t(y) * w];
+            for (int x0 = 0; x0 < w; x0 += 8) {
+                const unsigned bits = r[x0 >> 3];
+                if (!bits)
+                    continue; // eight pixels of paper, already zero
+                std::memcpy(out + x0, kEightPixels[bits].data(), std::min(8, w - x0));
+            }
+        }
+        return true;
+    }
+    if (src.pixel_mode == FT_PIXEL_MODE_GRAY && src.num_grays >= 2) {
+        if (apitch < src.width)
+            return false;
+        const unsigned half = (src.num_grays - 1 + 1) / 2;
+        for (int y = 0; y < rows; ++y) {
+            const unsigned char* r = row(src, y);
+            for (int x = 0; x < w; ++x)
+                img.Ink[std::size_t(y) * w + x] = r[x] >= half;
+        }
+        return true;
+    }
+    if (src.pixel_mode == FT_PIXEL_MODE_BGRA) {
+        if (apitch < src.width * 4)
+            return false;
+        for (int y = 0; y < rows; ++y) {
+            const unsigned char* r = row(src, y);
+            for (int x = 0; x < w; ++x)
+                img.Ink[std::size_t(y) * w + x] = r[4 * x + 3] >= 128;
+        }
+        return true;
+    }
+    // Everything else (2- and 4-bit grey, LCD) through FreeType's converter.
+    FT_Bitmap conv;
+    FT_Bitmap_Init(&conv);
+    if (FT_Bitmap_Convert(lib, &src, &conv, 1) != 0 || conv.pixel_mode != FT_PIXEL_MODE_GRAY) {
+        FT_Bitmap_Done(lib, &conv);
+        return false;
+    }
+    const int cw = std::min<int>(conv.width, w);
+    const unsigned grays = conv.num_grays ? conv.num_grays : 256;
+    for (int y = 0; y < std::min<int>(conv.rows, rows); ++y) {
+        const unsigned char* r = row(conv, y);
+        for (int x = 0; x < cw; ++x)
+            img.Ink[std::size_t(y) * w + x] = 2u * r[x] >= grays - 1 && r[x];
+    }
+    FT_Bitmap_Done(lib, &conv);
+    return true;
+}
+
+} // namespace
+
+bool Face::Render(unsigned gi, GlyphImage& img) const {
+    img.Left = img.Top = img.Width = img.Rows = img.Advance = 0;
+    img.Ink.clear();
+    FT_Int32 flags = FT_LOAD_TARGET_MONO;
+    if (italicSynth_)
+        flags |= FT_LOAD_NO_BITMAP;
+    if (FT_Load_Glyph(face_, gi, flags) != 0) {
+        // An outline that cannot be hinted may still load unhinted.
+        if (FT_Load_Glyph(face_, gi, flags | FT_LOAD_NO_HINTING) != 0)
+            return false;
+    }
+    FT_GlyphSlot slot = face_->glyph;
+    const long adv = slot->advance.x;
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        if (italicSynth_)
+            FT_GlyphSlot_Oblique(slot);
+        if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
+            return false;
+    }
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP)
+        return false;
+    if (adv > 0 && adv < (1L << 24))
+        img.Advance = int((adv + 32) >> 6);
+    img.Left = std::clamp(slot->bitmap_left, -kMaxImageSide, kMaxImageSide);
+    img.Top = std::clamp(slot->bitmap_top, -kMaxImageSide, kMaxImageSide);
+    if (!BitmapToInk(slot->library, slot->bitmap, img)) {
+        img.Width = img.Rows = 0;
+        img.Ink.clear();
+    }
+    img.Advance = std::min(img.Advance, kMaxImageSide);
+    if (boldSynth_) {
+        // One pixel bolder: each row ORed with itself shifted right by one.
+        const int w = img.Width + 1;
+        std::vector<std::uint8_t>& wide = scratch_;
+        wide.assign(static_cast<std::size_t>(w) * img.Rows, 0);
+        for (int y = 0; y < img.Rows; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::uint8_t a = x < img.Width ? img.Ink[std::size_t(y) * img.Width + x] : 0;
+                const std::uint8_t b = x > 0 ? img.Ink[std::size_t(y) * img.Width + x - 1] : 0;
+                wide[std::size_t(y) * w + x] = a | b;
+            }
+        img.Ink.swap(wide);
+        img.Width = w;
+        img.Advance += 1;
+    }
+    return true;
+}
+
+} // namespace platform

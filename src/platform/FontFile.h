@@ -1,0 +1,19 @@
+// Font files as bytes in memory: read whole, once, and shared by every
+// thread's faces.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+using FontData = std::shared_ptr<const std::vector<std::uint8_t>>;
+
+// The bytes of a font file. The same file, unchanged on disk, gives the same
+// bytes to every caller while any of them holds them. Throws EFontError naming
+// the file when it is missing, a directory, too large or unreadable.
+FontData FontBytes(const std::string& file);
+
+} // namespace platform

@@ -1,0 +1,61 @@
+// Font lookup through fontconfig: a TFont's family matched to a file and
+// face, and the sorted list of faces that stand in for missing code units.
+// fontconfig is started on the first call that needs it, not before.
+#pragma once
+
+#include "platform/Graphics.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct PatternDeleter {
+    void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+};
+struct CharSetDeleter {
+    void operator()(FcCharSet* c) const { FcCharSetDestroy(c); }
+};
+struct FontSetDeleter {
+    void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
+};
+using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
+using CharSetPtr = std::unique_ptr<FcCharSet, CharSetDeleter>;
+using FontSetPtr = std::unique_ptr<FcFontSet, FontSetDeleter>;
+
+// A fontconfig pattern for font with the given family at em pixels,
+// substituted as the desktop would.
+PatternPtr PatternFor(const TFont& font, const std::string& family, int em);
+
+// The face fontconfig gives for a family name.
+struct MatchedFace {
+    std::string File;
+    int Index = 0;
+    std::string Family;       // the matched face's first family name
+    bool Substituted = false; // none of its family names is the one asked for
+};
+
+// Matches font's Name as a family. Throws EFontError when nothing matches.
+MatchedFace MatchFamily(const TFont& font);
+
+// A face of fontconfig's sorted list and the code points it maps.
+struct FaceCoverage {
+    std::string File;
+    int Index = 0;
+    CharSetPtr Chars;
+    std::vector<std::uint32_t> Bmp; // the BMP part of Chars, a bit a code point
+
+    bool Maps(char32_t cp) const {
+        return cp < 0x10000 ? (Bmp[cp >> 5] >> (cp & 31)) & 1
+                            : FcCharSetHasChar(Chars.get(), cp) != 0;
+    }
+};
+
+// The faces fontconfig ranks for a pattern, best first, with their coverage.
+std::vector<FaceCoverage> SortedFaces(FcPattern* pattern);
+
+} // namespace platform

@@ -7,7 +7,8 @@
 // face), FreeType rendering the very glyphs a run draws, fallbacks included
 // (the floor for that output), the cell drawing alone, the encoding alone,
 // one bank, the preview with the font already open, and the whole batch
-// command as a process (one thread and all threads) with its peak memory;
+// command as a process (one thread and all threads) with its peak memory, its
+// start-up alone (open and measure the font, by file and by family name);
 // where Pillow is installed, a per-glyph Pillow script.
 #include "BareLoop.h"
 #include "bank/Bank.h"
@@ -240,6 +241,14 @@ int main(int argc, char** argv) {
             best.peakKiB = std::max(best.peakKiB, c.peakKiB);
             best.seconds = std::min(best.seconds, c.seconds);
         };
+        // Start-up alone: make with a size the cell refuses opens and measures
+        // the font, then stops (status 3) before drawing anything.
+        const std::vector<std::string> startFile = {
+            cli, "make", "--font", fc.file, "--height", "40", "-o", tmp};
+        const std::vector<std::string> startFamily = {
+            cli, "make", "--font", fc.family, "--height", "40", "-o", tmp};
+        ProcessCost sf, sn;
+        sf.seconds = sn.seconds = 1e9;
         ProcessCost pp;
         pp.seconds = 1e9;
         for (int round = 0; round < repeat; ++round) {
@@ -257,6 +266,9 @@ int main(int argc, char** argv) {
                 }
                 keep(*best, c);
             }
+            for (auto [best, argv] : {std::pair{&sf, &startFile}, {&sn, &startFamily}})
+                for (int k = 0; k < 5; ++k)
+                    keep(*best, launch.Run(*argv));
             if (pillow)
                 keep(pp, launch.Run({"/usr/bin/python3", py, fc.file, std::to_string(fc.em)}));
         }
@@ -310,6 +322,12 @@ int main(int argc, char** argv) {
         Row(label.c_str(), pa.seconds, kGlyphs, bare.seconds, pa.peakKiB, same.seconds);
         // Like for like with the bare loop: nothing drawn from fallback faces.
         Row((label + ", no fallback").c_str(), po.seconds, kGlyphs, bare.seconds, po.peakKiB);
+
+        std::printf("  %-40s %9.2f ms (font file)  %6.2f ms (family name)\n",
+                    "start-up alone: open and measure", sf.seconds * 1e3, sn.seconds * 1e3);
+        if (sf.status != 3 || sn.status != 3)
+            std::fprintf(stderr, "start-up run ended with status %d / %d, not 3\n", sf.status,
+                         sn.status);
 
         if (pillow) {
             Row("Pillow script, per glyph", pp.seconds, kGlyphs, bare.seconds, pp.peakKiB);

@@ -20,58 +20,80 @@ ProcessResult Cli(std::vector<std::string> args, const std::string& cwd = "") {
     return Run(args, cwd);
 }
 
-// One Unifont run shared by the tests that only read its banks.
-class UnifontBanks : public ::testing::Test {
+// Glyphs of a bitmap font the tests write, as the records of the banks must
+// show them: 8-pixel glyphs centred at column 4, 16-pixel glyphs filling the
+// cell, no vertical offset (ascent 14 + descent 2 fill the cell exactly).
+struct ArtCase {
+    std::uint16_t cu;
+    int width;
+    std::string art;
+};
+const std::vector<ArtCase>& ArtCases();
+
+// The glyph rows of a case, cut to its width.
+std::vector<std::string> GlyphRows(const ArtCase& c) {
+    std::vector<std::string> rows;
+    for (std::size_t at = 0; at < c.art.size(); at += 17)
+        rows.push_back(c.art.substr(at + (16 - c.width) / 2, c.width));
+    return rows;
+}
+
+// One run with that font shared by the tests that only read its banks.
+class BitmapBanks : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir_ = new TempDir;
-        run_ = new ProcessResult(
-            Cli({"make", "--font", "Unifont", "--height", "16", "-o", dir_->path()}));
+        BdfFont font;
+        for (const ArtCase& c : ArtCases())
+            if (c.cu != 0)
+                font.Glyphs.push_back({c.cu, GlyphRows(c)});
+        WriteBdf(*dir_ / "art.bdf", font);
+        mkdir((*dir_ / "out").c_str(), 0755);
+        run_ = new ProcessResult(Cli({"make", "--font", *dir_ / "art.bdf", "--height", "16",
+                                      "--no-fallback", "-o", *dir_ / "out"}));
     }
     static void TearDownTestSuite() {
         delete run_;
         delete dir_;
     }
-    static std::vector<std::uint8_t> BankBytes(int i) {
-        return ReadBytes(*dir_ / kBankTable[i].FileName);
-    }
+    static std::string Bank(int i) { return *dir_ / "out/" + kBankTable[i].FileName; }
+    static std::vector<std::uint8_t> BankBytes(int i) { return ReadBytes(Bank(i)); }
     static TempDir* dir_;
     static ProcessResult* run_;
 };
-TempDir* UnifontBanks::dir_ = nullptr;
-ProcessResult* UnifontBanks::run_ = nullptr;
+TempDir* BitmapBanks::dir_ = nullptr;
+ProcessResult* BitmapBanks::run_ = nullptr;
 
 } // namespace
 
-TEST_F(UnifontBanks, WritesFiveWholeBanksAndSaysHowEachWasDrawn) {
+TEST_F(BitmapBanks, WritesFiveWholeBanksAndSaysHowEachWasDrawn) {
     ASSERT_EQ(run_->status, 0) << run_->err;
-    EXPECT_NE(run_->out.find("unifont.otf"), std::string::npos) << run_->out;
+    EXPECT_NE(run_->out.find("art.bdf"), std::string::npos) << run_->out;
     EXPECT_NE(run_->out.find("Font size: 12pt / 16px"), std::string::npos) << run_->out;
     EXPECT_NE(
-        run_->out.find("090unicode_font(all_skip).bin: 8191 from font, 0 from fallback, 1 blank"),
+        run_->out.find(
+            "090unicode_font(all_skip).bin: 2 from font, 0 from fallback, 8190 blank, 0 clipped"),
         std::string::npos)
         << run_->out;
     EXPECT_NE(
         run_->out.find(
-            "094unicode_font(all_skip).bin: 8192 from font, 0 from fallback, 0 blank, 0 clipped"),
+            "094unicode_font(all_skip).bin: 1 from font, 0 from fallback, 8191 blank, 0 clipped"),
         std::string::npos)
         << run_->out;
     EXPECT_EQ(run_->err, "");
     std::vector<std::string> want;
     for (const BankSpec& b : kBankTable)
         want.push_back(b.FileName);
-    EXPECT_EQ(dir_->List(), want);
+    EXPECT_EQ(TempDir::ListOf(*dir_ / "out"), want);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(BankBytes(i).size(), kBankSize);
 }
 
-TEST_F(UnifontBanks, RecordsAreUnifontsPixelArt) {
-    struct Case {
-        std::uint16_t cu;
-        std::string art;
-    };
-    const std::vector<Case> cases = {
-        {0x0000, Art({
+namespace {
+
+const std::vector<ArtCase>& ArtCases() {
+    static const std::vector<ArtCase> cases = {
+        {0x0000, 16, Art({
                      // clang-format off
             "................",
             "................",
@@ -91,8 +113,8 @@ TEST_F(UnifontBanks, RecordsAreUnifontsPixelArt) {
             "................",
                      // clang-format on
                  })},
-        // Control code: Unifont's boxed "01", 16 pixels wide.
-        {0x0001, Art({
+        // A control code has a glyph like any other: a boxed "01", 16 pixels wide.
+        {0x0001, 16, Art({
                      // clang-format off
             "#.#.#.#.#.#.#.#.",
             "...............#",
@@ -113,7 +135,7 @@ TEST_F(UnifontBanks, RecordsAreUnifontsPixelArt) {
                      // clang-format on
                  })},
         // Latin letter, 8 pixels wide at column 4.
-        {0x0041, Art({
+        {0x0041, 8, Art({
                      // clang-format off
             "................",
             "................",
@@ -134,7 +156,7 @@ TEST_F(UnifontBanks, RecordsAreUnifontsPixelArt) {
                      // clang-format on
                  })},
         // Box drawing, 8 pixels wide: the cross meets the cell's centre lines.
-        {0x253C, Art({
+        {0x253C, 8, Art({
                      // clang-format off
             "........#.......",
             "........#.......",
@@ -155,7 +177,7 @@ TEST_F(UnifontBanks, RecordsAreUnifontsPixelArt) {
                      // clang-format on
                  })},
         // Hiragana A.
-        {0x3042, Art({
+        {0x3042, 16, Art({
                      // clang-format off
             "................",
             ".....#..........",
@@ -176,7 +198,7 @@ TEST_F(UnifontBanks, RecordsAreUnifontsPixelArt) {
                      // clang-format on
                  })},
         // Kanji "tree".
-        {0x6728, Art({
+        {0x6728, 16, Art({
                      // clang-format off
             ".......#........",
             ".......#........",
@@ -196,32 +218,38 @@ TEST_F(UnifontBanks, RecordsAreUnifontsPixelArt) {
             ".......#........",
                      // clang-format on
                  })},
-        {0x9FFF, kUnifontU9FFF},
+        {0x9FFF, 16, kUnifontU9FFF},
     };
+    return cases;
+}
+
+} // namespace
+
+TEST_F(BitmapBanks, RecordsAreTheFontsPixelArtPlacedByTheCellRule) {
     ASSERT_EQ(run_->status, 0);
-    for (const Case& c : cases) {
+    for (const ArtCase& c : ArtCases()) {
         const auto bank = BankBytes(c.cu / 0x2000);
         EXPECT_EQ(RecordArt(&bank[(c.cu % 0x2000) * 32]), c.art) << "U+" << std::hex << c.cu;
     }
 }
 
-TEST_F(UnifontBanks, ViewShowsTheCellMakeDrew) {
-    const auto r = Cli({"view", *dir_ / kBankTable[2].FileName, "--char", "U+4123"});
+TEST_F(BitmapBanks, ViewShowsTheCellMakeDrew) {
+    const auto r = Cli({"view", Bank(3), "--char", "U+6728"});
     ASSERT_EQ(r.status, 0) << r.err;
-    const auto bank = BankBytes(2);
-    EXPECT_EQ(r.out, "U+4123, record 291 at offset 0x2460:\n" + RecordArt(&bank[0x2460]));
+    const auto bank = BankBytes(3);
+    EXPECT_EQ(r.out, "U+6728, record 1832 at offset 0xE500:\n" + RecordArt(&bank[0xE500]));
+    EXPECT_NE(RecordArt(&bank[0xE500]), RecordArt(&bank[0])) << "the kanji has ink";
 
-    const std::string png = *dir_ / "../sheet-test.png";
-    const auto sheet = Cli({"view", *dir_ / kBankTable[0].FileName, "-o", png});
+    const std::string png = *dir_ / "sheet-test.png";
+    const auto sheet = Cli({"view", Bank(0), "-o", png});
     ASSERT_EQ(sheet.status, 0) << sheet.err;
     const auto bytes = ReadBytes(png);
     ASSERT_GT(bytes.size(), 8u);
     EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 4), "PNG");
-    std::remove(png.c_str());
 
-    const auto outside = Cli({"view", *dir_ / kBankTable[2].FileName, "--char", "U+0041"});
+    const auto outside = Cli({"view", Bank(3), "--char", "U+0041"});
     EXPECT_EQ(outside.status, 2);
-    EXPECT_NE(outside.err.find("not in 092unicode_font(all_skip).bin"), std::string::npos)
+    EXPECT_NE(outside.err.find("not in 093unicode_font(all_skip).bin"), std::string::npos)
         << outside.err;
 }
 
@@ -234,24 +262,41 @@ TEST(Cli, TwoRunsGiveIdenticalBanks) {
 }
 
 TEST(Cli, FallbackIsCountedAndCanBeTurnedOff) {
-    TempDir with, without;
-    const auto r1 = Cli({"make", "--font", "DejaVu Sans", "--height", "12", "-o", with.path()});
-    const auto r2 = Cli(
-        {"make", "--font", "DejaVu Sans", "--height", "12", "--no-fallback", "-o", without.path()});
+    // Fonts of the test's own, seen through a fontconfig of its own: a Latin
+    // font, and a font of two kanji that stands in for what it lacks.
+    TempDir fonts, with, without;
+    const std::vector<std::string> box8(16, "#......#"), box16(16, "#..............#");
+    BdfFont latin;
+    latin.Family = "Test Latin";
+    latin.Glyphs = {{'A', box8}};
+    BdfFont kanji;
+    kanji.Family = "Test Kanji";
+    kanji.Glyphs = {{0x6728, box16}, {0x6797, box16}};
+    WriteBdf(fonts / "latin.bdf", latin);
+    WriteBdf(fonts / "kanji.bdf", kanji);
+    const auto env = OwnFontconfig(fonts);
+    const auto r1 = testing_helpers::Run(
+        {kCli, "make", "--font", "Test Latin", "--height", "16", "-o", with.path()}, "", env);
+    const auto r2 = testing_helpers::Run({kCli, "make", "--font", "Test Latin", "--height", "16", "--no-fallback",
+                         "-o", without.path()},
+                        "", env);
     ASSERT_EQ(r1.status, 0) << r1.err;
     ASSERT_EQ(r2.status, 0) << r2.err;
-    EXPECT_NE(
-        r1.out.find("093unicode_font(all_skip).bin: 0 from font, 8192 from fallback, 0 blank"),
-        std::string::npos)
+    EXPECT_NE(r1.out.find("090unicode_font(all_skip).bin: 1 from font, 0 from fallback, 8191 blank"),
+              std::string::npos)
         << r1.out;
-    EXPECT_NE(
-        r2.out.find("093unicode_font(all_skip).bin: 0 from font, 0 from fallback, 8192 blank"),
-        std::string::npos)
+    EXPECT_NE(r1.out.find("093unicode_font(all_skip).bin: 0 from font, 2 from fallback, 8190 blank"),
+              std::string::npos)
+        << r1.out;
+    EXPECT_NE(r2.out.find("093unicode_font(all_skip).bin: 0 from font, 0 from fallback, 8192 blank"),
+              std::string::npos)
         << r2.out;
-    const auto kanji = ReadBytes(with / kBankTable[3].FileName);
+    const auto kanjiBank = ReadBytes(with / kBankTable[3].FileName);
     const auto blank = ReadBytes(without / kBankTable[3].FileName);
-    const std::size_t at = (0x6728 - 0x6000) * 32;
-    EXPECT_NE(RecordArt(&kanji[at]), RecordArt(&blank[at]));
+    std::string boxArt;
+    for (const std::string& row : box16)
+        boxArt += row + "\n";
+    EXPECT_EQ(RecordArt(&kanjiBank[(0x6728 - 0x6000) * 32]), boxArt);
     EXPECT_TRUE(std::all_of(blank.begin(), blank.end(), [](std::uint8_t v) { return v == 0; }));
 }
 

@@ -53,15 +53,17 @@ const std::string kEmpty = Art({
 
 } // namespace
 
-TEST(DrawCharCell, UnifontGlyphsAreTheirOwnPixelArtCentredByAdvance) {
-    // 8-pixel glyphs start at column 4, 16-pixel glyphs at column 0; no
+TEST(DrawCharCell, BitmapGlyphsAreTheirOwnPixelArtCentredByAdvance) {
+    // A bitmap font written here, whose glyphs are the art below cut to their
+    // width: 8-pixel glyphs start at column 4, 16-pixel glyphs at column 0; no
     // vertical offset (ascent 14 + descent 2 fill the cell exactly).
     struct Case {
         std::uint16_t cu;
+        int width;
         std::string art;
     };
     const std::vector<Case> cases = {
-        {0x0026, Art({
+        {0x0026, 8, Art({
                      // clang-format off
             "................",
             "................",
@@ -81,7 +83,7 @@ TEST(DrawCharCell, UnifontGlyphsAreTheirOwnPixelArtCentredByAdvance) {
             "................",
                      // clang-format on
                  })},
-        {0x0067, Art({
+        {0x0067, 8, Art({
                      // clang-format off
             "................",
             "................",
@@ -102,7 +104,7 @@ TEST(DrawCharCell, UnifontGlyphsAreTheirOwnPixelArtCentredByAdvance) {
                      // clang-format on
                  })},
         // A tab is a glyph like any other, not a layout command.
-        {0x0009, Art({
+        {0x0009, 16, Art({
                      // clang-format off
             "#.#.#.#.#.#.#.#.",
             "...............#",
@@ -123,10 +125,19 @@ TEST(DrawCharCell, UnifontGlyphsAreTheirOwnPixelArtCentredByAdvance) {
                      // clang-format on
                  })},
     };
-    const TFont unifont = FontOf("Unifont", 16);
+    TempDir dir;
+    BdfFont bits;
+    for (const Case& c : cases) {
+        std::vector<std::string> rows;
+        for (std::size_t at = 0; at < c.art.size(); at += 17)
+            rows.push_back(c.art.substr(at + (16 - c.width) / 2, c.width));
+        bits.Glyphs.push_back({c.cu, rows});
+    }
+    WriteBdf(dir / "bits.bdf", bits);
+    const TFont font = FontOf(dir / "bits.bdf", 16);
     for (const Case& c : cases) {
         TDrawInfo info;
-        EXPECT_EQ(DrawCell(unifont, c.cu, &info), c.art) << std::hex << c.cu;
+        EXPECT_EQ(DrawCell(font, c.cu, &info), c.art) << std::hex << c.cu;
         EXPECT_EQ(info.Source, TGlyphSource::Font);
         EXPECT_FALSE(info.Clipped);
     }
@@ -205,12 +216,17 @@ TEST(DrawCharCell, StylesReachTheCell) {
             EXPECT_GT(InkCount(art), InkCount(base)) << c.name;
         }
     }
-    // An underline is a full row across the glyph's advance below the baseline.
-    TFont u = FontOf("Unifont", 16);
+    // An underline is a full row across the glyph's advance, one row below the
+    // baseline of a bitmap face (baseline at row 14).
+    TempDir dir;
+    BdfFont bits;
+    bits.Glyphs = {{' ', std::vector<std::string>(16, "........")}};
+    WriteBdf(dir / "space.bdf", bits);
+    TFont u = FontOf(dir / "space.bdf", 16);
     u.Style.Include(TFontStyle::fsUnderline);
     const std::string space = DrawCell(u, u' ');
     EXPECT_EQ(InkCount(space), 8);
-    EXPECT_NE(space.find("....########....\n"), std::string::npos) << space;
+    EXPECT_EQ(space.substr(15 * 17), "....########....\n") << space;
 }
 
 TEST(Canvas, TextHeightIsTheFontsLineHeight) {

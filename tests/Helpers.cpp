@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -37,9 +38,9 @@ TempDir::~TempDir() {
     fs::remove_all(path_, ec);
 }
 
-std::vector<std::string> TempDir::List() const {
+std::vector<std::string> TempDir::ListOf(const std::string& dir) {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(path_))
+    for (const auto& e : fs::directory_iterator(dir))
         names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
@@ -190,6 +191,61 @@ const std::string kUnifontU9FFF = Art({
     "......##........",
     // clang-format on
 });
+
+std::string BdfText(const BdfFont& f) {
+    const int height = f.Ascent + f.Descent;
+    int widest = 1;
+    for (const BdfGlyph& g : f.Glyphs)
+        widest = std::max(widest, g.Rows.empty() ? 1 : int(g.Rows[0].size()));
+    std::string s = "STARTFONT 2.1\nFONT -test-" + f.Family + "-medium-r-normal--" +
+                    std::to_string(height) + "-" + std::to_string(height * 10) + "-75-75-c-" +
+                    std::to_string(widest * 10) + "-" + f.Registry + "-" + f.Encoding + "\n";
+    s += "SIZE " + std::to_string(height) + " 75 75\n";
+    s += "FONTBOUNDINGBOX " + std::to_string(widest) + " " + std::to_string(height) + " 0 -" +
+         std::to_string(f.Descent) + "\n";
+    s += "STARTPROPERTIES 6\nFAMILY_NAME \"" + f.Family + "\"\nPIXEL_SIZE " +
+         std::to_string(height) + "\nFONT_ASCENT " + std::to_string(f.Ascent) +
+         "\nFONT_DESCENT " + std::to_string(f.Descent) + "\nCHARSET_REGISTRY \"" + f.Registry +
+         "\"\nCHARSET_ENCODING \"" + f.Encoding + "\"\nENDPROPERTIES\n";
+    s += "CHARS " + std::to_string(f.Glyphs.size()) + "\n";
+    char hex[8];
+    for (const BdfGlyph& g : f.Glyphs) {
+        const int w = g.Rows.empty() ? 0 : int(g.Rows[0].size());
+        s += "STARTCHAR u" + std::to_string(g.Encoding) + "\nENCODING " +
+             std::to_string(g.Encoding) + "\nSWIDTH " + std::to_string(w * 1000 / height) +
+             " 0\nDWIDTH " + std::to_string(w) + " 0\nBBX " + std::to_string(w) + " " +
+             std::to_string(g.Rows.size()) + " 0 -" + std::to_string(f.Descent) + "\nBITMAP\n";
+        for (const std::string& row : g.Rows) {
+            for (int byte = 0; byte < (w + 7) / 8; ++byte) {
+                unsigned v = 0;
+                for (int bit = 0; bit < 8; ++bit) {
+                    const int x = byte * 8 + bit;
+                    v = v << 1 | unsigned(x < w && row[std::size_t(x)] == '#');
+                }
+                std::snprintf(hex, sizeof hex, "%02X", v);
+                s += hex;
+            }
+            s += "\n";
+        }
+        s += "ENDCHAR\n";
+    }
+    return s + "ENDFONT\n";
+}
+
+void WriteBdf(const std::string& path, const BdfFont& font) {
+    const std::string text = BdfText(font);
+    WriteBytes(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+std::vector<std::string> OwnFontconfig(const TempDir& dir) {
+    const std::string conf = dir / "fonts.conf";
+    const std::string text = "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+                             "<fontconfig><dir>" +
+                             dir.path() + "</dir><cachedir>" + dir.path() +
+                             "/cache</cachedir></fontconfig>\n";
+    WriteBytes(conf, std::vector<std::uint8_t>(text.begin(), text.end()));
+    return {"FONTCONFIG_FILE=" + conf};
+}
 
 TFont FontOf(const std::string& name, int emPixels) {
     TFont f;

@@ -4,6 +4,7 @@
 #include "bank/Bank.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,8 @@ public:
     const std::string& path() const { return path_; }
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
     // Names in the directory, sorted.
-    std::vector<std::string> List() const;
+    std::vector<std::string> List() const { return ListOf(path_); }
+    static std::vector<std::string> ListOf(const std::string& dir);
 
 private:
     std::string path_;
@@ -59,6 +61,29 @@ inline const std::string kIpaGothic = "/usr/share/fonts/opentype/ipafont-gothic/
 
 // Unifont's U+9FFF at a 16-pixel em: the last record of the last bank.
 extern const std::string kUnifontU9FFF;
+
+// A bitmap font written by a test, in BDF. Every glyph is a full-height
+// box (ascent + descent rows, as many columns as its rows are long, the
+// advance its width); '#' is ink.
+struct BdfGlyph {
+    std::uint32_t Encoding;
+    std::vector<std::string> Rows;
+};
+struct BdfFont {
+    std::string Family = "Test Bits";
+    std::string Registry = "ISO10646"; // with Encoding "1": a Unicode font
+    std::string Encoding = "1";
+    int Ascent = 14;
+    int Descent = 2;
+    std::vector<BdfGlyph> Glyphs;
+};
+// The BDF text of a font; WriteBdf writes it to path.
+std::string BdfText(const BdfFont& font);
+void WriteBdf(const std::string& path, const BdfFont& font);
+
+// A fontconfig set-up of its own, seeing only the fonts in dir: the
+// environment entries that make a process use it.
+std::vector<std::string> OwnFontconfig(const TempDir& dir);
 
 // A TFont for a family at an em height in pixels, with the dialog's charset.
 TFont FontOf(const std::string& name, int emPixels);

@@ -142,8 +142,10 @@ TEST(Faults, EachFailedBankIsNamedAndItsOldBytesKept) {
             ADD_FAILURE() << c.name << ": strace cannot run here";
             continue;
         }
-        if (c.inChild == BecomeNobody && getuid() != 0)
-            continue; // needs root to drop to another user
+        if (c.inChild == BecomeNobody && getuid() != 0) {
+            std::printf("[  SKIPPED ] %s: needs root to run as another user\n", c.name);
+            continue;
+        }
         OldBanks old;
         chmod(old.dir.path().c_str(), 0755); // others may read, only its owner write
         std::vector<std::string> argv = c.wrap;

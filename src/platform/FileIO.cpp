@@ -242,20 +242,27 @@ FileResult ReadFile(const std::string& path, std::vector<std::uint8_t>& out) {
         close(fd);
         return FileResult::Fail(ErrorText(e));
     }
-    std::uint8_t buf[65536];
+    // Read straight into a buffer of the file's size; a file that grows
+    // meanwhile is read to its end.
+    out.resize(static_cast<std::size_t>(st.st_size) + 1);
+    std::size_t have = 0;
     for (;;) {
-        const ssize_t r = read(fd, buf, sizeof buf);
+        if (have == out.size())
+            out.resize(out.size() * 2);
+        const ssize_t r = read(fd, out.data() + have, out.size() - have);
         if (r < 0) {
             if (errno == EINTR)
                 continue;
             const int e = errno;
             close(fd);
+            out.clear();
             return FileResult::Fail(ErrorText(e));
         }
         if (r == 0)
             break;
-        out.insert(out.end(), buf, buf + r);
+        have += static_cast<std::size_t>(r);
     }
+    out.resize(have);
     close(fd);
     return {};
 }

@@ -1,5 +1,8 @@
 // The 320x64 preview: 80 sample glyphs in the cell drawing the banks get, or
 // a message when the font's text height does not fit the 16-pixel cell.
+//
+// Failures: MeasureFont and PaintPreview draw, so they throw EFontError when
+// the font cannot be opened; SizeLabel cannot fail.
 #pragma once
 
 #include "platform/Graphics.h"

@@ -1,6 +1,9 @@
 // Glyph formats: how the pixels of an 8-bit raster are packed into the bytes
 // of a font bank, and back. CFormat is the family's base; CFormat_1bpp is one
 // bit a pixel in 8x8 blocks, each block eight column bytes.
+//
+// Nothing here fails: the caller passes blocks inside the raster and offsets
+// inside the buffer, and neither is checked.
 #pragma once
 
 #include "platform/Graphics.h"

@@ -1,5 +1,8 @@
 // Files: replacing a file whole, so that a reader only ever sees the old
 // contents or the new ones, and reading a file whole.
+//
+// Failures: every call returns a FileResult holding the system's reason; none
+// throws.
 #pragma once
 
 #include <cstddef>

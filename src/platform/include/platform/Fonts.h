@@ -1,4 +1,4 @@
-// Font names, and the fonts this thread holds open.
+// Font names, and the fonts this thread holds open. Nothing here throws.
 #pragma once
 
 #include "platform/Graphics.h"

@@ -1,4 +1,5 @@
-// PNG pictures of 8-bit bitmaps, through their palette.
+// PNG pictures of 8-bit bitmaps, through their palette. Failures come back as
+// a FileResult; nothing throws.
 #pragma once
 
 #include "platform/FileIO.h"

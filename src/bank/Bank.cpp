@@ -52,6 +52,11 @@ GlyphCounts RenderGlyphs(std::uint16_t first, std::size_t count, const TFont& fo
             break;
         case TGlyphSource::Fallback:
             ++counts.FromFallback;
+            if (d.FallbackFace >= 0) {
+                if (counts.ByFallbackFace.size() <= std::size_t(d.FallbackFace))
+                    counts.ByFallbackFace.resize(std::size_t(d.FallbackFace) + 1);
+                ++counts.ByFallbackFace[std::size_t(d.FallbackFace)];
+            }
             break;
         case TGlyphSource::None:
             ++counts.Blank;
@@ -62,6 +67,18 @@ GlyphCounts RenderGlyphs(std::uint16_t first, std::size_t count, const TFont& fo
         EncodeGlyph(cell, format, out + i * kGlyphBytes);
     }
     return counts;
+}
+
+GlyphCounts& GlyphCounts::operator+=(const GlyphCounts& o) {
+    FromFont += o.FromFont;
+    FromFallback += o.FromFallback;
+    Blank += o.Blank;
+    Clipped += o.Clipped;
+    if (ByFallbackFace.size() < o.ByFallbackFace.size())
+        ByFallbackFace.resize(o.ByFallbackFace.size());
+    for (std::size_t i = 0; i < o.ByFallbackFace.size(); ++i)
+        ByFallbackFace[i] += o.ByFallbackFace[i];
+    return *this;
 }
 
 void EncodeGlyph(TBitmap* cell, CFormat* format, std::uint8_t* record) {

@@ -25,12 +25,22 @@ struct FontOptions {
     std::optional<int> pixels;
     bool bold = false, italic = false, underline = false, strikeout = false;
     bool noFallback = false;
+    std::vector<std::string> fallbacks;
 };
+
+// How font names are read, for --help.
+constexpr const char* kNameRules =
+    "FONT names: a name with a '/' or a font file's ending (.ttf .otf .ttc .pcf .pcf.gz .bdf ...) "
+    "is a font file, FILE:N face N (from 0) of a collection; any other name is a family, which "
+    "must be installed (any of its names, e.g. IPAゴシック), a generic family (sans-serif, serif, "
+    "monospace, Sans, ...), or a Windows Japanese family (MS UI Gothic, MS Gothic, MS PGothic, "
+    "MS Mincho, MS PMincho, Meiryo, Yu Gothic), which stands for an installed Japanese family.";
 
 void AddFontOptions(CLI::App* cmd, FontOptions& o) {
     cmd->add_option(
         "--font", o.name,
-        "font family name or font file (default: \"MS UI Gothic\" as fontconfig substitutes it)");
+        "FONT: family name, FILE or FILE:N (default: \"MS UI Gothic\", which stands for an "
+        "installed Japanese family)");
     auto* size = cmd->add_option("--size", o.points, "size in points at 96 dpi (default 9)")
                      ->check(CLI::Range(1, 192));
     cmd->add_option("--height", o.pixels, "em height in pixels")
@@ -40,25 +50,40 @@ void AddFontOptions(CLI::App* cmd, FontOptions& o) {
     cmd->add_flag("--italic", o.italic, "italic (simulated when the face has no italic)");
     cmd->add_flag("--underline", o.underline, "underline every glyph");
     cmd->add_flag("--strikeout", o.strikeout, "strike out every glyph");
-    cmd->add_flag("--no-fallback", o.noFallback, "leave code units the font lacks blank");
+    cmd->add_option("--fallback", o.fallbacks,
+                    "FONT that stands in for code units the font lacks, before fontconfig's "
+                    "list (repeat for more, in order)")
+        ->take_all()
+        ->allow_extra_args(false);
+    cmd->add_flag("--no-fallback", o.noFallback,
+                  "nothing after the --fallback faces: code units none of them has stay blank");
+    cmd->footer(kNameRules);
+}
+
+// A font name as the drawing layer reads it: a file must exist, and a file
+// in the current folder is named "./file", so that it is never taken for a
+// family. Empty with error set when the file does not exist.
+std::string FontName(const std::string& name, std::string& error) {
+    const auto file = ParseFontFileName(name);
+    if (!file)
+        return name;
+    std::error_code ec;
+    if (!fs::exists(file->Path, ec)) {
+        error = file->Path + ": no such font file";
+        return {};
+    }
+    return file->Path.find('/') == std::string::npos ? "./" + name : name;
 }
 
 // The TFont the options name, or an error text.
 std::optional<TFont> MakeFont(const FontOptions& o, std::string& error) {
     TFont f; // the font dialog's initial font
-    if (!o.name.empty()) {
-        f.Name = o.name;
-        // A file in the current folder is opened as "./name", so that it is
-        // never taken for a family.
-        if (IsFontPath(o.name)) {
-            std::error_code ec;
-            if (!fs::exists(o.name, ec)) {
-                error = o.name + ": no such font file";
-                return std::nullopt;
-            }
-            if (o.name.find('/') == std::string::npos)
-                f.Name = "./" + o.name;
-        }
+    if (!o.name.empty() && (f.Name = FontName(o.name, error)).empty())
+        return std::nullopt;
+    for (const std::string& name : o.fallbacks) {
+        f.Fallbacks.push_back(FontName(name, error));
+        if (f.Fallbacks.back().empty())
+            return std::nullopt;
     }
     if (o.points)
         f.SetSize(*o.points);
@@ -94,12 +119,22 @@ Measured Measure(const TFont& font, bool fallback, TBitmap* preview) {
     Measured m;
     m.facts = bmp.Canvas()->Facts();
     m.preview = preview ? PaintPreview(preview, font) : MeasureFont(bmp.Canvas(), font);
-    std::printf("font: %s (family \"%s\"), em %d px, %s\n", m.facts.File.c_str(),
-                m.facts.Family.c_str(), m.facts.Em,
+    const std::string face =
+        m.facts.FaceIndex ? ", face " + std::to_string(m.facts.FaceIndex) : std::string();
+    std::printf("font: %s%s (family \"%s\", style \"%s\"), em %d px, %s\n", m.facts.File.c_str(),
+                face.c_str(), m.facts.Family.c_str(), m.facts.Style.c_str(), m.facts.Em,
                 SizeLabel(m.preview.Points, m.preview.TextHeight).c_str());
+    if (!m.facts.Encoding.empty())
+        std::printf("encoding: %s, read through iconv: %d of the set's %d codes are in the font\n",
+                    m.facts.Encoding.c_str(), m.facts.EncodingCodes, m.facts.EncodingSize);
+    for (std::size_t k = 0; k < font.Fallbacks.size(); ++k)
+        std::printf("fallback %zu: %s\n", k + 1,
+                    bmp.Canvas()->FallbackFaceName(static_cast<int>(k)).c_str());
     if (m.facts.Substituted)
-        std::fprintf(stderr, "warning: no font named \"%s\"; using \"%s\" instead\n",
-                     font.Name.c_str(), m.facts.Family.c_str());
+        std::fprintf(stderr, "warning: no font named \"%s\"; using \"%s\" instead (%s)\n",
+                     font.Name.c_str(), m.facts.Family.c_str(),
+                     m.facts.Substitution.empty() ? "fontconfig's choice"
+                                                  : m.facts.Substitution.c_str());
     return m;
 }
 
@@ -162,9 +197,15 @@ int Make(const FontOptions& o, const std::string& dir, int jobs) {
     WriteFontBanks(dir, *font, workspaces, BankBytes(buffer), [&](std::size_t row, const BankRun& r) {
         const BankSpec& b = kBankTable[row];
         if (r.Ok) {
-            std::printf("%s: %d from font, %d from fallback, %d blank, %d clipped\n", b.FileName,
-                        r.Outcome.Counts.FromFont, r.Outcome.Counts.FromFallback,
-                        r.Outcome.Counts.Blank, r.Outcome.Counts.Clipped);
+            const GlyphCounts& c = r.Outcome.Counts;
+            std::string faces;
+            for (std::size_t k = 0; k < c.ByFallbackFace.size(); ++k)
+                if (c.ByFallbackFace[k])
+                    faces += (faces.empty() ? "; fallback faces: " : ", ") +
+                             workspaces[0].Cell->Canvas()->FallbackFaceName(int(k)) + " " +
+                             std::to_string(c.ByFallbackFace[k]);
+            std::printf("%s: %d from font, %d from fallback, %d blank, %d clipped%s\n", b.FileName,
+                        c.FromFont, c.FromFallback, c.Blank, c.Clipped, faces.c_str());
         } else {
             ++failed;
             std::fprintf(stderr, "error: %s: not written: %s\n",

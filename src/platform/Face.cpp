@@ -2,6 +2,7 @@
 // line metrics, and rendering glyphs in mono as ink.
 #include "Face.h"
 
+#include FT_BDF_H
 #include FT_BITMAP_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
@@ -40,6 +41,29 @@ Face::~Face() {
         FT_Done_Face(face_);
 }
 
+namespace {
+
+std::string FaceCountText(FT_Library lib, const FontData& data) {
+    FT_Face probe = nullptr;
+    if (FT_New_Memory_Face(lib, data->data(), FT_Long(data->size()), -1, &probe) != 0)
+        return "";
+    const long n = probe->num_faces;
+    FT_Done_Face(probe);
+    return std::to_string(n) + (n == 1 ? " face" : " faces");
+}
+
+std::string EncodingTag(FT_Encoding e) {
+    std::string tag;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const char c = char((unsigned(e) >> shift) & 0xFF);
+        if (c > ' ' && c < 127)
+            tag += c;
+    }
+    return tag.empty() ? "none" : tag;
+}
+
+} // namespace
+
 Face::Face(std::shared_ptr<Library> lib, const std::string& file, int index, const TFont& request)
     : lib_(std::move(lib)), data_(FontBytes(file)) {
     FT_Error e = data_->empty() ? FT_Err_Unknown_File_Format
@@ -51,14 +75,21 @@ Face::Face(std::shared_ptr<Library> lib, const std::string& file, int index, con
         if (e == FT_Err_Unknown_File_Format || e == FT_Err_Invalid_File_Format ||
             e == FT_Err_Invalid_Stream_Operation || e == FT_Err_Invalid_Stream_Read)
             throw EFontError(file + ": not a font file");
+        if (e == FT_Err_Invalid_Argument && index > 0) {
+            const std::string count = FaceCountText(lib_->lib, data_);
+            throw EFontError(file + ": has " + (count.empty() ? "fewer faces" : count) +
+                             "; there is no face " + std::to_string(index) +
+                             " (faces are numbered from 0)");
+        }
         throw EFontError(file + ": cannot open font (" + FtErrorText(e) + ")");
     }
-    // Prefer the Unicode map; a symbol font maps its glyphs at U+F000 and up.
-    if (FT_Select_Charmap(face_, FT_ENCODING_UNICODE) != 0) {
-        if (FT_Select_Charmap(face_, FT_ENCODING_MS_SYMBOL) == 0)
-            symbolMap_ = true;
+    try {
+        ChooseCharmap(file);
+        ChooseSize(request);
+    } catch (...) {
+        FT_Done_Face(face_); // the destructor does not run for a constructor that throws
+        throw;
     }
-    ChooseSize(request);
     Metrics();
     boldSynth_ =
         request.Style.Contains(TFontStyle::fsBold) && !(face_->style_flags & FT_STYLE_FLAG_BOLD);
@@ -157,9 +188,51 @@ void Face::Metrics() {
     strike_.Offset = std::clamp(strike_.Offset, -ascent_, std::max(-ascent_, descent_ - 1));
 }
 
+void Face::ChooseCharmap(const std::string& file) {
+    // Prefer the Unicode map; a symbol font maps its glyphs at U+F000 and up.
+    if (FT_Select_Charmap(face_, FT_ENCODING_UNICODE) == 0)
+        return;
+    if (FT_Select_Charmap(face_, FT_ENCODING_MS_SYMBOL) == 0) {
+        symbolMap_ = true;
+        return;
+    }
+    // A bitmap font in a legacy set names it in its charset properties.
+    const char* encoding = nullptr;
+    const char* registry = nullptr;
+    std::string charset;
+    if (FT_Get_BDF_Charset_ID(face_, &encoding, &registry) == 0 && registry) {
+        charset = std::string(registry) + "-" + (encoding ? encoding : "");
+        legacy_ = CharsetForRegistry(registry, encoding ? encoding : "");
+        if (legacy_ && face_->num_charmaps > 0) {
+            FT_Set_Charmap(face_, face_->charmaps[0]);
+            encodingText_ = legacy_->Name + " (" + charset + ")";
+            return;
+        }
+    } else if (face_->num_charmaps > 0) {
+        charset = EncodingTag(face_->charmaps[0]->encoding);
+    }
+    if (face_->num_charmaps == 0)
+        throw EFontError(file + ": has no character map, so no character can be found in it");
+    throw EFontError(file + ": its encoding \"" + charset +
+                     "\" cannot be read (Unicode, JIS X 0208 and JIS X 0201 fonts can)");
+}
+
+int Face::LegacyCodesMapped() const {
+    if (!legacy_)
+        return 0;
+    int n = 0;
+    for (std::uint16_t code : legacy_->All)
+        n += FT_Get_Char_Index(face_, code) != 0;
+    return n;
+}
+
 unsigned Face::GlyphIndex(char32_t cp) const {
     if (!face_->charmap)
         return 0;
+    if (legacy_) {
+        const std::uint16_t code = cp < 0x10000 ? legacy_->Code[cp] : 0;
+        return code ? FT_Get_Char_Index(face_, code) : 0;
+    }
     if (symbolMap_) {
         if (unsigned gi = FT_Get_Char_Index(face_, cp))
             return gi;
@@ -299,6 +372,42 @@ bool Face::Render(unsigned gi, GlyphImage& img) const {
         img.Advance += 1;
     }
     return true;
+}
+
+} // namespace platform
+
+namespace platform {
+
+std::vector<std::string> FaceNamesOf(const std::string& file) {
+    std::vector<std::string> names;
+    Library lib;
+    if (!lib.lib)
+        return names;
+    FontData data;
+    try {
+        data = FontBytes(file);
+    } catch (const EFontError&) {
+        return names;
+    }
+    FT_Face probe = nullptr;
+    if (data->empty() ||
+        FT_New_Memory_Face(lib.lib, data->data(), FT_Long(data->size()), -1, &probe) != 0)
+        return names;
+    const long count = std::min<long>(probe->num_faces, 1000);
+    FT_Done_Face(probe);
+    for (long i = 0; i < count; ++i) {
+        FT_Face f = nullptr;
+        if (FT_New_Memory_Face(lib.lib, data->data(), FT_Long(data->size()), i, &f) != 0) {
+            names.push_back("face " + std::to_string(i));
+            continue;
+        }
+        std::string name = f->family_name ? f->family_name : "";
+        if (f->style_name)
+            name += std::string(name.empty() ? "" : " ") + f->style_name;
+        names.push_back(name);
+        FT_Done_Face(f);
+    }
+    return names;
 }
 
 } // namespace platform

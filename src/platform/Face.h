@@ -2,6 +2,7 @@
 // its glyphs rendered as 1-bit ink.
 #pragma once
 
+#include "Encodings.h"
 #include "FontFile.h"
 #include "platform/Graphics.h"
 
@@ -23,11 +24,13 @@ struct GlyphImage {
     int Rows = 0;
     int Advance = 0; // whole pixels
     TGlyphSource Source = TGlyphSource::None;
+    int FallbackFace = -1; // which fallback face, for a fallback glyph
     std::vector<std::uint8_t> Ink;
 
     void Clear() {
         Left = Top = Width = Rows = Advance = 0;
         Source = TGlyphSource::None;
+        FallbackFace = -1;
         Ink.clear();
     }
 };
@@ -51,7 +54,9 @@ class Face {
 public:
     // Opens face index of file at the size request asks for (its Height), with
     // bold and italic simulated where request asks for them and the face has
-    // neither. Throws EFontError naming the file when it cannot be opened or sized.
+    // neither. Throws EFontError naming the file when it cannot be opened or
+    // sized, has no face of that index, or is in an encoding that cannot be
+    // mapped to Unicode.
     Face(std::shared_ptr<Library> lib, const std::string& file, int index, const TFont& request);
     ~Face();
     Face(const Face&) = delete;
@@ -62,6 +67,13 @@ public:
     int Ascent() const { return ascent_; }
     int Descent() const { return descent_; }
     std::string Family() const { return face_->family_name ? face_->family_name : ""; }
+    std::string Style() const { return face_->style_name ? face_->style_name : ""; }
+    // For a font in a legacy set: its name and the font's charset properties
+    // ("JIS X 0208 (JISX0208.1990-0)"), and how many of the set's codes the
+    // font has a glyph for. Empty and 0 for a Unicode font.
+    const std::string& EncodingText() const { return encodingText_; }
+    int LegacyCodesMapped() const;
+    const LegacyCharset* Legacy() const { return legacy_; }
     Decoration Underline() const { return underline_; }
     Decoration StrikeOut() const { return strike_; }
 
@@ -72,6 +84,7 @@ public:
     bool Render(unsigned gi, GlyphImage& img) const;
 
 private:
+    void ChooseCharmap(const std::string& file);
     void ChooseSize(const TFont& request);
     void Metrics();
 
@@ -81,9 +94,14 @@ private:
     int em_ = 0;
     int ascent_ = 0, descent_ = 0;
     bool symbolMap_ = false;
+    const LegacyCharset* legacy_ = nullptr; // glyphs reached through this set's codes
+    std::string encodingText_;
     bool boldSynth_ = false, italicSynth_ = false;
     Decoration underline_, strike_;
     mutable std::vector<std::uint8_t> scratch_; // reused by every bold glyph
 };
+
+// "Family Style" of each face of a font file; empty when it is not a font.
+std::vector<std::string> FaceNamesOf(const std::string& file);
 
 } // namespace platform

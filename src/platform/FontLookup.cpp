@@ -3,7 +3,9 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cctype>
 #include <mutex>
+#include <set>
 
 namespace platform {
 
@@ -57,23 +59,184 @@ PatternPtr PatternFor(const TFont& font, const std::string& family, int em) {
     return p;
 }
 
-MatchedFace MatchFamily(const TFont& font) {
-    if (font.Name.empty())
-        throw EFontError("no font name given");
-    PatternPtr p = PatternFor(font, font.Name, font.EmPixels());
+namespace {
+
+// Family names compare as fontconfig compares them: case and blanks aside.
+std::string Folded(const std::string& s) {
+    std::string f;
+    for (char c : s)
+        if (c != ' ')
+            f += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return f;
+}
+
+// Every family name of every installed face, in every language it gives.
+struct FamilyList {
+    std::vector<std::string> names;   // as fontconfig spells them, sorted, once each
+    std::set<std::string> folded;
+};
+
+const FamilyList& InstalledFamilies() {
+    static const FamilyList list = [] {
+        FamilyList l;
+        EnsureFontconfig();
+        PatternPtr all(FcPatternCreate());
+        std::unique_ptr<FcObjectSet, void (*)(FcObjectSet*)> os(
+            FcObjectSetBuild(FC_FAMILY, nullptr), FcObjectSetDestroy);
+        FontSetPtr set(FcFontList(nullptr, all.get(), os.get()));
+        std::set<std::string> names;
+        for (int i = 0; set && i < set->nfont; ++i) {
+            FcChar8* fam = nullptr;
+            for (int k = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, k, &fam) == FcResultMatch;
+                 ++k) {
+                names.insert(reinterpret_cast<const char*>(fam));
+                l.folded.insert(Folded(reinterpret_cast<const char*>(fam)));
+            }
+        }
+        l.names.assign(names.begin(), names.end());
+        return l;
+    }();
+    return list;
+}
+
+bool IsInstalled(const std::string& family) {
+    return InstalledFamilies().folded.count(Folded(family)) != 0;
+}
+
+// The generic families fontconfig's configuration substitutes.
+constexpr const char* kGenericFamilies[] = {"sans-serif", "serif",     "monospace", "sans",
+                                            "mono",       "cursive",   "fantasy",   "system-ui",
+                                            "emoji",      "math",      "fangsong"};
+
+bool IsGeneric(const std::string& family) {
+    for (const char* g : kGenericFamilies)
+        if (Folded(family) == g)
+            return true;
+    return false;
+}
+
+// Windows Japanese families and the Japanese families that stand in for
+// them here, best first. fontconfig's choice for Japanese comes after.
+struct WindowsFamily {
+    std::vector<const char*> names;
+    const char* generic;
+    std::vector<const char*> japanese;
+};
+
+const std::vector<WindowsFamily>& WindowsFamilies() {
+    static const std::vector<WindowsFamily> table = {
+        {{"MS UI Gothic"},
+         "sans-serif",
+         {"IPAGothic", "IPAPGothic", "IPAexGothic", "VL Gothic", "VL PGothic", "TakaoGothic",
+          "TakaoPGothic", "Noto Sans CJK JP", "Noto Sans JP"}},
+        {{"MS PGothic", "ＭＳ Ｐゴシック"},
+         "sans-serif",
+         {"IPAPGothic", "IPAexGothic", "VL PGothic", "TakaoPGothic", "Noto Sans CJK JP",
+          "Noto Sans JP", "IPAGothic", "VL Gothic", "TakaoGothic"}},
+        {{"MS Gothic", "ＭＳ ゴシック"},
+         "monospace",
+         {"IPAGothic", "VL Gothic", "TakaoGothic", "Noto Sans Mono CJK JP", "Noto Sans CJK JP",
+          "IPAexGothic", "IPAPGothic"}},
+        {{"MS Mincho", "ＭＳ 明朝"},
+         "serif",
+         {"IPAMincho", "TakaoMincho", "Noto Serif CJK JP", "IPAexMincho", "IPAPMincho"}},
+        {{"MS PMincho", "ＭＳ Ｐ明朝"},
+         "serif",
+         {"IPAPMincho", "IPAexMincho", "TakaoPMincho", "Noto Serif CJK JP", "IPAMincho"}},
+        {{"Meiryo", "Meiryo UI", "メイリオ", "Yu Gothic", "Yu Gothic UI", "游ゴシック"},
+         "sans-serif",
+         {"IPAexGothic", "IPAPGothic", "Noto Sans CJK JP", "Noto Sans JP", "VL PGothic",
+          "TakaoPGothic", "IPAGothic"}},
+    };
+    return table;
+}
+
+const WindowsFamily* FindWindowsFamily(const std::string& family) {
+    for (const WindowsFamily& w : WindowsFamilies())
+        for (const char* n : w.names)
+            if (Folded(family) == Folded(n))
+                return &w;
+    return nullptr;
+}
+
+// Edit distance between two folded names, in bytes.
+std::size_t Distance(const std::string& a, const std::string& b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diag = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t up = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (a[i - 1] != b[j - 1])});
+            diag = up;
+        }
+    }
+    return row[b.size()];
+}
+
+std::string Nearest(const std::string& family) {
+    const std::string want = Folded(family);
+    std::vector<std::pair<std::size_t, std::string>> scored;
+    for (const std::string& n : InstalledFamilies().names)
+        scored.emplace_back(Distance(want, Folded(n)), n);
+    std::stable_sort(scored.begin(), scored.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string text;
+    for (std::size_t i = 0; i < scored.size() && i < 3; ++i)
+        text += (i ? ", \"" : "\"") + scored[i].second + "\"";
+    return text;
+}
+
+MatchedFace Match(const TFont& font, const std::string& family, const std::string& asked,
+                  bool japanese) {
+    TFont f = font;
+    if (japanese)
+        f.Charset = SHIFTJIS_CHARSET;
+    PatternPtr p = PatternFor(f, family, font.EmPixels());
     FcResult r;
     PatternPtr m(FcFontMatch(nullptr, p.get(), &r));
     FcChar8* file = nullptr;
     if (!m || FcPatternGetString(m.get(), FC_FILE, 0, &file) != FcResultMatch)
-        throw EFontError("no installed font matches \"" + font.Name + "\"");
-    MatchedFace f;
-    f.File = reinterpret_cast<const char*>(file);
-    FcPatternGetInteger(m.get(), FC_INDEX, 0, &f.Index);
+        throw EFontError("no installed font matches \"" + asked + "\"");
+    MatchedFace face;
+    face.File = reinterpret_cast<const char*>(file);
+    FcPatternGetInteger(m.get(), FC_INDEX, 0, &face.Index);
     FcChar8* fam = nullptr;
     if (FcPatternGetString(m.get(), FC_FAMILY, 0, &fam) == FcResultMatch)
-        f.Family = reinterpret_cast<const char*>(fam);
-    f.Substituted = !HasFamily(m.get(), font.Name);
-    return f;
+        face.Family = reinterpret_cast<const char*>(fam);
+    face.Substituted = !HasFamily(m.get(), asked);
+    return face;
+}
+
+} // namespace
+
+MatchedFace MatchFamily(const TFont& font, const std::string& name) {
+    if (name.empty())
+        throw EFontError("no font name given");
+    if (IsInstalled(name))
+        return Match(font, name, name, false);
+    if (IsGeneric(name)) {
+        MatchedFace m = Match(font, name, name, false);
+        m.How = "the generic family's face";
+        return m;
+    }
+    if (const WindowsFamily* w = FindWindowsFamily(name)) {
+        for (const char* jp : w->japanese)
+            if (IsInstalled(jp)) {
+                MatchedFace m = Match(font, jp, name, true);
+                m.Substituted = true;
+                m.How = "a Japanese family in its place";
+                return m;
+            }
+        MatchedFace m = Match(font, w->generic, name, true);
+        m.Substituted = true;
+        m.How = "fontconfig's choice for Japanese; none of the usual Japanese families is installed";
+        return m;
+    }
+    throw EFontError("no font family named \"" + name + "\" is installed (nearest: " +
+                     Nearest(name) + ")");
 }
 
 std::vector<FaceCoverage> SortedFaces(FcPattern* pattern) {
@@ -91,6 +254,9 @@ std::vector<FaceCoverage> SortedFaces(FcPattern* pattern) {
         FaceCoverage& f = faces.emplace_back();
         f.File = reinterpret_cast<const char*>(file);
         FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &f.Index);
+        FcChar8* fam = nullptr;
+        if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &fam) == FcResultMatch)
+            f.Family = reinterpret_cast<const char*>(fam);
         f.Chars.reset(FcCharSetCopy(cs));
         f.Bmp = BmpBits(cs);
     }

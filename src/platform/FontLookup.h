@@ -31,21 +31,25 @@ using FontSetPtr = std::unique_ptr<FcFontSet, FontSetDeleter>;
 // substituted as the desktop would.
 PatternPtr PatternFor(const TFont& font, const std::string& family, int em);
 
-// The face fontconfig gives for a family name.
+// The face a family name stands for.
 struct MatchedFace {
     std::string File;
     int Index = 0;
     std::string Family;       // the matched face's first family name
     bool Substituted = false; // none of its family names is the one asked for
+    std::string How;          // how it was chosen when Substituted
 };
 
-// Matches font's Name as a family. Throws EFontError when nothing matches.
-MatchedFace MatchFamily(const TFont& font);
+// The face for name, read as a family by the rules of platform/Fonts.h, with
+// font's style and charset. Throws EFontError when name is no family that can
+// be had, naming the installed families nearest to it.
+MatchedFace MatchFamily(const TFont& font, const std::string& name);
 
 // A face of fontconfig's sorted list and the code points it maps.
 struct FaceCoverage {
     std::string File;
     int Index = 0;
+    std::string Family;
     CharSetPtr Chars;
     std::vector<std::uint32_t> Bmp; // the BMP part of Chars, a bit a code point
 

@@ -1,5 +1,6 @@
 #include "platform/Fonts.h"
 
+#include "Face.h"
 #include "FontCache.h"
 #include "FontLookup.h"
 
@@ -24,9 +25,7 @@ bool EndsWithNoCase(const std::string& s, const std::string& end) {
            });
 }
 
-} // namespace
-
-bool IsFontPath(const std::string& name) {
+bool LooksLikeFile(const std::string& name) {
     if (name.find('/') != std::string::npos)
         return true;
     for (const char* ext : kFontExtensions)
@@ -36,12 +35,34 @@ bool IsFontPath(const std::string& name) {
     return !name.empty() && stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+} // namespace
+
+std::optional<FontFileName> ParseFontFileName(const std::string& name) {
+    // "FILE:N", unless a file of the whole name exists.
+    const auto colon = name.rfind(':');
+    if (colon != std::string::npos && colon > 0 && colon + 1 < name.size() &&
+        name.size() - colon - 1 <= 4 &&
+        name.find_first_not_of("0123456789", colon + 1) == std::string::npos) {
+        struct stat st {};
+        const std::string path = name.substr(0, colon);
+        if (stat(name.c_str(), &st) != 0 && LooksLikeFile(path))
+            return FontFileName{path, std::stoi(name.substr(colon + 1))};
+    }
+    if (LooksLikeFile(name))
+        return FontFileName{name, 0};
+    return std::nullopt;
+}
+
 std::string SubstitutedFamily(const TFont& font) {
     try {
-        return platform::MatchFamily(font).Family;
+        return platform::MatchFamily(font, font.Name).Family;
     } catch (const EFontError&) {
         return {};
     }
+}
+
+std::vector<std::string> FaceNames(const std::string& path) {
+    return platform::FaceNamesOf(path);
 }
 
 void ForgetFonts() {

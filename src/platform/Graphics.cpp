@@ -185,6 +185,10 @@ RenderedLine RenderLine(platform::OpenFont& f, const CodeUnits& text, bool fallb
 
 } // namespace
 
+std::string TCanvas::FallbackFaceName(int k) {
+    return Current().FallbackFaceName(k);
+}
+
 int TCanvas::TextWidth(const std::string& utf8) {
     platform::OpenFont& f = Current();
     int w = 0;
@@ -196,6 +200,7 @@ int TCanvas::TextWidth(const std::string& utf8) {
 int TCanvas::Blit(const platform::GlyphImage& g, int x, int baseline, const TRect& clip,
                   std::uint8_t ink) {
     last_.Source = g.Source;
+    last_.FallbackFace = g.FallbackFace;
     const int left = x + g.Left, top = baseline - g.Top;
     // Columns of the image inside the clip, the same for every row.
     const int from = std::clamp(clip.Left - left, 0, g.Width);

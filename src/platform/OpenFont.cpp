@@ -8,8 +8,41 @@
 
 namespace platform {
 
-// The faces that stand in for code units the font lacks: fontconfig's sorted
-// list for the font's pattern, each face opened when it is first needed.
+namespace {
+
+// The file and face a name stands for, by the rules of platform/Fonts.h.
+struct Source {
+    std::string file;
+    int index = 0;
+    MatchedFace match; // for a family
+};
+
+Source Find(const TFont& font, const std::string& name) {
+    Source s;
+    if (auto f = ParseFontFileName(name)) {
+        s.file = f->Path;
+        s.index = f->Face;
+        return s;
+    }
+    s.match = MatchFamily(font, name);
+    s.file = s.match.File;
+    s.index = s.match.Index;
+    return s;
+}
+
+std::string BaseName(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FaceLabel(const std::string& family, const std::string& file) {
+    return family.empty() ? BaseName(file) : family + " (" + BaseName(file) + ")";
+}
+
+} // namespace
+
+// fontconfig's sorted list for the font's pattern, each face opened when it is
+// first needed.
 struct FallbackList {
     struct Entry {
         FaceCoverage coverage;
@@ -21,10 +54,9 @@ struct FallbackList {
     FallbackList(const TFont& font, const TFontFacts& facts) {
         // Fallbacks follow the face's own family, so a file given by path gets
         // the same stand-ins its family would.
-        const std::string family = IsFontPath(font.Name) ? facts.Family : font.Name;
-        if (family.empty())
+        if (facts.Family.empty())
             return;
-        PatternPtr pattern = PatternFor(font, family, facts.Em);
+        PatternPtr pattern = PatternFor(font, facts.Family, facts.Em);
         for (FaceCoverage& c : SortedFaces(pattern.get())) {
             if (c.File == facts.File && c.Index == facts.FaceIndex)
                 continue;
@@ -40,32 +72,44 @@ std::shared_ptr<OpenFont> OpenFont::For(const TFont& font) {
         return cached;
     std::shared_ptr<OpenFont> f(new OpenFont());
     f->request_ = font;
-    if (IsFontPath(font.Name)) {
-        f->facts_.File = font.Name;
-    } else {
-        const MatchedFace m = MatchFamily(font);
-        f->facts_.File = m.File;
-        f->facts_.FaceIndex = m.Index;
-        f->facts_.Substituted = m.Substituted;
-    }
-    f->face_ = CachedFace(f->facts_.File, f->facts_.FaceIndex, font);
+    const Source main = Find(font, font.Name);
+    f->facts_.File = main.file;
+    f->facts_.FaceIndex = main.index;
+    f->facts_.Substituted = main.match.Substituted;
+    f->facts_.Substitution = main.match.How;
+    f->face_ = CachedFace(main.file, main.index, font);
     f->facts_.Family = f->face_->Family();
+    f->facts_.Style = f->face_->Style();
     f->facts_.Em = f->face_->Em();
     f->facts_.Ascent = f->face_->Ascent();
     f->facts_.Descent = f->face_->Descent();
-    f->fallbackOf_.assign(0x10000, -2);
+    if (const LegacyCharset* set = f->face_->Legacy()) {
+        f->facts_.Encoding = f->face_->EncodingText();
+        f->facts_.EncodingCodes = f->face_->LegacyCodesMapped();
+        f->facts_.EncodingSize = static_cast<int>(set->All.size());
+    }
+    // The font's own fallback faces are found and opened now, so that a name
+    // that stands for nothing fails here rather than leaving glyphs blank.
+    TFont req = font;
+    req.Height = -f->facts_.Em;
+    for (const std::string& name : font.Fallbacks) {
+        const Source s = Find(font, name);
+        f->own_.push_back(CachedFace(s.file, s.index, req));
+        f->ownNames_.push_back(FaceLabel(f->own_.back()->Family(), s.file));
+    }
+    f->systemOf_.assign(0x10000, -2);
     RememberFont(font, f);
     return f;
 }
 
-int OpenFont::FallbackFor(char32_t cp) {
-    std::int16_t* memo = cp < 0x10000 ? &fallbackOf_[cp] : nullptr;
+int OpenFont::SystemFallbackFor(char32_t cp) {
+    std::int16_t* memo = cp < 0x10000 ? &systemOf_[cp] : nullptr;
     if (memo && *memo != -2)
         return *memo;
-    if (!fallbacks_)
-        fallbacks_ = std::make_unique<FallbackList>(request_, facts_);
+    if (!system_)
+        system_ = std::make_unique<FallbackList>(request_, facts_);
     int found = -1;
-    auto& entries = fallbacks_->entries;
+    auto& entries = system_->entries;
     for (std::size_t i = 0; i < entries.size() && i < 0x7FFF; ++i) {
         auto& e = entries[i];
         if (e.broken || !e.coverage.Maps(cp))
@@ -90,22 +134,44 @@ int OpenFont::FallbackFor(char32_t cp) {
     return found;
 }
 
-const GlyphImage& OpenFont::Render(char32_t cp, bool allowFallback) {
+const GlyphImage& OpenFont::Render(char32_t cp, bool systemFallback) {
     image_.Clear();
     if (unsigned gi = face_->GlyphIndex(cp)) {
         face_->Render(gi, image_);
         image_.Source = TGlyphSource::Font;
         return image_;
     }
-    if (!allowFallback)
+    for (std::size_t k = 0; k < own_.size(); ++k)
+        if (unsigned gi = own_[k]->GlyphIndex(cp)) {
+            own_[k]->Render(gi, image_);
+            image_.Source = TGlyphSource::Fallback;
+            image_.FallbackFace = static_cast<int>(k);
+            return image_;
+        }
+    if (!systemFallback)
         return image_;
-    const int k = FallbackFor(cp);
+    const int k = SystemFallbackFor(cp);
     if (k < 0)
         return image_;
-    Face& fb = *fallbacks_->entries[std::size_t(k)].face;
+    Face& fb = *system_->entries[std::size_t(k)].face;
     fb.Render(fb.GlyphIndex(cp), image_);
     image_.Source = TGlyphSource::Fallback;
+    image_.FallbackFace = static_cast<int>(own_.size()) + k;
     return image_;
+}
+
+std::string OpenFont::FallbackFaceName(int k) {
+    if (k >= 0 && std::size_t(k) < ownNames_.size())
+        return ownNames_[std::size_t(k)];
+    if (k < 0)
+        return "?";
+    if (!system_)
+        system_ = std::make_unique<FallbackList>(request_, facts_);
+    const std::size_t s = std::size_t(k) - ownNames_.size();
+    if (s >= system_->entries.size())
+        return "?";
+    const auto& e = system_->entries[s];
+    return FaceLabel(e.coverage.Family, e.coverage.File);
 }
 
 } // namespace platform

@@ -17,8 +17,9 @@ struct FallbackList;
 // Instances are shared by the canvases of one thread and never cross threads.
 class OpenFont {
 public:
-    // Opens (or finds in this thread's cache) the font a TFont names.
-    // Throws EFontError when it cannot be opened.
+    // Opens (or finds in this thread's cache) the font a TFont names, with
+    // the fallback faces it names. Throws EFontError when the font or one of
+    // its fallback faces cannot be found or opened.
     static std::shared_ptr<OpenFont> For(const TFont& font);
 
     ~OpenFont();
@@ -27,20 +28,27 @@ public:
     Decoration Underline() const { return face_->Underline(); }
     Decoration StrikeOut() const { return face_->StrikeOut(); }
 
-    // Renders cp from the face, else (when allowed) from the first fallback
-    // face that maps it; an image with Source None when no face has it. The
-    // image stays valid until the next call.
-    const GlyphImage& Render(char32_t cp, bool allowFallback);
+    // Renders cp from the face, else from the first of the font's own
+    // fallback faces that maps it, else (when systemFallback) from the first
+    // face of fontconfig's list that does; an image with Source None when no
+    // face has it. The image stays valid until the next call.
+    const GlyphImage& Render(char32_t cp, bool systemFallback);
+
+    // "Family (file)" of fallback face k: the font's own first, then
+    // fontconfig's.
+    std::string FallbackFaceName(int k);
 
 private:
     OpenFont() = default;
-    int FallbackFor(char32_t cp);
+    int SystemFallbackFor(char32_t cp);
 
     TFont request_;
     TFontFacts facts_;
     std::shared_ptr<Face> face_;
-    std::unique_ptr<FallbackList> fallbacks_; // looked up on the first missing code unit
-    std::vector<std::int16_t> fallbackOf_;    // per BMP code unit: -2 unknown, -1 none
+    std::vector<std::shared_ptr<Face>> own_;  // the font's Fallbacks, in order
+    std::vector<std::string> ownNames_;
+    std::unique_ptr<FallbackList> system_;   // looked up on the first code unit it is needed for
+    std::vector<std::int16_t> systemOf_;     // per BMP code unit: -2 unknown, -1 none
     GlyphImage image_;
 };
 

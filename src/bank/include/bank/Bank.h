@@ -67,11 +67,9 @@ struct GlyphCounts {
     int FromFallback = 0;
     int Blank = 0;
     int Clipped = 0;
-    GlyphCounts& operator+=(const GlyphCounts& o) {
-        FromFont += o.FromFont, FromFallback += o.FromFallback, Blank += o.Blank,
-            Clipped += o.Clipped;
-        return *this;
-    }
+    // FromFallback by fallback face, as TDrawInfo::FallbackFace counts them.
+    std::vector<int> ByFallbackFace;
+    GlyphCounts& operator+=(const GlyphCounts& o);
 };
 
 struct BankOutcome {

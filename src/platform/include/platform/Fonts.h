@@ -1,17 +1,48 @@
 // Font names, and the fonts this thread holds open. Nothing here throws.
+//
+// How a font name is read (TFont::Name, and each of TFont::Fallbacks):
+//   - A name holding a '/', ending in a font file's extension (.ttf .otf .ttc
+//     .pcf .pcf.gz .bdf ...), or naming a file that exists is a font file.
+//     "FILE:N" is face N (from 0) of a collection file.
+//   - Any other name is a family. It must be installed (any of its names, in
+//     any language, e.g. "IPAゴシック"), or be a generic family fontconfig
+//     substitutes ("sans-serif", "serif", "monospace", "Sans", ...), or be one
+//     of the Windows Japanese families people name from habit ("MS UI
+//     Gothic", "MS Gothic", "MS PGothic", "MS Mincho", "MS PMincho",
+//     "Meiryo", "Yu Gothic", and their Japanese names), which stand for the
+//     first installed family of a table of Japanese families (IPA, VL, Takao,
+//     Noto CJK JP), else for fontconfig's choice for Japanese.
+//   - Anything else is not a font: opening it fails, naming the installed
+//     families nearest to it.
 #pragma once
 
 #include "platform/Graphics.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
-// True when a font name names a file rather than a family: it holds a '/',
-// ends in a font file's extension, or names a regular file that exists.
-bool IsFontPath(const std::string& name);
+// A font name read as a file: the path and the face it picks.
+struct FontFileName {
+    std::string Path;
+    int Face = 0;
+};
 
-// The installed family fontconfig gives for a font's name and charset; empty
-// when none matches.
+// The file a font name names, or nothing when it names a family.
+std::optional<FontFileName> ParseFontFileName(const std::string& name);
+
+// True when a font name names a file rather than a family.
+inline bool IsFontPath(const std::string& name) {
+    return ParseFontFileName(name).has_value();
+}
+
+// The installed family a font's name stands for (itself when installed);
+// empty when it stands for none.
 std::string SubstitutedFamily(const TFont& font);
+
+// How many faces a font file holds and their names ("Family Style"), for
+// choosing one of a collection; empty when it cannot be read as a font.
+std::vector<std::string> FaceNames(const std::string& path);
 
 // Closes every font this thread has open; the next draw opens its font anew
 // (a font file that changed on disk is read again).

@@ -65,8 +65,11 @@ struct TFontStyles {
 // drawn over any face.
 constexpr unsigned kFaceStyles = 3u;
 
-// A font as the program names it. Name is a family name, or a path to a font
-// file. Height < 0 is the em height in pixels; Height > 0 is the line height.
+// A font as the program names it. Name is a family name, or a font file
+// ("FILE", or "FILE:N" for face N of a collection; see Fonts.h for the rules).
+// Height < 0 is the em height in pixels; Height > 0 is the line height.
+// Fallbacks name faces, in order, that stand in for code units the font lacks
+// before fontconfig's own list does.
 // A new TFont is the font dialog's initial font: "MS UI Gothic" at a 12-pixel
 // em in the Japanese charset, in the window-text colour.
 class TFont {
@@ -76,6 +79,7 @@ public:
     TFontStyles Style;
     std::uint8_t Charset = SHIFTJIS_CHARSET;
     TColor Color = clWindowText;
+    std::vector<std::string> Fallbacks;
 
     // Size in points on the 96-pixels-per-inch screen: -MulDiv(Height, 72, 96).
     int Size() const;
@@ -87,8 +91,11 @@ public:
 
     // What decides the face drawn from; fonts alike in it draw alike but for
     // underline, strike-out and colour.
-    using FaceIdentity = std::tuple<std::string, int, unsigned, std::uint8_t>;
-    FaceIdentity Identity() const { return {Name, Height, Style.bits & kFaceStyles, Charset}; }
+    using FaceIdentity =
+        std::tuple<std::string, int, unsigned, std::uint8_t, std::vector<std::string>>;
+    FaceIdentity Identity() const {
+        return {Name, Height, Style.bits & kFaceStyles, Charset, Fallbacks};
+    }
     bool SameFace(const TFont& o) const { return Identity() == o.Identity(); }
 };
 
@@ -165,7 +172,8 @@ enum class TGlyphSource { None, Font, Fallback };
 
 struct TDrawInfo {
     TGlyphSource Source = TGlyphSource::None;
-    bool Clipped = false; // some ink fell outside the clip rectangle
+    int FallbackFace = -1; // for a fallback glyph: which face (TCanvas::FallbackFaceName)
+    bool Clipped = false;  // some ink fell outside the clip rectangle
 };
 
 // What the canvas knows about its current font once it is open.
@@ -176,7 +184,12 @@ struct TFontFacts {
     int Em = 0;               // em height in pixels
     int Ascent = 0;           // whole pixels above the baseline
     int Descent = 0;          // whole pixels below the baseline
+    std::string Style;        // the face's style name ("Regular", "Bold", ...)
     bool Substituted = false; // the family differs from the name asked for
+    std::string Substitution; // how it was chosen when Substituted
+    std::string Encoding;     // a legacy set the font is read through, or empty
+    int EncodingCodes = 0;    // how many codes of that set the font maps
+    int EncodingSize = 0;     // how many the set has
 };
 
 namespace platform {
@@ -216,8 +229,12 @@ public:
         font_.reset();
         fontKeySet_ = false;
     }
-    // Draw with the chosen face only; code units it lacks stay blank.
+    // Whether fontconfig's faces stand in for code units that neither the
+    // font nor its own fallback faces have; off, those stay blank.
     void SetFallback(bool on) { fallback_ = on; }
+    // The name of fallback face k of the current font ("Family (file)"), as
+    // TDrawInfo::FallbackFace counts them: the font's own Fallbacks first.
+    std::string FallbackFaceName(int k);
     bool Fallback() const { return fallback_; }
 
 private:

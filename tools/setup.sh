@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev libgl-dev
   libgtest-dev libbenchmark-dev
   fonts-unifont fonts-dejavu-core fonts-ipafont-gothic
+  xfonts-shinonome fonts-wqy-zenhei
   strace
 )
 missing=()

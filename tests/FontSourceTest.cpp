@@ -1,0 +1,304 @@
+// Where fonts come from: JIS-encoded bitmap fonts, faces of collections, the
+// user's own fallback faces, and how a font name is read.
+#include "Helpers.h"
+
+#include "bank/Bank.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+using namespace testing_helpers;
+
+namespace {
+
+const std::string kCli = GLYPHSMITH_CLI;
+const std::string kMisc = "/usr/share/fonts/X11/misc/";
+const std::string kZenHei = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
+
+ProcessResult Cli(std::vector<std::string> args, const std::vector<std::string>& env = {}) {
+    args.insert(args.begin(), kCli);
+    return Run(args, "", env);
+}
+
+// The record of cu in the banks of dir, as art.
+std::string RecordIn(const TempDir& dir, std::uint16_t cu) {
+    const auto bank = ReadBytes(dir / kBankTable[cu / 0x2000].FileName);
+    return RecordArt(&bank[(cu % 0x2000) * 32]);
+}
+
+std::string Joined(const std::vector<std::string>& rows) {
+    std::string s;
+    for (const auto& r : rows)
+        s += r + "\n";
+    return s;
+}
+
+// 16x16 glyphs for a JIS font, drawn so that each is told from the others.
+const std::vector<std::string> kHiraganaA = {
+    // clang-format off
+    "................", ".....#..........", "......#.........", "......#.##......",
+    "...#####........", ".....#..#.......", ".....#..#.......", ".....######.....",
+    "....##.#...#....", "...#.#.#....#...", "..#...#.....#...", "..#..##.....#...",
+    "..#.#.#....#....", "...#.....##.....", "................", "................",
+    // clang-format on
+};
+const std::vector<std::string> kTree = {
+    // clang-format off
+    ".......#........", ".......#........", ".......#........", ".......#........",
+    ".#############..", "......###.......", ".....#.#.#......", ".....#.#.#......",
+    "....#..#..#.....", "...#...#...#....", "..#....#....#...", ".#.....#.....#..",
+    "#......#......#.", ".......#........", ".......#........", ".......#........",
+    // clang-format on
+};
+const std::vector<std::string> kBoxLine = {
+    // clang-format off
+    "................", "................", "................", "................",
+    "................", "................", "................", "................",
+    "################", "................", "................", "................",
+    "................", "................", "................", "................",
+    // clang-format on
+};
+const std::vector<std::string> kAlpha = {
+    // clang-format off
+    "................", "................", "................", ".......##.......",
+    "......#..#......", "......#..#......", ".....#....#.....", ".....#....#.....",
+    ".....######.....", "....#......#....", "....#......#....", "...###....###...",
+    "................", "................", "................", "................",
+    // clang-format on
+};
+const std::vector<std::string> kLatinA = {
+    // clang-format off
+    "........", "........", "........", "...##...", "..#..#..", "..#..#..", ".#....#.", ".######.",
+    ".#....#.", ".#....#.", ".#....#.", "........", "........", "........", "........", "........",
+    // clang-format on
+};
+const std::vector<std::string> kYen = {
+    // clang-format off
+    "........", "........", "........", ".#....#.", "..#..#..", "...##...", ".######.", "...#....",
+    ".######.", "...#....", "...#....", "........", "........", "........", "........", "........",
+    // clang-format on
+};
+
+// The cell of an 8-wide glyph: centred at column 4.
+std::string Centred8(const std::vector<std::string>& rows) {
+    std::string s;
+    for (const auto& r : rows)
+        s += "...." + r + "....\n";
+    return s;
+}
+
+} // namespace
+
+TEST(JisFonts, EachCodeLandsOnItsUnicodeCodeUnitWithTheFontsOwnBitmap) {
+    // A kanji font in JIS X 0208 (row/cell codes) and a half-width font in
+    // JIS X 0201, both written here: a kana, a kanji, a box-drawing piece and
+    // a Greek letter from the first; 'A' and the yen sign from the second.
+    TempDir dir, out;
+    BdfFont kanji;
+    kanji.Family = "Test JIS";
+    kanji.Registry = "JISX0208.1983";
+    kanji.Encoding = "0";
+    kanji.Glyphs = {{0x2422, kHiraganaA}, {0x4C5A, kTree}, {0x2821, kBoxLine}, {0x2621, kAlpha}};
+    BdfFont roman;
+    roman.Family = "Test Roman";
+    roman.Registry = "JISX0201.1976";
+    roman.Encoding = "0";
+    roman.Glyphs = {{0x41, kLatinA}, {0x5C, kYen}};
+    WriteBdf(dir / "kanji.bdf", kanji);
+    WriteBdf(dir / "roman.bdf", roman);
+
+    const auto r = Cli({"make", "--font", dir / "kanji.bdf", "--fallback", dir / "roman.bdf",
+                        "--height", "16", "--no-fallback", "-o", out.path()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("encoding: JIS X 0208 (JISX0208.1983-0), read through iconv: 4 of the "
+                         "set's 6879 codes are in the font"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("090unicode_font(all_skip).bin: 1 from font, 2 from fallback, 8189 "
+                         "blank, 0 clipped; fallback faces: Test Roman (roman.bdf) 2"),
+              std::string::npos)
+        << r.out;
+    struct Case {
+        std::uint16_t cu;
+        std::string art;
+    };
+    for (const Case& c : {Case{0x3042, Joined(kHiraganaA)}, Case{0x6728, Joined(kTree)},
+                          Case{0x2500, Joined(kBoxLine)}, Case{0x0391, Joined(kAlpha)},
+                          Case{0x0041, Centred8(kLatinA)}, Case{0x00A5, Centred8(kYen)}})
+        EXPECT_EQ(RecordIn(out, c.cu), c.art) << std::hex << c.cu;
+    // JIS X 0201 has the yen sign where ASCII has the backslash.
+    EXPECT_EQ(RecordIn(out, 0x005C), Joined(std::vector<std::string>(16, "................")));
+}
+
+TEST(JisFonts, RealShinonomeSetsAreCompleteWithAsciiFromTheHalfWidthFace) {
+    struct Case {
+        const char* kanji;
+        const char* halfWidth;
+        const char* height;
+        const char* registry;
+    };
+    for (const Case& c : {Case{"shnmk16.pcf.gz", "shnm8x16r.pcf.gz", "16", "JISX0208.1983-0"},
+                          Case{"shnmk12.pcf.gz", "shnm6x12r.pcf.gz", "12", "JISX0208.1990-0"}}) {
+        ASSERT_TRUE(Exists(kMisc + c.kanji)) << "tools/setup.sh installs xfonts-shinonome";
+        TempDir out, half;
+        const auto r = Cli({"make", "--font", kMisc + c.kanji, "--fallback", kMisc + c.halfWidth,
+                            "--height", c.height, "--no-fallback", "-o", out.path()});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find(std::string("encoding: JIS X 0208 (") + c.registry +
+                             "), read through iconv: 6879 of the set's 6879 codes"),
+                  std::string::npos)
+            << r.out;
+        // 93 ASCII characters and the yen sign from the half-width face.
+        EXPECT_NE(r.out.find(std::string("090unicode_font(all_skip).bin: 125 from font, 94 from "
+                                         "fallback, 7973 blank, 0 clipped; fallback faces: Gothic (") +
+                             c.halfWidth + ") 94"),
+                  std::string::npos)
+            << r.out;
+        // ASCII is the half-width face's own: the same cells as that face alone.
+        const auto alone = Cli({"make", "--font", kMisc + c.halfWidth, "--height", c.height,
+                                "--no-fallback", "-o", half.path()});
+        ASSERT_EQ(alone.status, 0) << alone.err;
+        for (std::uint16_t cu : {0x41, 0x67, 0x30, 0x7D})
+            EXPECT_EQ(RecordIn(out, cu), RecordIn(half, cu)) << c.kanji << " " << cu;
+        EXPECT_NE(RecordIn(out, u'A'), RecordIn(out, 0)) << "ink";
+    }
+}
+
+TEST(JisFonts, AnEncodingNothingCanMapFailsNamingIt) {
+    TempDir dir, out;
+    BdfFont odd;
+    odd.Registry = "FontSpecific";
+    odd.Encoding = "0";
+    odd.Glyphs = {{0x41, kLatinA}};
+    WriteBdf(dir / "odd.bdf", odd);
+    const auto r = Cli({"make", "--font", dir / "odd.bdf", "--height", "16", "-o", out.path()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("encoding \"FontSpecific-0\" cannot be read"), std::string::npos) << r.err;
+    EXPECT_TRUE(out.List().empty());
+}
+
+TEST(Collections, AFaceByFileDrawsItsEmbeddedStrike) {
+    ASSERT_TRUE(Exists(kZenHei)) << "tools/setup.sh installs fonts-wqy-zenhei";
+    TempDir out;
+    const auto r = Cli({"make", "--font", kZenHei + ":2", "--height", "12", "--no-fallback", "-o",
+                        out.path()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(", face 2 (family \"WenQuanYi Zen Hei Sharp\", style \"Regular\")"),
+              std::string::npos)
+        << r.out;
+    // The face's hand-made 12-pixel bitmaps, placed by the cell rule.
+    EXPECT_EQ(RecordIn(out, 0x5353), Art({
+                                         // clang-format off
+        "................",
+        "................",
+        ".......#........",
+        ".......#####....",
+        ".......#........",
+        "....#######.....",
+        "....#.....#.....",
+        "....#######.....",
+        "....#.....#.....",
+        "....#######.....",
+        ".......#........",
+        "..###########...",
+        ".......#........",
+        "................",
+        "................",
+        "................",
+                                         // clang-format on
+                                     }));
+    EXPECT_EQ(RecordIn(out, 0x30A8), Art({
+                                         // clang-format off
+        "................",
+        "................",
+        "................",
+        "................",
+        "................",
+        "........####....",
+        "....####........",
+        ".......#........",
+        ".......#........",
+        ".......#........",
+        ".......#####....",
+        "...####.....#...",
+        "................",
+        "................",
+        "................",
+        "................",
+                                         // clang-format on
+                                     }));
+}
+
+TEST(FontNames, EachNameIsReadByTheStatedRules) {
+    // make with a size the cell refuses: status 3 means the name was read
+    // and the font opened and measured; 2 that the name was refused. (The
+    // bitmap font has one 16-pixel strike, taken at any size: status 0.)
+    TempDir dir, latinOnly;
+    mkdir((dir / "folder.ttf").c_str(), 0755);
+    BdfFont latin;
+    latin.Family = "Test Latin";
+    latin.Glyphs = {{'A', kLatinA}};
+    WriteBdf(latinOnly / "latin.bdf", latin);
+    struct Case {
+        const char* what;
+        std::vector<std::string> font; // --font NAME (and more options)
+        int status;
+        const char* says;   // in the output, stdout and stderr together
+        bool ownFontconfig; // fontconfig sees only a Latin bitmap font
+    };
+    const std::vector<Case> cases = {
+        {"installed family", {"IPAGothic"}, 3, "family \"IPAGothic\"", false},
+        {"family by its Japanese name", {"IPAゴシック"}, 3, "family \"IPAGothic\"", false},
+        {"generic alias", {"sans-serif"}, 3, "the generic family's face", false},
+        {"generic alias as Debian spells it", {"Sans"}, 3, "the generic family's face", false},
+        {"Windows family", {"MS Gothic"}, 3,
+         "using \"IPAGothic\" instead (a Japanese family in its place)", false},
+        {"Windows family by its Japanese name", {"ＭＳ Ｐゴシック"}, 3,
+         "instead (a Japanese family in its place)", false},
+        {"Windows family, no Japanese font installed", {"MS Mincho"}, 0,
+         "using \"Test Latin\" instead (fontconfig's choice for Japanese", true},
+        {"misspelled family", {"IPAGothc"}, 2,
+         "no font family named \"IPAGothc\" is installed (nearest: \"IPAGothic\"", false},
+        {"missing relative path", {"font.ttf"}, 2, "font.ttf: no such font file", false},
+        {"missing path", {dir / "gone.pcf.gz"}, 2, "gone.pcf.gz: no such font file", false},
+        {"directory", {dir / "folder.ttf"}, 2, "is a directory", false},
+        {"face past the end", {kZenHei + ":9"}, 2, "has 3 faces; there is no face 9", false},
+        {"collection face", {kZenHei + ":1"}, 3, "family \"WenQuanYi Zen Hei Mono\"", false},
+        {"misspelled fallback", {"IPAGothic", "--fallback", "DejaVu Snas"}, 2,
+         "no font family named \"DejaVu Snas\"", false},
+    };
+    for (const Case& c : cases) {
+        TempDir out;
+        std::vector<std::string> args = {"make", "--font"};
+        args.insert(args.end(), c.font.begin(), c.font.end());
+        args.insert(args.end(), {"--height", "40", "-o", out.path()});
+        const auto r = Cli(args, c.ownFontconfig ? OwnFontconfig(latinOnly)
+                                                 : std::vector<std::string>{});
+        EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.out << r.err;
+        EXPECT_NE((r.out + r.err).find(c.says), std::string::npos)
+            << c.what << "\n"
+            << r.out << r.err;
+        if (c.status == 2) {
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.what << "\n" << r.err;
+        }
+        EXPECT_EQ(out.List().size(), c.status == 0 ? 5u : 0u) << c.what;
+    }
+}
+
+TEST(FontNames, TheDefaultStaysJapaneseWithAChineseFontInstalled) {
+    // fonts-wqy-zenhei claims Japanese too, and fontconfig ranks it first for
+    // "MS UI Gothic" with lang=ja; the default must not become it.
+    ASSERT_TRUE(Exists(kZenHei)) << "tools/setup.sh installs fonts-wqy-zenhei";
+    TempDir out;
+    const auto r = Cli({"make", "--height", "40", "-o", out.path()});
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_NE(r.out.find("family \"IPAGothic\""), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("WenQuanYi"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("no font named \"MS UI Gothic\"; using \"IPAGothic\" instead (a "
+                         "Japanese family in its place)"),
+              std::string::npos)
+        << r.err;
+}

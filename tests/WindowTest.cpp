@@ -9,7 +9,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFontDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -88,6 +90,25 @@ bool AllWhite(const TBitmap& b) {
             if (b.ScanLine(y)[x] != 255)
                 return false;
     return true;
+}
+
+// Each cell of the preview grid, read as ink on paper, equals the decoded
+// record of its code unit in the banks of dir.
+void CheckPreviewIsTheBanks(TForm1& f, const TempDir& dir) {
+    TBitmap& pv = *f.ImagePreview->Picture();
+    const std::uint8_t paper = pv.ColorToIndex(clWhite);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 20; ++c) {
+            const unsigned cu = (kPreviewStart[r] + c) & 0xFFFF;
+            const auto bank = ReadBytes(dir / kBankTable[cu / 0x2000].FileName);
+            std::string cell;
+            for (int y = 0; y < 16; ++y) {
+                for (int x = 0; x < 16; ++x)
+                    cell += pv.ScanLine(16 * r + y)[16 * c + x] != paper ? '#' : '.';
+                cell += '\n';
+            }
+            QCOMPARE(cell, RecordArt(&bank[(cu % 0x2000) * 32]));
+        }
 }
 
 bool SamePixels(TBitmap& a, TBitmap& b) {
@@ -276,22 +297,68 @@ private slots:
         for (const BankSpec& b : kBankTable)
             QVERIFY2(ReadBytes(dir / b.FileName) == ReadBytes(batch / b.FileName), b.FileName);
 
-        // The preview grid is the drawing the banks got: each cell, read as
-        // ink on paper, equals the decoded record of its code unit.
+        // The preview grid is the drawing the banks got.
+        CheckPreviewIsTheBanks(f, dir);
+    }
+
+    void fontFileFromTheDialogPreviewsAndMakesTheBatchCommandsBanks() {
+        // A JIS bitmap font, which fontconfig does not list, chosen with the
+        // dialog's file button, and its half-width face as a fallback.
+        TForm1& f = *form_;
+        TempDir dir, batch;
+        const QString kanji = QStringLiteral("/usr/share/fonts/X11/misc/shnmk16.pcf.gz");
+        const QString half = QStringLiteral("/usr/share/fonts/X11/misc/shnm8x16r.pcf.gz");
+        WhenModal<FontDialogWindow>([=](FontDialogWindow* d) {
+            d->SelectFont(QFont(QStringLiteral("IPAGothic"), 12)); // 12 pt: a 16-pixel em
+            WhenModal<QFileDialog>([=](QFileDialog* files) {
+                files->selectFile(kanji);
+                static_cast<QDialog*>(files)->accept(); // QFileDialog hides it
+            });
+            d->FileButton()->click();
+            QCOMPARE(d->File(), kanji);
+            d->AddFallback(half);
+            d->accept();
+        });
+        f.ButtonFont->click();
+        QCOMPARE(f.Edit1->text(), kanji);
+        QCOMPARE(f.FontDialog1->Font.Fallbacks, std::vector<std::string>{half.toStdString()});
+        QCOMPARE(f.Label2->text(), QStringLiteral("Font size: 12pt / 16px"));
+        QVERIFY(f.ButtonCreate->isEnabled());
+        QCOMPARE(CreateIn(f, dir), QString());
+
+        const auto r = Run({kCli, "make", "--font", kanji.toStdString(), "--fallback",
+                            half.toStdString(), "--size", "12", "-o", batch.path()});
+        QCOMPARE(r.status, 0);
+        for (const BankSpec& b : kBankTable)
+            QVERIFY2(ReadBytes(dir / b.FileName) == ReadBytes(batch / b.FileName), b.FileName);
+        CheckPreviewIsTheBanks(f, dir);
+        // Kana from the JIS font itself: the preview's second row has ink.
         TBitmap& pv = *f.ImagePreview->Picture();
-        const std::uint8_t paper = pv.ColorToIndex(clWhite);
-        for (int r = 0; r < 4; ++r)
-            for (int c = 0; c < 20; ++c) {
-                const unsigned cu = (kPreviewStart[r] + c) & 0xFFFF;
-                const auto bank = ReadBytes(dir / kBankTable[cu / 0x2000].FileName);
-                std::string cell;
-                for (int y = 0; y < 16; ++y) {
-                    for (int x = 0; x < 16; ++x)
-                        cell += pv.ScanLine(16 * r + y)[16 * c + x] != paper ? '#' : '.';
-                    cell += '\n';
-                }
-                QCOMPARE(cell, RecordArt(&bank[(cu % 0x2000) * 32]));
-            }
+        int ink = 0;
+        for (int x = 0; x < 320; ++x)
+            for (int y = 16; y < 32; ++y)
+                ink += pv.ScanLine(y)[x] != pv.ColorToIndex(clWhite);
+        QVERIFY(ink > 100);
+    }
+
+    void collectionFileAsksWhichFace() {
+        TForm1& f = *form_;
+        const QString ttc = QStringLiteral("/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc");
+        WhenModal<FontDialogWindow>([=](FontDialogWindow* d) {
+            WhenModal<QFileDialog>([=](QFileDialog* files) {
+                WhenModal<QInputDialog>([](QInputDialog* faces) {
+                    QCOMPARE(faces->comboBoxItems().size(), 3);
+                    faces->setTextValue(faces->comboBoxItems().at(2));
+                    faces->accept();
+                });
+                files->selectFile(ttc);
+                static_cast<QDialog*>(files)->accept(); // QFileDialog hides it
+            });
+            d->FileButton()->click();
+            d->accept();
+        });
+        f.ButtonFont->click();
+        QCOMPARE(f.Edit1->text(), ttc + QStringLiteral(":2"));
     }
 
     void failedBankIsNamedAndTheOthersWritten() {

@@ -4,9 +4,16 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
 #include <QVBoxLayout>
+
+#include "platform/Fonts.h"
 
 namespace {
 
@@ -58,14 +65,112 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
+    // A font file in place of a family.
+    fileButton_ = new QPushButton(QStringLiteral("ファイル..."), this);
+    fileLabel_ = new QLabel(this);
+    connect(fileButton_, &QPushButton::clicked, this, [this] {
+        const QString name = AskForFontFile();
+        if (!name.isEmpty())
+            SelectFile(name);
+    });
+    connect(chooser_, &QFontDialog::currentFontChanged, this, [this](const QFont& f) {
+        if (!file_.isEmpty() && f.family() != familyAtFile_)
+            SelectFile(QString());
+    });
+
+    // The fallback faces, in order.
+    fallbacks_ = new QListWidget(this);
+    fallbacks_->setMaximumHeight(80);
+    addFamily_ = new QPushButton(QStringLiteral("ファミリーを追加"), this);
+    addFile_ = new QPushButton(QStringLiteral("ファイルを追加..."), this);
+    remove_ = new QPushButton(QStringLiteral("削除"), this);
+    connect(addFamily_, &QPushButton::clicked, this,
+            [this] { AddFallback(chooser_->currentFont().family()); });
+    connect(addFile_, &QPushButton::clicked, this, [this] {
+        const QString name = AskForFontFile();
+        if (!name.isEmpty())
+            AddFallback(name);
+    });
+    connect(remove_, &QPushButton::clicked, this, [this] { delete fallbacks_->currentItem(); });
+    for (const std::string& name : initial.Fallbacks)
+        AddFallback(QString::fromStdString(name));
+    if (IsFontPath(initial.Name))
+        SelectFile(QString::fromStdString(initial.Name));
+
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(fileButton_);
+    fileRow->addWidget(fileLabel_, 1);
     auto* colourRow = new QHBoxLayout;
     colourRow->addWidget(new QLabel(QStringLiteral("色:"), this));
     colourRow->addWidget(colour_);
     colourRow->addStretch();
+    auto* fallbackButtons = new QVBoxLayout;
+    fallbackButtons->addWidget(addFamily_);
+    fallbackButtons->addWidget(addFile_);
+    fallbackButtons->addWidget(remove_);
+    fallbackButtons->addStretch();
+    auto* fallbackRow = new QHBoxLayout;
+    fallbackRow->addWidget(fallbacks_, 1);
+    fallbackRow->addLayout(fallbackButtons);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(chooser_);
+    layout->addLayout(fileRow);
     layout->addLayout(colourRow);
+    layout->addWidget(new QLabel(QStringLiteral("代替フォント (フォントにない文字に使う順):"), this));
+    layout->addLayout(fallbackRow);
     layout->addWidget(buttons);
+}
+
+void FontDialogWindow::SelectFile(const QString& name) {
+    file_ = name;
+    familyAtFile_ = chooser_->currentFont().family();
+    fileLabel_->setText(name.isEmpty() ? QString() : QFileInfo(name).fileName());
+    fileLabel_->setToolTip(name);
+}
+
+QString FontDialogWindow::AskForFontFile() {
+    QFileDialog files(this, QStringLiteral("フォントファイル"));
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.setFileMode(QFileDialog::ExistingFile);
+    files.setNameFilters({QStringLiteral("フォント (*.ttf *.otf *.ttc *.otc *.pcf *.pcf.gz *.bdf "
+                                         "*.bdf.gz *.pfa *.pfb *.woff *.woff2)"),
+                          QStringLiteral("すべてのファイル (*)")});
+    if (files.exec() != QDialog::Accepted || files.selectedFiles().isEmpty())
+        return {};
+    const QString path = files.selectedFiles().first();
+    const std::vector<std::string> faces = FaceNames(path.toStdString());
+    if (faces.size() <= 1)
+        return path;
+    // A collection: which face.
+    QStringList items;
+    for (std::size_t i = 0; i < faces.size(); ++i)
+        items << QString::number(i) + QStringLiteral(": ") + QString::fromStdString(faces[i]);
+    bool ok = false;
+    const QString item =
+        QInputDialog::getItem(this, QStringLiteral("フォントファイル"),
+                              QStringLiteral("このファイルには複数のフォントがあります:"), items, 0,
+                              false, &ok);
+    if (!ok)
+        return {};
+    const int face = int(items.indexOf(item));
+    return face <= 0 ? path : path + QStringLiteral(":") + QString::number(face);
+}
+
+void FontDialogWindow::AddFallback(const QString& name) {
+    if (name.isEmpty())
+        return;
+    auto* item = new QListWidgetItem(IsFontPath(name.toStdString()) ? QFileInfo(name).fileName()
+                                                                    : name,
+                                     fallbacks_);
+    item->setData(Qt::UserRole, name);
+    item->setToolTip(name);
+}
+
+QStringList FontDialogWindow::Fallbacks() const {
+    QStringList names;
+    for (int i = 0; i < fallbacks_->count(); ++i)
+        names << fallbacks_->item(i)->data(Qt::UserRole).toString();
+    return names;
 }
 
 void FontDialogWindow::SelectFont(const QFont& f) {
@@ -80,7 +185,10 @@ void FontDialogWindow::SelectColor(TColor c) {
 TFont FontDialogWindow::Chosen(const TFont& base) const {
     const QFont q = chooser_->currentFont();
     TFont f = base;
-    f.Name = q.family().toStdString();
+    f.Name = file_.isEmpty() ? q.family().toStdString() : file_.toStdString();
+    f.Fallbacks.clear();
+    for (const QString& name : Fallbacks())
+        f.Fallbacks.push_back(name.toStdString());
     const double pt = q.pointSizeF() > 0 ? q.pointSizeF() : 9.0;
     f.Height = -MulDiv(int(pt * 100 + 0.5), 96, 7200);
     f.Style = {};

@@ -1,5 +1,7 @@
 // The font dialog: the standard Qt font chooser with its underline and
-// strike-out effects, plus a colour, mapped onto a TFont.
+// strike-out effects, plus a colour, a font file in place of a family (for
+// bitmap fonts fontconfig does not list), and the fallback faces that stand
+// in for code units the font lacks; mapped onto a TFont.
 #pragma once
 
 #include "platform/Graphics.h"
@@ -8,6 +10,9 @@
 
 class QComboBox;
 class QFontDialog;
+class QLabel;
+class QListWidget;
+class QPushButton;
 class QWidget;
 
 // The dialog window itself, open while Execute runs.
@@ -20,9 +25,34 @@ public:
     void SelectColor(TColor c);
     QFontDialog* Chooser() const { return chooser_; }
 
+    // The font file in place of the chooser's family ("FILE" or "FILE:N");
+    // empty for the family. Choosing a family in the chooser clears it.
+    void SelectFile(const QString& name);
+    QString File() const { return file_; }
+    // Asks for a font file; for a collection, which of its faces. Empty when
+    // the user cancels.
+    QString AskForFontFile();
+    // The fallback faces, in order: family names and font files.
+    void AddFallback(const QString& name);
+    QStringList Fallbacks() const;
+
+    QPushButton* FileButton() const { return fileButton_; }
+    QPushButton* AddFamilyButton() const { return addFamily_; }
+    QPushButton* AddFileButton() const { return addFile_; }
+    QPushButton* RemoveButton() const { return remove_; }
+    QListWidget* FallbackList() const { return fallbacks_; }
+
 private:
     QFontDialog* chooser_;
     QComboBox* colour_;
+    QPushButton* fileButton_;
+    QLabel* fileLabel_;
+    QString file_;
+    QString familyAtFile_; // the chooser's family when the file was chosen
+    QListWidget* fallbacks_;
+    QPushButton* addFamily_;
+    QPushButton* addFile_;
+    QPushButton* remove_;
 };
 
 class TFontDialog {

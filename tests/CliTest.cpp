@@ -369,7 +369,8 @@ TEST(Cli, HelpNamesTheCommands) {
     for (const char* word : {"make", "preview", "view"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
     const auto m = Cli({"make", "--help"});
-    for (const char* word : {"--font", "--size", "--height", "--bold", "--no-fallback", "-o"})
+    for (const char* word : {"--font", "--size", "--height", "--bold", "--fallback", "--no-fallback",
+                             "-o", "FILE:N", "MS UI Gothic", "generic family"})
         EXPECT_NE(m.out.find(word), std::string::npos) << word;
 }
 

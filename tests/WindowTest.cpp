@@ -256,6 +256,17 @@ private slots:
         }
     }
 
+    void confirmingTheFirstDialogUnchangedKeepsTheJapaneseFace() {
+        // The initial "MS UI Gothic" is not installed; the chooser shows the
+        // family it stands for, so OK alone does not turn it into "Sans Serif".
+        TForm1& f = *form_;
+        WhenModal<FontDialogWindow>([](FontDialogWindow* d) { d->accept(); });
+        f.ButtonFont->click();
+        QCOMPARE(f.Edit1->text(), QStringLiteral("IPAGothic"));
+        QCOMPARE(f.FontDialog1->Font.Height, -12);
+        QVERIFY(f.ButtonCreate->isEnabled());
+    }
+
     void cancellingChangesNothing() {
         TForm1& f = *form_;
         AnswerFontDialog("IPAGothic", 11);

@@ -37,7 +37,11 @@ QColor ToQColor(TColor c) {
 } // namespace
 
 QFont ToQFont(const TFont& f) {
-    QFont q(QString::fromStdString(f.Name));
+    // The chooser lists installed families: show the one the name stands for
+    // (a Windows family is not installed here), so that confirming the dialog
+    // unchanged keeps the face the name stood for.
+    const std::string family = IsFontPath(f.Name) ? std::string() : SubstitutedFamily(f);
+    QFont q(QString::fromStdString(family.empty() ? f.Name : family));
     q.setPointSize(std::max(1, f.Size()));
     q.setBold(f.Style.Contains(TFontStyle::fsBold));
     q.setItalic(f.Style.Contains(TFontStyle::fsItalic));

@@ -6,9 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 out=build-fuzz
 mkdir -p "$out/seeds"
-flags="-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -Isrc/platform/include -Isrc/format/include -Isrc/bank/include $(pkg-config --cflags freetype2 fontconfig libpng)"
+flags="-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -Isrc/platform/include -Isrc/format/include -Isrc/bank/include $(pkg-config --cflags freetype2 fontconfig libpng icu-uc)"
 clang++ $flags fuzz/FontFuzz.cpp src/platform/*.cpp src/format/Format.cpp src/bank/Bank.cpp \
-  $(pkg-config --libs freetype2 fontconfig libpng) -o "$out/font_fuzz"
+  $(pkg-config --libs freetype2 fontconfig libpng icu-uc) -o "$out/font_fuzz"
 
 # Seeds: small real fonts of several kinds, and broken copies of one.
 for f in /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf \

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
   g++ cmake make pkg-config
-  libfreetype-dev libfontconfig-dev libpng-dev libcli11-dev
+  libfreetype-dev libfontconfig-dev libpng-dev libcli11-dev libicu-dev
   qt6-base-dev libgl-dev
   libgtest-dev libbenchmark-dev
   fonts-unifont fonts-dejavu-core fonts-ipafont-gothic

@@ -135,6 +135,7 @@ void Face::ChooseSize(const TFont& request) {
         if (bestDiff < 0 || diff < bestDiff)
             bestDiff = diff, best = i;
     }
+    strikeIndex_ = best;
     FT_Error e = FT_Select_Size(face_, best);
     if (e)
         throw EFontError(std::string("cannot select bitmap size (") + FtErrorText(e) + ")");
@@ -144,26 +145,71 @@ void Face::ChooseSize(const TFont& request) {
         em_ = std::max<int>(1, s.height);
 }
 
-void Face::Metrics() {
+void Face::LineAt(int em, int& ascent, int& descent) const {
     const bool scalable = FT_IS_SCALABLE(face_) && face_->units_per_EM > 0;
     auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
     const int upem = int(face_->units_per_EM);
     if (scalable && os2 && os2->version != 0xFFFF &&
         long(os2->usWinAscent) + os2->usWinDescent > 0) {
-        ascent_ = MulDiv(os2->usWinAscent, em_, upem);
-        descent_ = MulDiv(os2->usWinDescent, em_, upem);
+        ascent = MulDiv(os2->usWinAscent, em, upem);
+        descent = MulDiv(os2->usWinDescent, em, upem);
     } else {
+        // From the size the face is set to.
         const FT_Size_Metrics& m = face_->size->metrics;
-        ascent_ = int((m.ascender + 32) >> 6);
-        descent_ = int((-m.descender + 32) >> 6);
-        if (ascent_ + descent_ <= 0) {
-            ascent_ = em_ - em_ / 8;
-            descent_ = em_ / 8;
+        ascent = int((m.ascender + 32) >> 6);
+        descent = int((-m.descender + 32) >> 6);
+        if (ascent + descent <= 0) {
+            ascent = em - em / 8;
+            descent = em / 8;
         }
     }
     // Keep absurd tables from producing absurd boxes.
-    ascent_ = std::clamp(ascent_, -4 * em_, 4 * em_);
-    descent_ = std::clamp(descent_, -4 * em_, 4 * em_);
+    ascent = std::clamp(ascent, -4 * em, 4 * em);
+    descent = std::clamp(descent, -4 * em, 4 * em);
+}
+
+int Face::FittingEm(int maxEm, int maxLine) {
+    int a = 0, d = 0;
+    if (FT_IS_SCALABLE(face_) && face_->units_per_EM > 0) {
+        int found = 1;
+        for (int e = std::min(maxEm, 1000); e >= 1; --e) {
+            FT_Set_Pixel_Sizes(face_, 0, e);
+            LineAt(e, a, d);
+            if (a + d <= maxLine) {
+                found = e;
+                break;
+            }
+        }
+        FT_Set_Pixel_Sizes(face_, 0, em_);
+        return found;
+    }
+    // A bitmap-only face: the largest strike that fits, else the smallest.
+    int best = -1, bestEm = 0, smallest = -1, smallestLine = 0;
+    for (int i = 0; i < face_->num_fixed_sizes; ++i) {
+        if (FT_Select_Size(face_, i) != 0)
+            continue;
+        const FT_Bitmap_Size& s = face_->available_sizes[i];
+        const int e = s.y_ppem > 0 ? int((s.y_ppem + 32) >> 6) : s.height;
+        LineAt(e, a, d);
+        if (e <= maxEm && a + d <= maxLine && e > bestEm)
+            best = i, bestEm = e;
+        if (smallest < 0 || a + d < smallestLine)
+            smallest = i, smallestLine = a + d;
+    }
+    FT_Select_Size(face_, strikeIndex_);
+    if (best >= 0)
+        return bestEm;
+    if (smallest < 0)
+        return em_;
+    const FT_Bitmap_Size& s = face_->available_sizes[smallest];
+    return s.y_ppem > 0 ? int((s.y_ppem + 32) >> 6) : s.height;
+}
+
+void Face::Metrics() {
+    const bool scalable = FT_IS_SCALABLE(face_) && face_->units_per_EM > 0;
+    auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
+    const int upem = int(face_->units_per_EM);
+    LineAt(em_, ascent_, descent_);
 
     const int line = ascent_ + descent_;
     if (scalable) {

@@ -25,12 +25,17 @@ struct GlyphImage {
     int Advance = 0; // whole pixels
     TGlyphSource Source = TGlyphSource::None;
     int FallbackFace = -1; // which fallback face, for a fallback glyph
+    // The line of the face the glyph came from: a fallback face is laid out
+    // in a cell by its own line, at the size that fits the font's.
+    int LineAscent = 0;
+    int LineHeight = 0;
     std::vector<std::uint8_t> Ink;
 
     void Clear() {
         Left = Top = Width = Rows = Advance = 0;
         Source = TGlyphSource::None;
         FallbackFace = -1;
+        LineAscent = LineHeight = 0;
         Ink.clear();
     }
 };
@@ -77,6 +82,11 @@ public:
     Decoration Underline() const { return underline_; }
     Decoration StrikeOut() const { return strike_; }
 
+    // The largest em, at most maxEm, at which the face's line (ascent +
+    // descent) is at most maxLine; for a bitmap-only face the largest strike
+    // that fits, else the smallest. The face keeps its own size.
+    int FittingEm(int maxEm, int maxLine);
+
     // The glyph index of a Unicode code point, 0 when the face has none.
     unsigned GlyphIndex(char32_t cp) const;
     // Renders glyph index gi into img (Source untouched). False, with img
@@ -87,11 +97,14 @@ private:
     void ChooseCharmap(const std::string& file);
     void ChooseSize(const TFont& request);
     void Metrics();
+    // Ascent and descent at em, the face set to that size.
+    void LineAt(int em, int& ascent, int& descent) const;
 
     std::shared_ptr<Library> lib_;
     FontData data_; // the file's bytes, alive as long as the face
     FT_Face face_ = nullptr;
     int em_ = 0;
+    int strikeIndex_ = 0; // the bitmap strike chosen, for a bitmap-only face
     int ascent_ = 0, descent_ = 0;
     bool symbolMap_ = false;
     const LegacyCharset* legacy_ = nullptr; // glyphs reached through this set's codes

@@ -237,12 +237,12 @@ void Decorate(TBitmap& bmp, const TRect& clip, int left, int width, int baseline
 } // namespace
 
 template <typename DrawGlyphs>
-void TCanvas::PaintLine(platform::OpenFont& f, int left, int top, int width, const TRect& clip,
-                        DrawGlyphs drawGlyphs) {
+void TCanvas::PaintLine(platform::OpenFont& f, int left, int top, int width, int height,
+                        int ascent, const TRect& clip, DrawGlyphs drawGlyphs) {
     if (Brush.Style == TBrushStyle::bsSolid)
-        Fill(TRect{left, top, left + width, top + f.LineHeight()}, clip);
+        Fill(TRect{left, top, left + width, top + height}, clip);
     const std::uint8_t ink = target_->ColorToIndex(Font.Color);
-    const int baseline = top + f.Facts().Ascent;
+    const int baseline = top + ascent;
     drawGlyphs(baseline, ink);
     if (Font.Style.Contains(TFontStyle::fsUnderline))
         Decorate(*target_, clip, left, width, baseline, f.Underline(), ink);
@@ -255,7 +255,8 @@ void TCanvas::TextOut(int x, int y, const std::string& utf8) {
     const RenderedLine line = RenderLine(f, DecodeUtf8(utf8), fallback_);
     const TRect bounds{0, 0, target_->Width(), target_->Height()};
     last_ = {};
-    PaintLine(f, x, y, line.width, bounds, [&](int baseline, std::uint8_t ink) {
+    PaintLine(f, x, y, line.width, f.LineHeight(), f.Facts().Ascent, bounds,
+              [&](int baseline, std::uint8_t ink) {
         int pen = x;
         for (const platform::GlyphImage& g : line.glyphs)
             pen += Blit(g, pen, baseline, bounds, ink);
@@ -278,7 +279,6 @@ int DrawTextW(HDC dc, const char16_t* text, int length, TRect* rect, unsigned fl
         return 0;
 
     platform::OpenFont& f = dc->Current();
-    const int h = f.LineHeight();
     // One code unit, the usual case, is drawn from the font's own image;
     // longer text is rendered into a line first, each glyph once.
     const platform::GlyphImage* single = n == 1 ? &f.Render(text[0], dc->fallback_) : nullptr;
@@ -286,6 +286,9 @@ int DrawTextW(HDC dc, const char16_t* text, int length, TRect* rect, unsigned fl
     if (!single)
         line = RenderLine(f, std::u16string_view(text, n), dc->fallback_);
     const int width = single ? single->Advance : line.width;
+    // A glyph from a fallback face is placed by that face's own line.
+    const int h = single ? single->LineHeight : f.LineHeight();
+    const int ascent = single ? single->LineAscent : f.Facts().Ascent;
 
     const int left = (flags & DT_CENTER) ? rect->Left + (rect->Width() - width) / 2 : rect->Left;
     const int top = ((flags & DT_VCENTER) && (flags & DT_SINGLELINE))
@@ -294,7 +297,7 @@ int DrawTextW(HDC dc, const char16_t* text, int length, TRect* rect, unsigned fl
     TBitmap& bmp = *dc->target_;
     const TRect bounds{0, 0, bmp.Width(), bmp.Height()};
     const TRect clip = (flags & DT_NOCLIP) ? bounds : Intersect(*rect, bounds);
-    dc->PaintLine(f, left, top, width, clip, [&](int baseline, std::uint8_t ink) {
+    dc->PaintLine(f, left, top, width, h, ascent, clip, [&](int baseline, std::uint8_t ink) {
         if (single) {
             dc->Blit(*single, left, baseline, clip, ink);
             return;

@@ -4,6 +4,8 @@
 #include "FontLookup.h"
 #include "platform/Fonts.h"
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 
 namespace platform {
@@ -28,6 +30,13 @@ Source Find(const TFont& font, const std::string& name) {
     s.file = s.match.File;
     s.index = s.match.Index;
     return s;
+}
+
+// A character a fallback face may stand in for: one the Unicode Character
+// Database assigns, and no control code.
+bool IsAssignedCharacter(char32_t cp) {
+    const std::int8_t type = u_charType(static_cast<UChar32>(cp));
+    return type != U_UNASSIGNED && type != U_CONTROL_CHAR;
 }
 
 std::string BaseName(const std::string& path) {
@@ -90,11 +99,9 @@ std::shared_ptr<OpenFont> OpenFont::For(const TFont& font) {
     }
     // The font's own fallback faces are found and opened now, so that a name
     // that stands for nothing fails here rather than leaving glyphs blank.
-    TFont req = font;
-    req.Height = -f->facts_.Em;
     for (const std::string& name : font.Fallbacks) {
         const Source s = Find(font, name);
-        f->own_.push_back(CachedFace(s.file, s.index, req));
+        f->own_.push_back(f->FittingFace(s.file, s.index));
         f->ownNames_.push_back(FaceLabel(f->own_.back()->Family(), s.file));
     }
     f->systemOf_.assign(0x10000, -2);
@@ -116,9 +123,7 @@ int OpenFont::SystemFallbackFor(char32_t cp) {
             continue;
         if (!e.face) {
             try {
-                TFont req = request_;
-                req.Height = -facts_.Em;
-                e.face = CachedFace(e.coverage.File, e.coverage.Index, req);
+                e.face = FittingFace(e.coverage.File, e.coverage.Index);
             } catch (const EFontError&) {
                 e.broken = true;
                 continue;
@@ -134,30 +139,47 @@ int OpenFont::SystemFallbackFor(char32_t cp) {
     return found;
 }
 
+std::shared_ptr<Face> OpenFont::FittingFace(const std::string& file, int index) {
+    TFont req = request_;
+    req.Height = -facts_.Em;
+    std::shared_ptr<Face> face = CachedFace(file, index, req);
+    const int em = face->FittingEm(facts_.Em, LineHeight());
+    if (em == face->Em())
+        return face;
+    req.Height = -em;
+    return CachedFace(file, index, req);
+}
+
+const GlyphImage& OpenFont::RenderFallback(const Face& fb, unsigned gi, int k) {
+    fb.Render(gi, image_);
+    image_.Source = TGlyphSource::Fallback;
+    image_.FallbackFace = k;
+    image_.LineAscent = fb.Ascent();
+    image_.LineHeight = fb.Ascent() + fb.Descent();
+    return image_;
+}
+
 const GlyphImage& OpenFont::Render(char32_t cp, bool systemFallback) {
     image_.Clear();
+    image_.LineAscent = facts_.Ascent;
+    image_.LineHeight = LineHeight();
     if (unsigned gi = face_->GlyphIndex(cp)) {
         face_->Render(gi, image_);
         image_.Source = TGlyphSource::Font;
         return image_;
     }
+    if (!IsAssignedCharacter(cp))
+        return image_;
     for (std::size_t k = 0; k < own_.size(); ++k)
-        if (unsigned gi = own_[k]->GlyphIndex(cp)) {
-            own_[k]->Render(gi, image_);
-            image_.Source = TGlyphSource::Fallback;
-            image_.FallbackFace = static_cast<int>(k);
-            return image_;
-        }
+        if (unsigned gi = own_[k]->GlyphIndex(cp))
+            return RenderFallback(*own_[k], gi, static_cast<int>(k));
     if (!systemFallback)
         return image_;
     const int k = SystemFallbackFor(cp);
     if (k < 0)
         return image_;
-    Face& fb = *system_->entries[std::size_t(k)].face;
-    fb.Render(fb.GlyphIndex(cp), image_);
-    image_.Source = TGlyphSource::Fallback;
-    image_.FallbackFace = static_cast<int>(own_.size()) + k;
-    return image_;
+    const Face& fb = *system_->entries[std::size_t(k)].face;
+    return RenderFallback(fb, fb.GlyphIndex(cp), static_cast<int>(own_.size()) + k);
 }
 
 std::string OpenFont::FallbackFaceName(int k) {

@@ -31,7 +31,8 @@ public:
     // Renders cp from the face, else from the first of the font's own
     // fallback faces that maps it, else (when systemFallback) from the first
     // face of fontconfig's list that does; an image with Source None when no
-    // face has it. The image stays valid until the next call.
+    // face has it. Code points Unicode leaves unassigned and control codes are
+    // drawn from the font alone. The image stays valid until the next call.
     const GlyphImage& Render(char32_t cp, bool systemFallback);
 
     // "Family (file)" of fallback face k: the font's own first, then
@@ -41,6 +42,11 @@ public:
 private:
     OpenFont() = default;
     int SystemFallbackFor(char32_t cp);
+    // A fallback face at the largest em, not above the font's, at which its
+    // line is no taller than the font's.
+    std::shared_ptr<Face> FittingFace(const std::string& file, int index);
+    // Renders glyph gi of fallback face fb as fallback face k.
+    const GlyphImage& RenderFallback(const Face& fb, unsigned gi, int k);
 
     TFont request_;
     TFontFacts facts_;

@@ -243,11 +243,12 @@ private:
     int Blit(const platform::GlyphImage& g, int x, int baseline, const TRect& clip,
              std::uint8_t ink);
     void Fill(const TRect& box, const TRect& clip);
-    // Fills the text box with a solid brush, draws the glyphs (drawGlyphs(baseline, ink))
-    // and the underline and strike-out across the box, all clipped to clip.
+    // Fills the text box (width x height) with a solid brush, draws the glyphs
+    // (drawGlyphs(baseline, ink)) on the baseline ascent below its top, and the
+    // underline and strike-out across the box, all clipped to clip.
     template <typename DrawGlyphs>
-    void PaintLine(platform::OpenFont& f, int left, int top, int width, const TRect& clip,
-                   DrawGlyphs drawGlyphs);
+    void PaintLine(platform::OpenFont& f, int left, int top, int width, int height, int ascent,
+                   const TRect& clip, DrawGlyphs drawGlyphs);
 
     TBitmap* target_;
     std::shared_ptr<platform::OpenFont> font_;

@@ -1,0 +1,104 @@
+// What a fallback face may give and how it is laid out, the hinting choice,
+// the per-glyph report, and banks written back out as a BDF font.
+#include "Helpers.h"
+
+#include "bank/Bank.h"
+
+#include <gtest/gtest.h>
+
+using namespace testing_helpers;
+
+namespace {
+
+const std::string kCli = GLYPHSMITH_CLI;
+
+ProcessResult Cli(std::vector<std::string> args) {
+    args.insert(args.begin(), kCli);
+    return Run(args);
+}
+
+std::string RecordIn(const TempDir& dir, std::uint16_t cu) {
+    const auto bank = ReadBytes(dir / kBankTable[cu / 0x2000].FileName);
+    return RecordArt(&bank[(cu % 0x2000) * 32]);
+}
+
+// Rows of a cell (as art) that hold ink.
+std::vector<int> InkRows(const std::string& art) {
+    std::vector<int> rows;
+    for (int r = 0; r < 16; ++r)
+        if (art.substr(std::size_t(r) * 17, 16).find('#') != std::string::npos)
+            rows.push_back(r);
+    return rows;
+}
+
+const std::vector<std::string> kBox8(16, "#......#");
+
+} // namespace
+
+TEST(FallbackLayout, AFallbackFaceIsDrawnAtTheEmThatFitsTheFontsLine) {
+    // A 12-pixel bitmap font with one glyph; DejaVu Sans stands in for the
+    // rest. At the font's em DejaVu's line is 14 pixels; each of its glyphs
+    // must be the glyph DejaVu itself draws in a cell at the largest em whose
+    // line is at most 12 pixels.
+    TempDir dir, out;
+    BdfFont small;
+    small.Ascent = 10;
+    small.Descent = 2;
+    small.Glyphs = {{'A', std::vector<std::string>(12, "#......#")}};
+    WriteBdf(dir / "small.bdf", small);
+    const auto r = Cli({"make", "--font", dir / "small.bdf", "--fallback", kDejaVuSans, "--height",
+                        "12", "--no-fallback", "-o", out.path()});
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    TBitmap cell;
+    cell.SetSize(16, 16);
+    TCanvas* c = cell.Canvas();
+    c->SetFallback(false);
+    int em = 12;
+    for (; em > 1; --em) {
+        c->Font.Assign(FontOf(kDejaVuSans, em));
+        if (c->TextHeight("x") <= 12)
+            break;
+    }
+    ASSERT_LT(em, 12) << "DejaVu's line at 12 pixels is taller than 12";
+    c->Font.Color = PaletteIndex(255);
+    c->Brush.Color = PaletteIndex(0);
+    for (std::uint16_t cu : {0x00C9, 0x0114, 0x0067, 0x0051, 0x00C5, 0x0416}) {
+        c->FillRect(TRect{0, 0, 16, 16});
+        DrawCharCell(c, 0, 0, cu);
+        EXPECT_EQ(RecordIn(out, cu), CellArt(cell)) << std::hex << cu;
+        const auto rows = InkRows(RecordIn(out, cu));
+        ASSERT_FALSE(rows.empty()) << std::hex << cu;
+        EXPECT_GT(rows.front(), 0) << std::hex << cu << ": nothing cut at the top";
+    }
+    // The font's own glyph is placed by its own line, as ever: rows 2..13.
+    EXPECT_EQ(InkRows(RecordIn(out, 'A')).front(), 2);
+    EXPECT_EQ(InkRows(RecordIn(out, 'A')).back(), 13);
+}
+
+TEST(FallbackLayout, OnlyAssignedCharactersComeFromAFallbackFace) {
+    // The fallback font has ink for an unassigned code point (U+0378), a C1
+    // control (U+0081), a C0 control (U+0001) and a letter (U+0100); only the
+    // letter may come from it. The font's own glyph for a control is drawn.
+    TempDir dir, out;
+    BdfFont font;
+    font.Glyphs = {{0x0002, kBox8}};
+    BdfFont fallback;
+    fallback.Family = "Test Everything";
+    fallback.Glyphs = {{0x0001, kBox8}, {0x0081, kBox8}, {0x0100, kBox8}, {0x0378, kBox8}};
+    WriteBdf(dir / "font.bdf", font);
+    WriteBdf(dir / "fallback.bdf", fallback);
+    const auto r = Cli({"make", "--font", dir / "font.bdf", "--fallback", dir / "fallback.bdf",
+                        "--height", "16", "-o", out.path()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string blank = Art({"................", "................", "................",
+                                   "................", "................", "................",
+                                   "................", "................", "................",
+                                   "................", "................", "................",
+                                   "................", "................", "................",
+                                   "................"});
+    EXPECT_NE(RecordIn(out, 0x0002), blank) << "the font's own control glyph";
+    EXPECT_NE(RecordIn(out, 0x0100), blank) << "an assigned letter from the fallback";
+    for (std::uint16_t cu : {0x0001, 0x0081, 0x0378})
+        EXPECT_EQ(RecordIn(out, cu), blank) << std::hex << cu;
+}

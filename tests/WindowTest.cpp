@@ -127,11 +127,27 @@ class WindowTest : public QObject {
 
 private slots:
     void init() {
+        // A message box nobody expected would wait for a click for ever:
+        // close it after a while and fail the test with its text.
+        stray_.clear();
+        watchdog_ = std::make_unique<QTimer>();
+        watchdog_->setInterval(5000);
+        QObject::connect(watchdog_.get(), &QTimer::timeout, [this] {
+            if (auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                stray_ << m->text();
+                m->reject();
+            }
+        });
+        watchdog_->start();
         form_ = std::make_unique<TForm1>();
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     }
-    void cleanup() { form_.reset(); }
+    void cleanup() {
+        form_.reset();
+        watchdog_.reset();
+        QVERIFY2(stray_.isEmpty(), qPrintable(stray_.join('\n')));
+    }
 
     void startsAsTheFormDescribes() {
         TForm1& f = *form_;
@@ -319,18 +335,22 @@ private slots:
         TempDir dir, batch;
         const QString kanji = QStringLiteral("/usr/share/fonts/X11/misc/shnmk16.pcf.gz");
         const QString half = QStringLiteral("/usr/share/fonts/X11/misc/shnm8x16r.pcf.gz");
-        WhenModal<FontDialogWindow>([=](FontDialogWindow* d) {
+        // Checks wait until the dialogs are closed: a failed check inside one
+        // would leave it open.
+        QString chosenInDialog;
+        WhenModal<FontDialogWindow>([=, &chosenInDialog](FontDialogWindow* d) {
             d->SelectFont(QFont(QStringLiteral("IPAGothic"), 12)); // 12 pt: a 16-pixel em
             WhenModal<QFileDialog>([=](QFileDialog* files) {
                 files->selectFile(kanji);
                 static_cast<QDialog*>(files)->accept(); // QFileDialog hides it
             });
             d->FileButton()->click();
-            QCOMPARE(d->File(), kanji);
+            chosenInDialog = d->File();
             d->AddFallback(half);
             d->accept();
         });
         f.ButtonFont->click();
+        QCOMPARE(chosenInDialog, kanji);
         QCOMPARE(f.Edit1->text(), kanji);
         QCOMPARE(f.FontDialog1->Font.Fallbacks, std::vector<std::string>{half.toStdString()});
         QCOMPARE(f.Label2->text(), QStringLiteral("Font size: 12pt / 16px"));
@@ -355,11 +375,13 @@ private slots:
     void collectionFileAsksWhichFace() {
         TForm1& f = *form_;
         const QString ttc = QStringLiteral("/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc");
-        WhenModal<FontDialogWindow>([=](FontDialogWindow* d) {
-            WhenModal<QFileDialog>([=](QFileDialog* files) {
-                WhenModal<QInputDialog>([](QInputDialog* faces) {
-                    QCOMPARE(faces->comboBoxItems().size(), 3);
-                    faces->setTextValue(faces->comboBoxItems().at(2));
+        qsizetype faceCount = 0;
+        WhenModal<FontDialogWindow>([=, &faceCount](FontDialogWindow* d) {
+            WhenModal<QFileDialog>([=, &faceCount](QFileDialog* files) {
+                WhenModal<QInputDialog>([&faceCount](QInputDialog* faces) {
+                    faceCount = faces->comboBoxItems().size();
+                    if (faceCount > 2)
+                        faces->setTextValue(faces->comboBoxItems().at(2));
                     faces->accept();
                 });
                 files->selectFile(ttc);
@@ -369,6 +391,7 @@ private slots:
             d->accept();
         });
         f.ButtonFont->click();
+        QCOMPARE(faceCount, 3);
         QCOMPARE(f.Edit1->text(), ttc + QStringLiteral(":2"));
     }
 
@@ -442,6 +465,8 @@ private slots:
 
 private:
     std::unique_ptr<TForm1> form_;
+    std::unique_ptr<QTimer> watchdog_;
+    QStringList stray_;
 };
 
 QTEST_MAIN(WindowTest)

@@ -131,12 +131,14 @@ private slots:
         // close it after a while and fail the test with its text.
         stray_.clear();
         watchdog_ = std::make_unique<QTimer>();
-        watchdog_->setInterval(5000);
+        watchdog_->setInterval(3000);
         QObject::connect(watchdog_.get(), &QTimer::timeout, [this] {
-            if (auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (m && m == seen_) { // open since the last tick at least
                 stray_ << m->text();
                 m->reject();
             }
+            seen_ = m;
         });
         watchdog_->start();
         form_ = std::make_unique<TForm1>();
@@ -466,6 +468,7 @@ private slots:
 private:
     std::unique_ptr<TForm1> form_;
     std::unique_ptr<QTimer> watchdog_;
+    QPointer<QMessageBox> seen_;
     QStringList stray_;
 };
 

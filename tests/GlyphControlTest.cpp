@@ -102,3 +102,53 @@ TEST(FallbackLayout, OnlyAssignedCharactersComeFromAFallbackFace) {
     for (std::uint16_t cu : {0x0001, 0x0081, 0x0378})
         EXPECT_EQ(RecordIn(out, cu), blank) << std::hex << cu;
 }
+
+TEST(Hinting, AFontWhoseOwnHintingDropsStrokesIsDrawnWholeByTheOtherChoices) {
+    // WenQuanYi Zen Hei at 12 pixels: its own hinting drops the vertical
+    // stroke of エ; FreeType's auto-hinter and no hinting keep it, and the
+    // run counts the glyphs that lost a stroke.
+    const std::string zenHei = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
+    ASSERT_TRUE(Exists(zenHei)) << "tools/setup.sh installs fonts-wqy-zenhei";
+    auto strokeColumn = [](const std::string& art) {
+        int ink = 0; // column 7, rows 6 to 10: the vertical stroke
+        for (int r = 6; r <= 10; ++r)
+            ink += art[std::size_t(r) * 17 + 7] == '#';
+        return ink;
+    };
+    auto lostIn = [](const std::string& out, const char* bank) {
+        const auto at = out.find(std::string(bank) + ": ");
+        const auto end = out.find(" lost strokes", at);
+        const auto comma = out.rfind(", ", end);
+        return std::stoi(out.substr(comma + 2, end - comma - 2));
+    };
+    struct Case {
+        const char* hinting;
+        bool whole;
+    };
+    for (Case c : {Case{"native", false}, Case{"auto", true}, Case{"none", true}}) {
+        TempDir out;
+        const auto r = Cli({"make", "--font", zenHei, "--height", "12", "--no-fallback",
+                            "--hinting", c.hinting, "-o", out.path()});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string e = RecordIn(out, 0x30A8);
+        EXPECT_EQ(strokeColumn(e) == 5, c.whole) << c.hinting << "\n" << e;
+        const int lost = lostIn(r.out, kBankTable[1].FileName);
+        if (!c.whole) {
+            EXPECT_GT(lost, 100) << r.out;
+        }
+    }
+}
+
+TEST(Hinting, OrdinaryFontsAreRarelyFlagged) {
+    // IPAGothic's own hinting keeps its strokes: none of its glyphs at 15
+    // pixels is counted as having lost one.
+    TempDir out;
+    const auto r =
+        Cli({"make", "--font", "IPAGothic", "--height", "15", "--no-fallback", "-o", out.path()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::size_t none = 0;
+    for (auto at = r.out.find(", 0 lost strokes"); at != std::string::npos;
+         at = r.out.find(", 0 lost strokes", at + 1))
+        ++none;
+    EXPECT_EQ(none, 5u) << r.out;
+}

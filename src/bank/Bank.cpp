@@ -64,6 +64,8 @@ GlyphCounts RenderGlyphs(std::uint16_t first, std::size_t count, const TFont& fo
         }
         if (d.Clipped)
             ++counts.Clipped;
+        if (d.LostStroke)
+            ++counts.LostStrokes;
         EncodeGlyph(cell, format, out + i * kGlyphBytes);
     }
     return counts;
@@ -74,6 +76,7 @@ GlyphCounts& GlyphCounts::operator+=(const GlyphCounts& o) {
     FromFallback += o.FromFallback;
     Blank += o.Blank;
     Clipped += o.Clipped;
+    LostStrokes += o.LostStrokes;
     if (ByFallbackFace.size() < o.ByFallbackFace.size())
         ByFallbackFace.resize(o.ByFallbackFace.size());
     for (std::size_t i = 0; i < o.ByFallbackFace.size(); ++i)

@@ -26,6 +26,7 @@ struct FontOptions {
     bool bold = false, italic = false, underline = false, strikeout = false;
     bool noFallback = false;
     std::vector<std::string> fallbacks;
+    std::string hinting = "native";
 };
 
 // How font names are read, for --help.
@@ -57,6 +58,10 @@ void AddFontOptions(CLI::App* cmd, FontOptions& o) {
         ->allow_extra_args(false);
     cmd->add_flag("--no-fallback", o.noFallback,
                   "nothing after the --fallback faces: code units none of them has stay blank");
+    cmd->add_option("--hinting", o.hinting,
+                    "how outlines meet the pixel grid: native (the font's own, default), auto "
+                    "(FreeType's auto-hinter) or none; bitmap strikes are drawn as they are")
+        ->check(CLI::IsMember({"native", "auto", "none"}));
     cmd->footer(kNameRules);
 }
 
@@ -85,6 +90,9 @@ std::optional<TFont> MakeFont(const FontOptions& o, std::string& error) {
         if (f.Fallbacks.back().empty())
             return std::nullopt;
     }
+    f.Hinting = o.hinting == "auto"   ? THinting::Auto
+                : o.hinting == "none" ? THinting::None
+                                      : THinting::Native;
     if (o.points)
         f.SetSize(*o.points);
     if (o.pixels)
@@ -204,8 +212,10 @@ int Make(const FontOptions& o, const std::string& dir, int jobs) {
                     faces += (faces.empty() ? "; fallback faces: " : ", ") +
                              workspaces[0].Cell->Canvas()->FallbackFaceName(int(k)) + " " +
                              std::to_string(c.ByFallbackFace[k]);
-            std::printf("%s: %d from font, %d from fallback, %d blank, %d clipped%s\n", b.FileName,
-                        c.FromFont, c.FromFallback, c.Blank, c.Clipped, faces.c_str());
+            std::printf("%s: %d from font, %d from fallback, %d blank, %d clipped, %d lost "
+                        "strokes%s\n",
+                        b.FileName, c.FromFont, c.FromFallback, c.Blank, c.Clipped, c.LostStrokes,
+                        faces.c_str());
         } else {
             ++failed;
             std::fprintf(stderr, "error: %s: not written: %s\n",

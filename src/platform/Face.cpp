@@ -4,6 +4,8 @@
 
 #include FT_BDF_H
 #include FT_BITMAP_H
+#include FT_FONT_FORMATS_H
+#include FT_OUTLINE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 
@@ -19,6 +21,10 @@ namespace {
 // Glyph images larger than this on either side are cut: no cell or preview
 // can show more, and absurd boxes in a hostile font must not cost memory.
 constexpr int kMaxImageSide = 512;
+
+// A hinted glyph with at least this share of its outline's area in ink is
+// taken to have kept its strokes without rendering it unhinted.
+constexpr double kInkKeptWithoutLook = 1.1;
 
 std::string FtErrorText(FT_Error e) {
     const char* s = FT_Error_String(e);
@@ -91,6 +97,9 @@ Face::Face(std::shared_ptr<Library> lib, const std::string& file, int index, con
         throw;
     }
     Metrics();
+    hinting_ = request.Hinting;
+    const char* format = FT_Get_Font_Format(face_);
+    truetype_ = format && std::strcmp(format, "TrueType") == 0;
     boldSynth_ =
         request.Style.Contains(TFontStyle::fsBold) && !(face_->style_flags & FT_STYLE_FLAG_BOLD);
     italicSynth_ = request.Style.Contains(TFontStyle::fsItalic) &&
@@ -376,6 +385,10 @@ bool Face::Render(unsigned gi, GlyphImage& img) const {
     img.Left = img.Top = img.Width = img.Rows = img.Advance = 0;
     img.Ink.clear();
     FT_Int32 flags = FT_LOAD_TARGET_MONO;
+    if (hinting_ == THinting::Auto)
+        flags |= FT_LOAD_FORCE_AUTOHINT;
+    else if (hinting_ == THinting::None)
+        flags |= FT_LOAD_NO_HINTING;
     if (italicSynth_)
         flags |= FT_LOAD_NO_BITMAP;
     if (FT_Load_Glyph(face_, gi, flags) != 0) {
@@ -385,6 +398,11 @@ bool Face::Render(unsigned gi, GlyphImage& img) const {
     }
     FT_GlyphSlot slot = face_->glyph;
     const long adv = slot->advance.x;
+    // The check runs where the TrueType engine fits the glyph (with the font's
+    // instructions or none); FreeType's auto-hinter and its CFF hinter align
+    // stems to the grid and do not drop them.
+    const bool hinted = slot->format == FT_GLYPH_FORMAT_OUTLINE && truetype_ &&
+                        hinting_ == THinting::Native && !(flags & FT_LOAD_NO_HINTING);
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
         if (italicSynth_)
             FT_GlyphSlot_Oblique(slot);
@@ -402,6 +420,7 @@ bool Face::Render(unsigned gi, GlyphImage& img) const {
         img.Ink.clear();
     }
     img.Advance = std::min(img.Advance, kMaxImageSide);
+    img.LostStroke = hinted && LostStroke(gi, flags, img);
     if (boldSynth_) {
         // One pixel bolder: each row ORed with itself shifted right by one.
         const int w = img.Width + 1;
@@ -418,6 +437,110 @@ bool Face::Render(unsigned gi, GlyphImage& img) const {
         img.Advance += 1;
     }
     return true;
+}
+
+namespace {
+
+// The area an outline encloses, in pixels (curves taken by their midpoints).
+struct AreaWalk {
+    FT_Vector at{};
+    double twice = 0; // twice the signed area, in 26.6 units squared
+    void LineTo(double x, double y) {
+        twice += double(at.x) * y - x * double(at.y);
+        at.x = FT_Pos(x);
+        at.y = FT_Pos(y);
+    }
+};
+
+double OutlineArea(FT_Outline& outline) {
+    FT_Outline_Funcs funcs{};
+    funcs.move_to = [](const FT_Vector* to, void* u) {
+        static_cast<AreaWalk*>(u)->at = *to;
+        return 0;
+    };
+    funcs.line_to = [](const FT_Vector* to, void* u) {
+        static_cast<AreaWalk*>(u)->LineTo(double(to->x), double(to->y));
+        return 0;
+    };
+    funcs.conic_to = [](const FT_Vector* c, const FT_Vector* to, void* u) {
+        auto* w = static_cast<AreaWalk*>(u);
+        const double mx = 0.25 * double(w->at.x) + 0.5 * double(c->x) + 0.25 * double(to->x);
+        const double my = 0.25 * double(w->at.y) + 0.5 * double(c->y) + 0.25 * double(to->y);
+        w->LineTo(mx, my);
+        w->LineTo(double(to->x), double(to->y));
+        return 0;
+    };
+    funcs.cubic_to = [](const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* u) {
+        auto* w = static_cast<AreaWalk*>(u);
+        const double mx = 0.125 * double(w->at.x) + 0.375 * double(c1->x) +
+                          0.375 * double(c2->x) + 0.125 * double(to->x);
+        const double my = 0.125 * double(w->at.y) + 0.375 * double(c1->y) +
+                          0.375 * double(c2->y) + 0.125 * double(to->y);
+        w->LineTo(mx, my);
+        w->LineTo(double(to->x), double(to->y));
+        return 0;
+    };
+    AreaWalk walk;
+    if (FT_Outline_Decompose(&outline, &funcs, &walk) != 0)
+        return 0;
+    return std::abs(walk.twice) / 2 / (64.0 * 64.0);
+}
+
+} // namespace
+
+bool Face::LostStroke(unsigned gi, int flags, const GlyphImage& hinted) const {
+    if (FT_Load_Glyph(face_, gi, flags | FT_LOAD_NO_HINTING) != 0)
+        return false;
+    FT_GlyphSlot slot = face_->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_OUTLINE)
+        return false;
+    if (italicSynth_)
+        FT_GlyphSlot_Oblique(slot);
+    // A glyph whose hinted ink is near its outline's area lost nothing worth
+    // a closer look; the others are rendered unhinted and compared.
+    const long ink = std::count(hinted.Ink.begin(), hinted.Ink.end(), std::uint8_t(1));
+    if (ink >= kInkKeptWithoutLook * OutlineArea(slot->outline))
+        return false;
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
+        return false;
+    GlyphImage& plain = unhinted_;
+    plain.Left = std::clamp(slot->bitmap_left, -kMaxImageSide, kMaxImageSide);
+    plain.Top = std::clamp(slot->bitmap_top, -kMaxImageSide, kMaxImageSide);
+    if (!BitmapToInk(slot->library, slot->bitmap, plain))
+        return false;
+    // The hinted ink grown by one pixel every way, over the unhinted image's
+    // box (the same pen position for both).
+    const int w = plain.Width, h = plain.Rows;
+    std::vector<std::uint8_t>& near = nearMask_;
+    near.assign(std::size_t(w) * h, 0);
+    for (int r = 0; r < hinted.Rows; ++r)
+        for (int c = 0; c < hinted.Width; ++c) {
+            if (!hinted.Ink[std::size_t(r) * hinted.Width + c])
+                continue;
+            // Hinted pixel (c, r) in the unhinted image's columns and rows.
+            const int pc = c + hinted.Left - plain.Left, pr = r + plain.Top - hinted.Top;
+            for (int y = std::max(0, pr - 1); y <= std::min(h - 1, pr + 1); ++y)
+                for (int x = std::max(0, pc - 1); x <= std::min(w - 1, pc + 1); ++x)
+                    near[std::size_t(y) * w + x] = 1;
+        }
+    // A stroke is lost where kLostRun pixels in a line, across or down, are
+    // ink unhinted and have no hinted ink at or next to them.
+    constexpr int kLostRun = 3;
+    std::vector<int>& down = downRuns_;
+    down.assign(std::size_t(w), 0);
+    for (int y = 0; y < h; ++y) {
+        int across = 0;
+        for (int x = 0; x < w; ++x) {
+            const std::size_t at = std::size_t(y) * w + x;
+            const bool lost = plain.Ink[at] && !near[at];
+            across = lost ? across + 1 : 0;
+            int& d = down[std::size_t(x)];
+            d = lost ? d + 1 : 0;
+            if (across >= kLostRun || d >= kLostRun)
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace platform

@@ -29,6 +29,7 @@ struct GlyphImage {
     // in a cell by its own line, at the size that fits the font's.
     int LineAscent = 0;
     int LineHeight = 0;
+    bool LostStroke = false; // hinting lost a stroke the unhinted outline has
     std::vector<std::uint8_t> Ink;
 
     void Clear() {
@@ -36,6 +37,7 @@ struct GlyphImage {
         Source = TGlyphSource::None;
         FallbackFace = -1;
         LineAscent = LineHeight = 0;
+        LostStroke = false;
         Ink.clear();
     }
 };
@@ -95,6 +97,9 @@ public:
 
 private:
     void ChooseCharmap(const std::string& file);
+    // Whether the hinted image of glyph gi (loaded with flags) lost a stroke
+    // that the same outline rendered without hinting has.
+    bool LostStroke(unsigned gi, int flags, const GlyphImage& hinted) const;
     void ChooseSize(const TFont& request);
     void Metrics();
     // Ascent and descent at em, the face set to that size.
@@ -107,11 +112,16 @@ private:
     int strikeIndex_ = 0; // the bitmap strike chosen, for a bitmap-only face
     int ascent_ = 0, descent_ = 0;
     bool symbolMap_ = false;
+    THinting hinting_ = THinting::Native;
     const LegacyCharset* legacy_ = nullptr; // glyphs reached through this set's codes
     std::string encodingText_;
     bool boldSynth_ = false, italicSynth_ = false;
     Decoration underline_, strike_;
     mutable std::vector<std::uint8_t> scratch_; // reused by every bold glyph
+    mutable GlyphImage unhinted_;               // reused by every stroke check
+    mutable std::vector<std::uint8_t> nearMask_;
+    mutable std::vector<int> downRuns_;
+    bool truetype_ = false; // glyphs fitted by the TrueType engine
 };
 
 // "Family Style" of each face of a font file; empty when it is not a font.

@@ -201,6 +201,7 @@ int TCanvas::Blit(const platform::GlyphImage& g, int x, int baseline, const TRec
                   std::uint8_t ink) {
     last_.Source = g.Source;
     last_.FallbackFace = g.FallbackFace;
+    last_.LostStroke = last_.LostStroke || g.LostStroke;
     const int left = x + g.Left, top = baseline - g.Top;
     // Columns of the image inside the clip, the same for every row.
     const int from = std::clamp(clip.Left - left, 0, g.Width);

@@ -65,6 +65,13 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
     }
     SelectColor(initial.Color);
 
+    // For fonts whose own hinting drops strokes at small sizes.
+    hinting_ = new QComboBox(this);
+    hinting_->addItem(QStringLiteral("フォント自身"), int(THinting::Native));
+    hinting_->addItem(QStringLiteral("自動 (FreeType)"), int(THinting::Auto));
+    hinting_->addItem(QStringLiteral("なし"), int(THinting::None));
+    SelectHinting(initial.Hinting);
+
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -107,6 +114,9 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
     auto* colourRow = new QHBoxLayout;
     colourRow->addWidget(new QLabel(QStringLiteral("色:"), this));
     colourRow->addWidget(colour_);
+    colourRow->addSpacing(16);
+    colourRow->addWidget(new QLabel(QStringLiteral("ヒンティング:"), this));
+    colourRow->addWidget(hinting_);
     colourRow->addStretch();
     auto* fallbackButtons = new QVBoxLayout;
     fallbackButtons->addWidget(addFamily_);
@@ -123,6 +133,10 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
     layout->addWidget(new QLabel(QStringLiteral("代替フォント (フォントにない文字に使う順):"), this));
     layout->addLayout(fallbackRow);
     layout->addWidget(buttons);
+}
+
+void FontDialogWindow::SelectHinting(THinting h) {
+    hinting_->setCurrentIndex(std::max(0, hinting_->findData(int(h))));
 }
 
 void FontDialogWindow::SelectFile(const QString& name) {
@@ -205,6 +219,7 @@ TFont FontDialogWindow::Chosen(const TFont& base) const {
     if (q.strikeOut())
         f.Style.Include(TFontStyle::fsStrikeOut);
     f.Color = colour_->currentData().toInt();
+    f.Hinting = static_cast<THinting>(hinting_->currentData().toInt());
     return f;
 }
 

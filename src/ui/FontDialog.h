@@ -23,6 +23,7 @@ public:
     TFont Chosen(const TFont& base) const;
     void SelectFont(const QFont& f);
     void SelectColor(TColor c);
+    void SelectHinting(THinting h);
     QFontDialog* Chooser() const { return chooser_; }
 
     // The font file in place of the chooser's family ("FILE" or "FILE:N");
@@ -45,6 +46,7 @@ public:
 private:
     QFontDialog* chooser_;
     QComboBox* colour_;
+    QComboBox* hinting_;
     QPushButton* fileButton_;
     QLabel* fileLabel_;
     QString file_;

@@ -67,6 +67,7 @@ struct GlyphCounts {
     int FromFallback = 0;
     int Blank = 0;
     int Clipped = 0;
+    int LostStrokes = 0; // glyphs whose hinting lost a stroke
     // FromFallback by fallback face, as TDrawInfo::FallbackFace counts them.
     std::vector<int> ByFallbackFace;
     GlyphCounts& operator+=(const GlyphCounts& o);

@@ -61,6 +61,12 @@ struct TFontStyles {
     bool operator==(const TFontStyles&) const = default;
 };
 
+// How outlines are fitted to the pixel grid: by the font's own hinting (its
+// instructions, or FreeType's auto-hinter where it has none, as FreeType
+// chooses), by FreeType's auto-hinter always, or not at all. Embedded bitmap
+// strikes are drawn as they are in every case.
+enum class THinting : std::uint8_t { Native, Auto, None };
+
 // Style bits that choose a face (bold, italic); underline and strike-out are
 // drawn over any face.
 constexpr unsigned kFaceStyles = 3u;
@@ -80,6 +86,7 @@ public:
     std::uint8_t Charset = SHIFTJIS_CHARSET;
     TColor Color = clWindowText;
     std::vector<std::string> Fallbacks;
+    THinting Hinting = THinting::Native;
 
     // Size in points on the 96-pixels-per-inch screen: -MulDiv(Height, 72, 96).
     int Size() const;
@@ -91,10 +98,10 @@ public:
 
     // What decides the face drawn from; fonts alike in it draw alike but for
     // underline, strike-out and colour.
-    using FaceIdentity =
-        std::tuple<std::string, int, unsigned, std::uint8_t, std::vector<std::string>>;
+    using FaceIdentity = std::tuple<std::string, int, unsigned, std::uint8_t,
+                                    std::vector<std::string>, THinting>;
     FaceIdentity Identity() const {
-        return {Name, Height, Style.bits & kFaceStyles, Charset, Fallbacks};
+        return {Name, Height, Style.bits & kFaceStyles, Charset, Fallbacks, Hinting};
     }
     bool SameFace(const TFont& o) const { return Identity() == o.Identity(); }
 };
@@ -174,7 +181,11 @@ struct TDrawInfo {
     TGlyphSource Source = TGlyphSource::None;
     int FallbackFace = -1; // for a fallback glyph: which face (TCanvas::FallbackFaceName)
     bool Clipped = false;  // some ink fell outside the clip rectangle
+    unsigned ClipEdges = 0; // where: kClipLeft | kClipTop | kClipRight | kClipBottom
+    bool LostStroke = false; // hinting lost a stroke the outline has unhinted
+    int Ink = 0;             // pixels inked by the glyph (decorations aside)
 };
+constexpr unsigned kClipLeft = 1, kClipTop = 2, kClipRight = 4, kClipBottom = 8;
 
 // What the canvas knows about its current font once it is open.
 struct TFontFacts {

@@ -152,3 +152,87 @@ TEST(Hinting, OrdinaryFontsAreRarelyFlagged) {
         ++none;
     EXPECT_EQ(none, 5u) << r.out;
 }
+
+TEST(Report, ARowAGlyphTheBlocksAndTheJapaneseSets) {
+    // A font of two glyphs and a fallback of one: the report says where each
+    // came from, which edges cut it and how much ink it has.
+    TempDir dir, out;
+    BdfFont font;
+    font.Family = "Test Font";
+    font.Glyphs = {{'A', kBox8}, {0x3042, std::vector<std::string>(16, "################")}};
+    BdfFont fallback;
+    fallback.Family = "Test Kanji";
+    fallback.Glyphs = {{0x6728, std::vector<std::string>(16, "#..............#")}};
+    WriteBdf(dir / "font.bdf", font);
+    WriteBdf(dir / "kanji.bdf", fallback);
+    const auto r = Cli({"make", "--font", dir / "font.bdf", "--fallback", dir / "kanji.bdf",
+                        "--height", "16", "--no-fallback", "--report", dir / "report.tsv", "-o",
+                        out.path()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("JIS X 0208: 6879 characters: 1 from font, 1 from fallback, 6785 blank, "
+                         "92 not in the banks written"),
+              std::string::npos)
+        << r.out;
+    const auto bytes = ReadBytes(dir / "report.tsv");
+    const std::string report(bytes.begin(), bytes.end());
+    for (const char* row : {
+             "code unit\tcharacter\tsource\thinting\tclipped\tink\tlost stroke\n",
+             "\nU+0041\tA\tfont: Test Font (font.bdf)\tbitmap\t\t32\t\n",
+             "\nU+3042\tあ\tfont: Test Font (font.bdf)\tbitmap\t\t256\t\n",
+             "\nU+6728\t木\tfallback: Test Kanji (kanji.bdf)\tbitmap\t\t32\t\n",
+             "\nU+6729\t朩\t\t\t\t0\t\n",
+             "\nU+0378\t\t\t\t\t0\t\n",
+             "\nBasic_Latin\tU+0000\tU+007F\t1\t0\t127\n",
+             "\nHiragana\tU+3040\tU+309F\t1\t0\t95\n",
+         })
+        EXPECT_NE(report.find(row), std::string::npos) << row;
+    const auto blocks = report.find("\n\n");
+    ASSERT_NE(blocks, std::string::npos);
+    EXPECT_EQ(std::count(report.begin(), report.begin() + long(blocks), '\n'), 40960)
+        << "a header and a row a code unit before the blocks";
+}
+
+TEST(BdfExport, BanksComeBackByteForByteAndAHandFixSurvives) {
+    // IPAGothic at 15 pixels, fallback faces and all: exported, then drawn
+    // again from the export alone.
+    TempDir dir, first, again, fixed;
+    ASSERT_EQ(
+        Cli({"make", "--font", "IPAGothic", "--height", "15", "-o", first.path()}).status, 0);
+    const auto ex = Cli({"export", first.path(), "-o", dir / "banks.bdf"});
+    ASSERT_EQ(ex.status, 0) << ex.err;
+    const auto r = Cli({"make", "--font", dir / "banks.bdf", "--height", "16", "-o", again.path()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const BankSpec& b : kBankTable)
+        EXPECT_EQ(ReadBytes(again / b.FileName), ReadBytes(first / b.FileName)) << b.FileName;
+
+    // One glyph fixed by hand in a small BDF of the same shape; everything
+    // else from the export.
+    BdfFont fixes;
+    fixes.Ascent = 16;
+    fixes.Descent = 0;
+    std::vector<std::string> box(16, "#..............#");
+    box.front() = box.back() = "################";
+    fixes.Glyphs = {{'A', box}};
+    WriteBdf(dir / "fixes.bdf", fixes);
+    const auto f = Cli({"make", "--font", dir / "fixes.bdf", "--fallback", dir / "banks.bdf",
+                        "--height", "16", "-o", fixed.path()});
+    ASSERT_EQ(f.status, 0) << f.err;
+    std::string boxArt;
+    for (const auto& row : box)
+        boxArt += row + "\n";
+    EXPECT_EQ(RecordIn(fixed, 'A'), boxArt);
+    auto withoutA = [](std::vector<std::uint8_t> bank) {
+        std::fill_n(bank.begin() + 'A' * 32, 32, 0);
+        return bank;
+    };
+    EXPECT_EQ(withoutA(ReadBytes(fixed / kBankTable[0].FileName)),
+              withoutA(ReadBytes(first / kBankTable[0].FileName)));
+    for (std::size_t i = 1; i < kBankTable.size(); ++i)
+        EXPECT_EQ(ReadBytes(fixed / kBankTable[i].FileName),
+                  ReadBytes(first / kBankTable[i].FileName))
+            << kBankTable[i].FileName;
+
+    // Banks missing or of the wrong size are refused.
+    EXPECT_EQ(Cli({"export", dir.path(), "-o", dir / "none.bdf"}).status, 2);
+    EXPECT_FALSE(Exists(dir / "none.bdf"));
+}

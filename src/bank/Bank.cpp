@@ -33,7 +33,7 @@ constexpr int kQuarters[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
 } // namespace
 
 GlyphCounts RenderGlyphs(std::uint16_t first, std::size_t count, const TFont& font, TBitmap* cell,
-                         CFormat* format, std::uint8_t* out) {
+                         CFormat* format, std::uint8_t* out, GlyphNote* notes) {
     TCanvas* canvas = cell->Canvas();
     const TRect rect{0, 0, cell->Width(), cell->Height()};
     canvas->Brush.Style = TBrushStyle::bsSolid;
@@ -66,6 +66,9 @@ GlyphCounts RenderGlyphs(std::uint16_t first, std::size_t count, const TFont& fo
             ++counts.Clipped;
         if (d.LostStroke)
             ++counts.LostStrokes;
+        if (notes)
+            notes[i] = {d.Source, static_cast<std::int16_t>(d.FallbackFace),
+                        static_cast<std::uint8_t>(d.ClipEdges), d.LostStroke, d.Bitmap};
         EncodeGlyph(cell, format, out + i * kGlyphBytes);
     }
     return counts;
@@ -135,10 +138,11 @@ public:
     }
 
     GlyphCounts Render(std::uint16_t first, const TFont& font, BankBytes buffer,
-                       const BankWorkspace& own) {
+                       GlyphNote* notes, const BankWorkspace& own) {
         {
             std::lock_guard<std::mutex> lock(m_);
             font_ = &font;
+            notes_ = notes;
             buffer_ = buffer.data();
             first_ = first;
             next_.store(0);
@@ -187,7 +191,8 @@ private:
         for (std::size_t at; (at = next_.fetch_add(kChunk)) < kGlyphsPerBank;) {
             try {
                 mine += RenderGlyphs(static_cast<std::uint16_t>(first_ + at), kChunk, *font_,
-                                     w.Cell, w.Format, buffer_ + at * kGlyphBytes);
+                                     w.Cell, w.Format, buffer_ + at * kGlyphBytes,
+                                     notes_ ? notes_ + at : nullptr);
             } catch (const EFontError& e) {
                 fontError = e.what();
                 next_.store(kGlyphsPerBank);
@@ -212,6 +217,7 @@ private:
     std::size_t busy_ = 0;
     const TFont* font_ = nullptr;
     std::uint8_t* buffer_ = nullptr;
+    GlyphNote* notes_ = nullptr;
     std::uint16_t first_ = 0;
     std::atomic<std::size_t> next_{0};
     GlyphCounts counts_;
@@ -229,22 +235,25 @@ BankPainter::BankPainter(std::vector<BankWorkspace> workspaces)
 
 BankPainter::~BankPainter() = default;
 
-GlyphCounts BankPainter::Render(std::uint16_t first, const TFont& font, BankBytes buffer) {
+GlyphCounts BankPainter::Render(std::uint16_t first, const TFont& font, BankBytes buffer,
+                                GlyphNote* notes) {
     const BankWorkspace& own = workspaces_.front();
     if (!threads_)
-        return RenderFontBank(first, font, own.Cell, own.Format, buffer.data());
-    return threads_->Render(first, font, buffer, own);
+        return RenderGlyphs(first, kGlyphsPerBank, font, own.Cell, own.Format, buffer.data(),
+                            notes);
+    return threads_->Render(first, font, buffer, notes, own);
 }
 
 // ---------------------------------------------------------------- Writing banks
 
 bool WriteFontBank(const std::string& path, std::uint16_t first, const TFont& font,
-                   BankPainter& painter, BankBytes buffer, BankOutcome* outcome) {
+                   BankPainter& painter, BankBytes buffer, BankOutcome* outcome,
+                   GlyphNote* notes) {
     BankOutcome local;
     BankOutcome& out = outcome ? *outcome : local;
     out = {};
     try {
-        out.Counts = painter.Render(first, font, buffer);
+        out.Counts = painter.Render(first, font, buffer, notes);
     } catch (const EFontError& e) {
         out.Reason = e.what();
         return false;
@@ -262,7 +271,7 @@ bool WriteFontBank(const std::string& path, std::uint16_t first, const TFont& fo
 
 std::vector<BankRun> WriteFontBanks(const std::string& dir, const TFont& font,
                                     const std::vector<BankWorkspace>& workspaces,
-                                    BankBytes buffer, const BankDone& done) {
+                                    BankBytes buffer, const BankDone& done, GlyphNote* notes) {
     std::vector<BankRun> runs(kBankTable.size());
     BankPainter painter(workspaces);
     for (std::size_t row = 0; row < runs.size(); ++row) {
@@ -270,7 +279,8 @@ std::vector<BankRun> WriteFontBanks(const std::string& dir, const TFont& font,
         const std::string path =
             dir.empty() || dir == "." ? std::string(b.FileName) : dir + "/" + b.FileName;
         BankRun& r = runs[row];
-        r.Ok = WriteFontBank(path, b.FirstCodeUnit, font, painter, buffer, &r.Outcome);
+        r.Ok = WriteFontBank(path, b.FirstCodeUnit, font, painter, buffer, &r.Outcome,
+                             notes ? notes + row * kGlyphsPerBank : nullptr);
         if (done)
             done(row, r);
     }

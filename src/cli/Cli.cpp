@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <bit>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -168,7 +169,117 @@ std::optional<TFont> OpenAndMeasure(const FontOptions& o, TBitmap* preview, Meas
     return font;
 }
 
-int Make(const FontOptions& o, const std::string& dir, int jobs) {
+constexpr std::size_t kCodeUnits = kGlyphsPerBank * kBankTable.size(); // U+0000..U+9FFF
+
+// The UTF-8 text of a code unit that stands for a character by itself.
+std::string CharacterText(char32_t cp) {
+    if (!IsAssignedCharacter(cp) || (cp >= 0xD800 && cp <= 0xDFFF))
+        return "";
+    std::string s;
+    if (cp < 0x80) {
+        s += char(cp);
+    } else if (cp < 0x800) {
+        s += char(0xC0 | (cp >> 6));
+        s += char(0x80 | (cp & 0x3F));
+    } else {
+        s += char(0xE0 | (cp >> 12));
+        s += char(0x80 | ((cp >> 6) & 0x3F));
+        s += char(0x80 | (cp & 0x3F));
+    }
+    // Tabs and line breaks would break the row.
+    return s == "\t" || s == "\n" || s == "\r" ? "" : s;
+}
+
+std::string EdgesText(std::uint8_t edges) {
+    std::string s;
+    for (auto [bit, name] : {std::pair{kClipLeft, "left"}, std::pair{kClipTop, "top"},
+                             std::pair{kClipRight, "right"}, std::pair{kClipBottom, "bottom"}})
+        if (edges & bit)
+            s += (s.empty() ? "" : ",") + std::string(name);
+    return s;
+}
+
+// What a run drew, glyph by glyph, and the names that say where from.
+struct RunRecord {
+    std::vector<GlyphNote> notes = std::vector<GlyphNote>(kCodeUnits);
+    std::vector<std::uint16_t> ink = std::vector<std::uint16_t>(kCodeUnits, 0);
+    std::vector<bool> written = std::vector<bool>(kCodeUnits, false);
+};
+
+// "JIS X 0208: 6879 characters: 6355 from font, 524 from fallback, 0 blank".
+void PrintCoverage(const RunRecord& run) {
+    for (const char* set : {"JIS X 0208", "JIS X 0201"}) {
+        int font = 0, fallback = 0, blank = 0, outside = 0;
+        const std::vector<char32_t> cps = CharsetCodePoints(set);
+        for (char32_t cp : cps) {
+            if (cp >= kCodeUnits || !run.written[cp]) {
+                ++outside;
+                continue;
+            }
+            const GlyphNote& n = run.notes[cp];
+            (n.Source == TGlyphSource::Font       ? font
+             : n.Source == TGlyphSource::Fallback ? fallback
+                                                  : blank)++;
+        }
+        std::printf("%s: %zu characters: %d from font, %d from fallback, %d blank", set, cps.size(),
+                    font, fallback, blank);
+        if (outside)
+            std::printf(", %d not in the banks written", outside);
+        std::printf("\n");
+    }
+}
+
+// The per-glyph report: a row a code unit, then the Unicode blocks.
+platform::FileResult WriteReport(const std::string& path, const RunRecord& run,
+                                 const TFontFacts& facts, const TFont& font, TCanvas* canvas) {
+    const char* hinting = font.Hinting == THinting::Auto   ? "auto"
+                          : font.Hinting == THinting::None ? "none"
+                                                           : "native";
+    const std::string fontName =
+        facts.Family + " (" + fs::path(facts.File).filename().string() + ")";
+    std::vector<std::string> fallbackNames;
+    std::string text = "code unit\tcharacter\tsource\thinting\tclipped\tink\tlost stroke\n";
+    char cu[16];
+    for (std::size_t i = 0; i < kCodeUnits; ++i) {
+        if (!run.written[i])
+            continue;
+        const GlyphNote& n = run.notes[i];
+        std::string source;
+        if (n.Source == TGlyphSource::Font) {
+            source = "font: " + fontName;
+        } else if (n.Source == TGlyphSource::Fallback && n.FallbackFace >= 0) {
+            const std::size_t k = std::size_t(n.FallbackFace);
+            if (fallbackNames.size() <= k)
+                fallbackNames.resize(k + 1);
+            if (fallbackNames[k].empty())
+                fallbackNames[k] = canvas->FallbackFaceName(int(k));
+            source = "fallback: " + fallbackNames[k];
+        }
+        std::snprintf(cu, sizeof cu, "U+%04zX", i);
+        text += std::string(cu) + "\t" + CharacterText(char32_t(i)) + "\t" + source + "\t" +
+                (n.Source == TGlyphSource::None ? ""
+                 : n.Bitmap                     ? "bitmap"
+                                                : hinting) +
+                "\t" + EdgesText(n.ClipEdges) + "\t" + std::to_string(run.ink[i]) + "\t" +
+                (n.LostStroke ? "yes" : "") + "\n";
+    }
+    text += "\nblock\tfirst\tlast\tfrom font\tfrom fallback\tblank\n";
+    for (const UnicodeBlock& b : BlocksBelow(char32_t(kCodeUnits))) {
+        int counts[3] = {0, 0, 0};
+        for (char32_t cp = b.First; cp <= b.Last; ++cp)
+            if (run.written[cp])
+                ++counts[run.notes[cp].Source == TGlyphSource::Font       ? 0
+                         : run.notes[cp].Source == TGlyphSource::Fallback ? 1
+                                                                          : 2];
+        char range[40];
+        std::snprintf(range, sizeof range, "U+%04X\tU+%04X", unsigned(b.First), unsigned(b.Last));
+        text += b.Name + "\t" + range + "\t" + std::to_string(counts[0]) + "\t" +
+                std::to_string(counts[1]) + "\t" + std::to_string(counts[2]) + "\n";
+    }
+    return platform::ReplaceFile(path, text.data(), text.size());
+}
+
+int Make(const FontOptions& o, const std::string& dir, int jobs, const std::string& report) {
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
         std::fprintf(stderr, "error: %s: not a directory\n", dir.c_str());
@@ -202,9 +313,16 @@ int Make(const FontOptions& o, const std::string& dir, int jobs) {
     }
     // A line as each bank is done (they are done in table order).
     int failed = 0;
-    WriteFontBanks(dir, *font, workspaces, BankBytes(buffer), [&](std::size_t row, const BankRun& r) {
+    auto run = std::make_unique<RunRecord>();
+    auto done = [&](std::size_t row, const BankRun& r) {
         const BankSpec& b = kBankTable[row];
         if (r.Ok) {
+            for (std::size_t i = 0; i < kGlyphsPerBank; ++i) {
+                const std::size_t at = row * kGlyphsPerBank + i;
+                run->written[at] = true;
+                for (std::size_t k = 0; k < kGlyphBytes; ++k)
+                    run->ink[at] += std::uint16_t(std::popcount(buffer[i * kGlyphBytes + k]));
+            }
             const GlyphCounts& c = r.Outcome.Counts;
             std::string faces;
             for (std::size_t k = 0; k < c.ByFallbackFace.size(); ++k)
@@ -222,7 +340,16 @@ int Make(const FontOptions& o, const std::string& dir, int jobs) {
                          (fs::path(dir) / b.FileName).c_str(), r.Outcome.Reason.c_str());
         }
         std::fflush(stdout);
-    });
+    };
+    WriteFontBanks(dir, *font, workspaces, BankBytes(buffer), done, run->notes.data());
+    PrintCoverage(*run);
+    if (!report.empty()) {
+        if (auto r = WriteReport(report, *run, m.facts, *font, workspaces[0].Cell->Canvas()); !r) {
+            std::fprintf(stderr, "error: %s: report not written: %s\n", report.c_str(),
+                         r.Reason.c_str());
+            return kExitBankFailed;
+        }
+    }
     if (failed) {
         std::fprintf(stderr, "error: %d of %zu banks not written\n", failed, kBankTable.size());
         return kExitBankFailed;
@@ -263,6 +390,66 @@ std::optional<std::uint16_t> ParseCodeUnit(std::string s) {
         v = v * 16 + unsigned(d);
     }
     return static_cast<std::uint16_t>(v);
+}
+
+// The five banks of dir written out as one BDF font: 16x16 cells, Unicode
+// encoding, a glyph for every record with ink, and an empty glyph for every
+// inkless record of an assigned character, so that the font drawn again
+// gives back the same banks without any fallback face standing in.
+int Export(const std::string& dir, const std::string& out) {
+    std::vector<std::vector<std::uint8_t>> banks(kBankTable.size());
+    for (std::size_t row = 0; row < kBankTable.size(); ++row) {
+        const std::string path = (fs::path(dir) / kBankTable[row].FileName).string();
+        if (auto r = platform::ReadFile(path, banks[row]); !r) {
+            std::fprintf(stderr, "error: %s: %s\n", path.c_str(), r.Reason.c_str());
+            return kExitBadInput;
+        }
+        if (banks[row].size() != kBankSize) {
+            std::fprintf(stderr, "error: %s: not a font bank (%zu bytes; a bank has %zu)\n",
+                         path.c_str(), banks[row].size(), kBankSize);
+            return kExitBadInput;
+        }
+    }
+    CFormat_1bpp format;
+    TBitmap cell;
+    cell.SetSize(kCellSize, kCellSize);
+    std::string glyphs;
+    int count = 0;
+    char line[64];
+    for (std::size_t cu = 1; cu < kCodeUnits; ++cu) {
+        const std::uint8_t* record =
+            &banks[cu / kGlyphsPerBank][(cu % kGlyphsPerBank) * kGlyphBytes];
+        const bool ink = std::any_of(record, record + kGlyphBytes, [](auto v) { return v != 0; });
+        if (!ink && !IsAssignedCharacter(char32_t(cu)))
+            continue;
+        DecodeGlyph(record, &cell, &format);
+        std::snprintf(line, sizeof line, "STARTCHAR uni%04zX\nENCODING %zu\n", cu, cu);
+        glyphs += line;
+        glyphs += "SWIDTH 1000 0\nDWIDTH 16 0\nBBX 16 16 0 0\nBITMAP\n";
+        for (int y = 0; y < kCellSize; ++y) {
+            unsigned bits = 0;
+            for (int x = 0; x < kCellSize; ++x)
+                bits = bits << 1 | (cell.ScanLine(y)[x] & 1u);
+            std::snprintf(line, sizeof line, "%04X\n", bits);
+            glyphs += line;
+        }
+        glyphs += "ENDCHAR\n";
+        ++count;
+    }
+    const std::string text =
+        "STARTFONT 2.1\n"
+        "FONT -glyphsmith-banks-medium-r-normal--16-160-75-75-c-160-ISO10646-1\n"
+        "SIZE 16 75 75\nFONTBOUNDINGBOX 16 16 0 0\n"
+        "STARTPROPERTIES 7\nFAMILY_NAME \"Glyphsmith Banks\"\nPIXEL_SIZE 16\nPOINT_SIZE 160\n"
+        "FONT_ASCENT 16\nFONT_DESCENT 0\nCHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\n"
+        "ENDPROPERTIES\nCHARS " +
+        std::to_string(count) + "\n" + glyphs + "ENDFONT\n";
+    if (auto r = platform::ReplaceFile(out, text.data(), text.size()); !r) {
+        std::fprintf(stderr, "error: %s: %s\n", out.c_str(), r.Reason.c_str());
+        return kExitBankFailed;
+    }
+    std::printf("%s: %d glyphs from the banks in %s\n", out.c_str(), count, dir.c_str());
+    return kExitOk;
 }
 
 int View(const std::string& bankPath, const std::string& out, const std::string& charText) {
@@ -344,7 +531,7 @@ int RunCli(int argc, char** argv) {
     app.require_subcommand(1);
 
     FontOptions makeFont, previewFont;
-    std::string makeDir = ".", previewOut, viewBank, viewOut, viewChar;
+    std::string makeDir = ".", makeReport, previewOut, viewBank, viewOut, viewChar;
     int jobs = BankThreads();
 
     auto* make = app.add_subcommand("make", "write the five banks into DIR");
@@ -352,6 +539,9 @@ int RunCli(int argc, char** argv) {
     make->add_option("-o,--output", makeDir, "directory for the banks (default: .)");
     make->add_option("-j,--jobs", jobs, "threads drawing banks (default: one a core, at most 5)")
         ->check(CLI::Range(1, 5));
+    make->add_option("--report", makeReport,
+                     "FILE.tsv: a row a code unit (source face, hinting, clipped edges, ink, lost "
+                     "stroke), then the Unicode blocks with their counts");
 
     auto* preview = app.add_subcommand("preview", "write the 320x64 preview the window shows");
     AddFontOptions(preview, previewFont);
@@ -363,11 +553,19 @@ int RunCli(int argc, char** argv) {
     view->add_option("-o,--output", viewOut, "PNG file for a sheet of all 8,192 cells");
     view->add_option("--char", viewChar, "one code unit to print as text, e.g. U+4123");
 
+    std::string exportDir = ".", exportOut;
+    auto* exportCmd = app.add_subcommand(
+        "export", "write the five banks of DIR as one BDF font (16x16 cells, Unicode), to edit "
+                  "glyphs by hand and draw them again with make --font");
+    exportCmd->add_option("dir", exportDir, "folder holding the five banks (default: .)");
+    exportCmd->add_option("-o,--output", exportOut, "BDF file")->required();
+
     const std::string first = argc > 1 ? argv[1] : "";
     if (!first.empty() && first[0] != '-' && first != "make" && first != "preview" &&
-        first != "view") {
+        first != "view" && first != "export") {
         std::fprintf(stderr,
-                     "error: unknown command \"%s\" (expected make, preview or view; see --help)\n",
+                     "error: unknown command \"%s\" (expected make, preview, view or export; see "
+                     "--help)\n",
                      argv[1]);
         return kExitBadInput;
     }
@@ -382,8 +580,10 @@ int RunCli(int argc, char** argv) {
         return kExitBadInput;
     }
     if (*make)
-        return Make(makeFont, makeDir, jobs);
+        return Make(makeFont, makeDir, jobs, makeReport);
     if (*preview)
         return Preview(previewFont, previewOut);
+    if (*exportCmd)
+        return Export(exportDir, exportOut);
     return View(viewBank, viewOut, viewChar);
 }

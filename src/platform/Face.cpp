@@ -403,6 +403,7 @@ bool Face::Render(unsigned gi, GlyphImage& img) const {
     // stems to the grid and do not drop them.
     const bool hinted = slot->format == FT_GLYPH_FORMAT_OUTLINE && truetype_ &&
                         hinting_ == THinting::Native && !(flags & FT_LOAD_NO_HINTING);
+    img.FromBitmap = slot->format == FT_GLYPH_FORMAT_BITMAP;
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
         if (italicSynth_)
             FT_GlyphSlot_Oblique(slot);

@@ -30,6 +30,7 @@ struct GlyphImage {
     int LineAscent = 0;
     int LineHeight = 0;
     bool LostStroke = false; // hinting lost a stroke the unhinted outline has
+    bool FromBitmap = false; // a bitmap strike's glyph
     std::vector<std::uint8_t> Ink;
 
     void Clear() {
@@ -38,6 +39,7 @@ struct GlyphImage {
         FallbackFace = -1;
         LineAscent = LineHeight = 0;
         LostStroke = false;
+        FromBitmap = false;
         Ink.clear();
     }
 };

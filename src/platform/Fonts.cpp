@@ -1,10 +1,13 @@
 #include "platform/Fonts.h"
 
+#include "Encodings.h"
 #include "Face.h"
 #include "FontCache.h"
 #include "FontLookup.h"
+#include "OpenFont.h"
 
 #include <sys/stat.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <array>
@@ -63,6 +66,33 @@ std::string SubstitutedFamily(const TFont& font) {
 
 std::vector<std::string> FaceNames(const std::string& path) {
     return platform::FaceNamesOf(path);
+}
+
+bool IsAssignedCharacter(char32_t cp) {
+    return platform::IsAssignedCharacter(cp);
+}
+
+std::vector<char32_t> CharsetCodePoints(const std::string& set) {
+    if (set == platform::JisX0208().Name)
+        return platform::JisX0208().Unicode;
+    if (set == platform::JisX0201().Name)
+        return platform::JisX0201().Unicode;
+    return {};
+}
+
+std::vector<UnicodeBlock> BlocksBelow(char32_t end) {
+    std::vector<UnicodeBlock> blocks;
+    int current = -1;
+    for (char32_t cp = 0; cp < end; ++cp) {
+        const int code = ublock_getCode(static_cast<UChar32>(cp));
+        if (code != current || blocks.empty()) {
+            const char* name = u_getPropertyValueName(UCHAR_BLOCK, code, U_LONG_PROPERTY_NAME);
+            blocks.push_back({name ? name : "No_Block", cp, cp});
+            current = code;
+        }
+        blocks.back().Last = cp;
+    }
+    return blocks;
 }
 
 void ForgetFonts() {

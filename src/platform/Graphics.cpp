@@ -202,6 +202,7 @@ int TCanvas::Blit(const platform::GlyphImage& g, int x, int baseline, const TRec
     last_.Source = g.Source;
     last_.FallbackFace = g.FallbackFace;
     last_.LostStroke = last_.LostStroke || g.LostStroke;
+    last_.Bitmap = g.FromBitmap;
     const int left = x + g.Left, top = baseline - g.Top;
     // Columns of the image inside the clip, the same for every row.
     const int from = std::clamp(clip.Left - left, 0, g.Width);
@@ -213,15 +214,20 @@ int TCanvas::Blit(const platform::GlyphImage& g, int x, int baseline, const TRec
         const int py = top + row;
         const std::uint8_t* src = &g.Ink[static_cast<std::size_t>(row) * g.Width];
         if (py < clip.Top || py >= clip.Bottom) {
-            last_.Clipped = last_.Clipped || anyInk(src, src + g.Width);
+            if (anyInk(src, src + g.Width))
+                last_.ClipEdges |= py < clip.Top ? kClipTop : kClipBottom;
             continue;
         }
-        last_.Clipped = last_.Clipped || anyInk(src, src + from) || anyInk(src + to, src + g.Width);
+        if (anyInk(src, src + from))
+            last_.ClipEdges |= kClipLeft;
+        if (anyInk(src + to, src + g.Width))
+            last_.ClipEdges |= kClipRight;
         std::uint8_t* dst = target_->ScanLine(py);
         for (int col = from; col < to; ++col)
             if (src[col])
                 dst[left + col] = ink;
     }
+    last_.Clipped = last_.ClipEdges != 0;
     return g.Advance;
 }
 

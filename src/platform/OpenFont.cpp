@@ -32,13 +32,6 @@ Source Find(const TFont& font, const std::string& name) {
     return s;
 }
 
-// A character a fallback face may stand in for: one the Unicode Character
-// Database assigns, and no control code.
-bool IsAssignedCharacter(char32_t cp) {
-    const std::int8_t type = u_charType(static_cast<UChar32>(cp));
-    return type != U_UNASSIGNED && type != U_CONTROL_CHAR;
-}
-
 std::string BaseName(const std::string& path) {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -73,6 +66,11 @@ struct FallbackList {
         }
     }
 };
+
+bool IsAssignedCharacter(char32_t cp) {
+    const std::int8_t type = u_charType(static_cast<UChar32>(cp));
+    return type != U_UNASSIGNED && type != U_CONTROL_CHAR;
+}
 
 OpenFont::~OpenFont() = default;
 

@@ -14,6 +14,10 @@ namespace platform {
 
 struct FallbackList;
 
+// A character a fallback face may stand in for: one the Unicode Character
+// Database assigns, and no control code.
+bool IsAssignedCharacter(char32_t cp);
+
 // Instances are shared by the canvases of one thread and never cross threads.
 class OpenFont {
 public:

@@ -73,6 +73,15 @@ struct GlyphCounts {
     GlyphCounts& operator+=(const GlyphCounts& o);
 };
 
+// How one glyph was drawn, for a per-glyph report.
+struct GlyphNote {
+    TGlyphSource Source = TGlyphSource::None;
+    std::int16_t FallbackFace = -1; // as TDrawInfo::FallbackFace
+    std::uint8_t ClipEdges = 0;     // kClipLeft | kClipTop | kClipRight | kClipBottom
+    bool LostStroke = false;
+    bool Bitmap = false; // from a bitmap strike
+};
+
 struct BankOutcome {
     std::string Reason; // why the bank was not written
     GlyphCounts Counts;
@@ -80,10 +89,10 @@ struct BankOutcome {
 
 // Draws count code units from first (sums in 16 bits) with font, ink on
 // paper, on the 16x16 cell, and encodes them into out (32 bytes each).
-// Whether fallback faces are used follows cell's canvas. Throws EFontError
-// when the font cannot be opened.
+// Whether fallback faces are used follows cell's canvas. notes, when given,
+// gets a note a glyph. Throws EFontError when the font cannot be opened.
 GlyphCounts RenderGlyphs(std::uint16_t first, std::size_t count, const TFont& font, TBitmap* cell,
-                         CFormat* format, std::uint8_t* out);
+                         CFormat* format, std::uint8_t* out, GlyphNote* notes = nullptr);
 
 // RenderGlyphs for a whole bank into buffer (kBankSize bytes). Throws EFontError.
 GlyphCounts RenderFontBank(std::uint16_t first, const TFont& font, TBitmap* cell, CFormat* format,
@@ -111,7 +120,9 @@ public:
     // Draws the bank from first with font into buffer. Throws EFontError when
     // the font cannot be opened on any thread; any other exception of a
     // drawing thread (out of memory) is thrown again here.
-    GlyphCounts Render(std::uint16_t first, const TFont& font, BankBytes buffer);
+    // notes, when given, gets the bank's 8,192 notes.
+    GlyphCounts Render(std::uint16_t first, const TFont& font, BankBytes buffer,
+                       GlyphNote* notes = nullptr);
 
 private:
     class Threads;
@@ -124,7 +135,8 @@ private:
 // be opened or a file that cannot be written gives false, with the reason in
 // outcome, and the old file as it was; nothing else is caught.
 bool WriteFontBank(const std::string& path, std::uint16_t first, const TFont& font,
-                   BankPainter& painter, BankBytes buffer, BankOutcome* outcome = nullptr);
+                   BankPainter& painter, BankBytes buffer, BankOutcome* outcome = nullptr,
+                   GlyphNote* notes = nullptr);
 
 // The same with one workspace on the calling thread.
 bool WriteFontBank(const std::string& path, std::uint16_t first, const TFont& font, TBitmap* cell,
@@ -140,10 +152,13 @@ using BankDone = std::function<void(std::size_t row, const BankRun& run)>;
 
 // Writes the five banks of the table into dir with WriteFontBank, bank after
 // bank, every workspace drawing each bank. Returns each bank's result in table
-// order; done is called after each bank. Throws only what WriteFontBank lets through.
+// order; done is called after each bank. notes, when given, gets a note for
+// each code unit U+0000..U+9FFF (kGlyphsPerBank * 5). Throws only what
+// WriteFontBank lets through.
 std::vector<BankRun> WriteFontBanks(const std::string& dir, const TFont& font,
                                     const std::vector<BankWorkspace>& workspaces,
-                                    BankBytes buffer, const BankDone& done = {});
+                                    BankBytes buffer, const BankDone& done = {},
+                                    GlyphNote* notes = nullptr);
 
 // How many threads are worth using for the banks on this machine.
 int BankThreads();

@@ -44,6 +44,23 @@ std::string SubstitutedFamily(const TFont& font);
 // choosing one of a collection; empty when it cannot be read as a font.
 std::vector<std::string> FaceNames(const std::string& path);
 
+// ---------------------------------------------------------------- Characters
+
+// Whether Unicode's character database assigns cp a character that is no
+// control code: what a fallback face may stand in for.
+bool IsAssignedCharacter(char32_t cp);
+
+// The code points of a legacy set ("JIS X 0208": 6,879; "JIS X 0201"), as
+// iconv maps it; empty for a set of another name.
+std::vector<char32_t> CharsetCodePoints(const std::string& set);
+
+// The Unicode blocks that start below end, in order, cut at end.
+struct UnicodeBlock {
+    std::string Name;
+    char32_t First = 0, Last = 0;
+};
+std::vector<UnicodeBlock> BlocksBelow(char32_t end);
+
 // Closes every font this thread has open; the next draw opens its font anew
 // (a font file that changed on disk is read again).
 void ForgetFonts();

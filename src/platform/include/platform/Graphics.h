@@ -183,7 +183,7 @@ struct TDrawInfo {
     bool Clipped = false;  // some ink fell outside the clip rectangle
     unsigned ClipEdges = 0; // where: kClipLeft | kClipTop | kClipRight | kClipBottom
     bool LostStroke = false; // hinting lost a stroke the outline has unhinted
-    int Ink = 0;             // pixels inked by the glyph (decorations aside)
+    bool Bitmap = false;     // the glyph is a bitmap strike's, not an outline's
 };
 constexpr unsigned kClipLeft = 1, kClipTop = 2, kClipRight = 4, kClipBottom = 8;
 

@@ -236,3 +236,44 @@ TEST(BdfExport, BanksComeBackByteForByteAndAHandFixSurvives) {
     EXPECT_EQ(Cli({"export", dir.path(), "-o", dir / "none.bdf"}).status, 2);
     EXPECT_FALSE(Exists(dir / "none.bdf"));
 }
+
+TEST(View, TakesTheCharacterItselfAndNeedsTheFirstCodeUnitOfAnOddName) {
+    TempDir dir, out;
+    BdfFont font;
+    font.Glyphs = {{0x4E42, std::vector<std::string>(16, "#..............#")}};
+    WriteBdf(dir / "font.bdf", font);
+    ASSERT_EQ(Cli({"make", "--font", dir / "font.bdf", "--height", "16", "--no-fallback", "-o",
+                   out.path()})
+                  .status,
+              0);
+    const std::string bank = out / kBankTable[2].FileName;
+    const auto byName = Cli({"view", bank, "--char", "乂"});
+    const auto byCode = Cli({"view", bank, "--char", "U+4E42"});
+    ASSERT_EQ(byName.status, 0) << byName.err;
+    EXPECT_EQ(byName.out, byCode.out);
+    EXPECT_NE(byName.out.find("U+4E42, record 3650 at offset 0x1C840:\n#..............#\n"),
+              std::string::npos)
+        << byName.out;
+
+    // A copy under another name: its code units must be named.
+    const std::string copy = dir / "copy.bin";
+    WriteBytes(copy, ReadBytes(bank));
+    const auto unnamed = Cli({"view", copy, "--char", "乂"});
+    EXPECT_EQ(unnamed.status, 2);
+    EXPECT_NE(unnamed.err.find("--first"), std::string::npos) << unnamed.err;
+    EXPECT_EQ(Cli({"view", copy, "--first", "U+4000", "--char", "乂"}).out, byName.out);
+
+    // The sheet: 16 cells a row under a row of column labels, beside a column
+    // of row labels; --scale makes every pixel larger.
+    auto size = [](const std::string& png) {
+        const auto b = ReadBytes(png);
+        auto be32 = [&](std::size_t at) {
+            return b[at] << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3];
+        };
+        return std::pair{be32(16), be32(20)};
+    };
+    ASSERT_EQ(Cli({"view", bank, "-o", dir / "sheet.png"}).status, 0);
+    ASSERT_EQ(Cli({"view", bank, "-o", dir / "sheet2.png", "--scale", "2"}).status, 0);
+    EXPECT_EQ(size(dir / "sheet.png"), (std::pair{48 + 16 * 17 + 1, 14 + 512 * 17 + 1}));
+    EXPECT_EQ(size(dir / "sheet2.png"), (std::pair{2 * (48 + 16 * 17 + 1), 2 * (14 + 512 * 17 + 1)}));
+}

@@ -452,63 +452,150 @@ int Export(const std::string& dir, const std::string& out) {
     return kExitOk;
 }
 
-int View(const std::string& bankPath, const std::string& out, const std::string& charText) {
+// The code point of a one-character UTF-8 text, or nothing.
+std::optional<char32_t> SingleCharacter(const std::string& s) {
+    if (s.empty())
+        return std::nullopt;
+    const unsigned char c = static_cast<unsigned char>(s[0]);
+    const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (n == 0 || s.size() != n)
+        return std::nullopt;
+    char32_t cp = n == 1 ? c : c & (0x3F >> (n - 1));
+    for (std::size_t k = 1; k < n; ++k) {
+        if ((static_cast<unsigned char>(s[k]) >> 6) != 2)
+            return std::nullopt;
+        cp = cp << 6 | (static_cast<unsigned char>(s[k]) & 0x3F);
+    }
+    return cp;
+}
+
+struct ViewOptions {
+    std::string bank, out, charText, firstText;
+    int scale = 1;
+};
+
+// A sheet of all the bank's cells, 16 a row, each row labelled with its first
+// code unit and each column with its hex digit, scaled up scale times.
+void DrawSheet(const std::vector<std::uint8_t>& bank, std::uint16_t first, TBitmap& sheet) {
+    constexpr int cols = 16, rows = int(kGlyphsPerBank) / cols, pitch = kCellSize + 1;
+    constexpr int labelWidth = 48, labelHeight = 14;
+    sheet.SetSize(labelWidth + cols * pitch + 1, labelHeight + rows * pitch + 1);
+    const std::uint8_t grey = sheet.ColorToIndex(0xC0C0C0);
+    for (int y = 0; y < sheet.Height(); ++y)
+        for (int x = 0; x < sheet.Width(); ++x) {
+            const int gx = x - labelWidth, gy = y - labelHeight;
+            sheet.ScanLine(y)[x] =
+                gx >= 0 && gy >= 0 && (gx % pitch == 0 || gy % pitch == 0) ? grey : 255;
+        }
+    CFormat_1bpp format;
+    TBitmap cell;
+    cell.SetSize(kCellSize, kCellSize);
+    for (std::size_t i = 0; i < kGlyphsPerBank; ++i) {
+        DecodeGlyph(&bank[i * kGlyphBytes], &cell, &format);
+        const int x0 = labelWidth + int(i % cols) * pitch + 1;
+        const int y0 = labelHeight + int(i / cols) * pitch + 1;
+        for (int y = 0; y < kCellSize; ++y)
+            for (int x = 0; x < kCellSize; ++x)
+                if (cell.ScanLine(y)[x])
+                    sheet.ScanLine(y0 + y)[x0 + x] = 0;
+    }
+    // Labels in the desktop's monospace face; a sheet without them if there is none.
+    try {
+        TCanvas* c = sheet.Canvas();
+        c->Font.Name = "monospace";
+        c->Font.Charset = ANSI_CHARSET;
+        c->Font.Height = -10;
+        c->Font.Color = 0x606060;
+        c->Brush.Style = TBrushStyle::bsClear;
+        c->SetFallback(false);
+        char text[16];
+        for (int col = 0; col < cols; ++col) {
+            std::snprintf(text, sizeof text, "%X", col);
+            c->TextOut(labelWidth + col * pitch + 6, 1, text);
+        }
+        for (int row = 0; row < rows; ++row) {
+            std::snprintf(text, sizeof text, "U+%04X", unsigned((first + row * cols) & 0xFFFF));
+            c->TextOut(2, labelHeight + row * pitch + 3, text);
+        }
+    } catch (const EFontError&) {
+    }
+}
+
+// bmp with each pixel scale times larger.
+void ScaleUp(const TBitmap& bmp, int scale, TBitmap& big) {
+    big.SetSize(bmp.Width() * scale, bmp.Height() * scale);
+    for (int y = 0; y < big.Height(); ++y)
+        for (int x = 0; x < big.Width(); ++x)
+            big.ScanLine(y)[x] = bmp.ScanLine(y / scale)[x / scale];
+}
+
+int View(const ViewOptions& o) {
     std::vector<std::uint8_t> bank;
-    if (auto r = platform::ReadFile(bankPath, bank); !r) {
-        std::fprintf(stderr, "error: %s: %s\n", bankPath.c_str(), r.Reason.c_str());
+    if (auto r = platform::ReadFile(o.bank, bank); !r) {
+        std::fprintf(stderr, "error: %s: %s\n", o.bank.c_str(), r.Reason.c_str());
         return kExitBadInput;
     }
     if (bank.size() != kBankSize) {
         std::fprintf(stderr, "error: %s: not a font bank (%zu bytes; a bank has %zu)\n",
-                     bankPath.c_str(), bank.size(), kBankSize);
+                     o.bank.c_str(), bank.size(), kBankSize);
         return kExitBadInput;
     }
-    const BankSpec* spec = FindBank(fs::path(bankPath).filename().string());
-    CFormat_1bpp format;
-    TBitmap cell;
-    cell.SetSize(kCellSize, kCellSize);
-
-    if (!charText.empty()) {
-        auto cu = ParseCodeUnit(charText);
-        if (!cu) {
-            std::fprintf(stderr, "error: --char %s: expected a code unit such as U+4123\n",
-                         charText.c_str());
+    // The first code unit: from the file's name, or from --first.
+    std::uint16_t first = 0;
+    if (!o.firstText.empty()) {
+        const auto f = ParseCodeUnit(o.firstText);
+        if (!f) {
+            std::fprintf(stderr, "error: --first %s: expected a code unit such as U+4000\n",
+                         o.firstText.c_str());
             return kExitBadInput;
         }
-        if (spec && (*cu < spec->FirstCodeUnit || *cu >= spec->FirstCodeUnit + kGlyphsPerBank)) {
-            std::fprintf(stderr, "error: U+%04X is not in %s (U+%04X to U+%04zX)\n", *cu,
-                         spec->FileName, spec->FirstCodeUnit,
-                         spec->FirstCodeUnit + kGlyphsPerBank - 1);
-            return kExitBadInput;
-        }
-        const std::size_t index = *cu % kGlyphsPerBank;
-        DecodeGlyph(&bank[index * kGlyphBytes], &cell, &format);
-        std::printf("U+%04X, record %zu at offset 0x%zX:\n%s", *cu, index, index * kGlyphBytes,
-                    CellArt(cell).c_str());
+        first = *f;
+    } else if (const BankSpec* spec = FindBank(fs::path(o.bank).filename().string())) {
+        first = spec->FirstCodeUnit;
+    } else {
+        std::fprintf(stderr,
+                     "error: %s: not one of the five bank names, so its code units are unknown; "
+                     "name its first with --first U+XXXX\n",
+                     o.bank.c_str());
+        return kExitBadInput;
     }
-    if (!out.empty()) {
-        // 64 cells a row, 128 rows, one pixel of grey between cells.
-        constexpr int cols = 64, rows = int(kGlyphsPerBank) / cols, pitch = kCellSize + 1;
-        TBitmap sheet;
-        sheet.SetSize(cols * pitch + 1, rows * pitch + 1);
-        const std::uint8_t grey = sheet.ColorToIndex(0xC0C0C0);
-        for (int y = 0; y < sheet.Height(); ++y)
-            for (int x = 0; x < sheet.Width(); ++x)
-                sheet.ScanLine(y)[x] = (x % pitch == 0 || y % pitch == 0) ? grey : 255;
-        for (std::size_t i = 0; i < kGlyphsPerBank; ++i) {
-            DecodeGlyph(&bank[i * kGlyphBytes], &cell, &format);
-            const int x0 = int(i % cols) * pitch + 1, y0 = int(i / cols) * pitch + 1;
-            for (int y = 0; y < kCellSize; ++y)
-                for (int x = 0; x < kCellSize; ++x)
-                    if (cell.ScanLine(y)[x])
-                        sheet.ScanLine(y0 + y)[x0 + x] = 0;
+    const unsigned last = first + unsigned(kGlyphsPerBank) - 1;
+
+    if (!o.charText.empty()) {
+        std::optional<char32_t> cu = SingleCharacter(o.charText);
+        if (!cu || (o.charText.size() > 1 && ParseCodeUnit(o.charText)))
+            cu = ParseCodeUnit(o.charText);
+        if (!cu) {
+            std::fprintf(stderr,
+                         "error: --char %s: expected a code unit such as U+4123, or the "
+                         "character itself\n",
+                         o.charText.c_str());
+            return kExitBadInput;
         }
-        if (auto r = platform::SavePng(sheet, out); !r) {
-            std::fprintf(stderr, "error: %s: %s\n", out.c_str(), r.Reason.c_str());
+        if (*cu < first || *cu > last) {
+            std::fprintf(stderr, "error: U+%04X is not in %s (U+%04X to U+%04X)\n", unsigned(*cu),
+                         fs::path(o.bank).filename().c_str(), unsigned(first), last);
+            return kExitBadInput;
+        }
+        const std::size_t index = *cu - first;
+        CFormat_1bpp format;
+        TBitmap cell;
+        cell.SetSize(kCellSize, kCellSize);
+        DecodeGlyph(&bank[index * kGlyphBytes], &cell, &format);
+        std::printf("U+%04X, record %zu at offset 0x%zX:\n%s", unsigned(*cu), index,
+                    index * kGlyphBytes, CellArt(cell).c_str());
+    }
+    if (!o.out.empty()) {
+        TBitmap sheet, big;
+        DrawSheet(bank, first, sheet);
+        if (o.scale > 1)
+            ScaleUp(sheet, o.scale, big);
+        if (auto r = platform::SavePng(o.scale > 1 ? big : sheet, o.out); !r) {
+            std::fprintf(stderr, "error: %s: %s\n", o.out.c_str(), r.Reason.c_str());
             return kExitBankFailed;
         }
     }
-    if (charText.empty() && out.empty()) {
+    if (o.charText.empty() && o.out.empty()) {
         std::size_t inked = 0;
         for (std::size_t i = 0; i < kGlyphsPerBank; ++i)
             for (std::size_t k = 0; k < kGlyphBytes; ++k)
@@ -516,8 +603,8 @@ int View(const std::string& bankPath, const std::string& out, const std::string&
                     ++inked;
                     break;
                 }
-        std::printf("%s: %zu glyphs, %zu with ink%s\n", bankPath.c_str(), kGlyphsPerBank, inked,
-                    spec ? "" : " (not a bank file name: code units unknown)");
+        std::printf("%s: U+%04X to U+%04X, %zu glyphs, %zu with ink\n", o.bank.c_str(),
+                    unsigned(first), last, kGlyphsPerBank, inked);
     }
     return kExitOk;
 }
@@ -531,7 +618,7 @@ int RunCli(int argc, char** argv) {
     app.require_subcommand(1);
 
     FontOptions makeFont, previewFont;
-    std::string makeDir = ".", makeReport, previewOut, viewBank, viewOut, viewChar;
+    std::string makeDir = ".", makeReport, previewOut;
     int jobs = BankThreads();
 
     auto* make = app.add_subcommand("make", "write the five banks into DIR");
@@ -547,11 +634,19 @@ int RunCli(int argc, char** argv) {
     AddFontOptions(preview, previewFont);
     preview->add_option("-o,--output", previewOut, "PNG file")->required();
 
+    ViewOptions viewOpts;
     auto* view =
         app.add_subcommand("view", "decode a bank: a PNG sheet of all cells, or one cell as text");
-    view->add_option("bank", viewBank, "bank file")->required();
-    view->add_option("-o,--output", viewOut, "PNG file for a sheet of all 8,192 cells");
-    view->add_option("--char", viewChar, "one code unit to print as text, e.g. U+4123");
+    view->add_option("bank", viewOpts.bank, "bank file")->required();
+    view->add_option("-o,--output", viewOpts.out,
+                     "PNG file for a sheet of all 8,192 cells, 16 a row, rows and columns "
+                     "labelled");
+    view->add_option("--scale", viewOpts.scale, "the sheet's pixels this many times larger")
+        ->check(CLI::Range(1, 8));
+    view->add_option("--char", viewOpts.charText,
+                     "one code unit to print as text: U+4123, or the character itself");
+    view->add_option("--first", viewOpts.firstText,
+                     "the bank's first code unit, for a file not named as one of the five banks");
 
     std::string exportDir = ".", exportOut;
     auto* exportCmd = app.add_subcommand(
@@ -585,5 +680,5 @@ int RunCli(int argc, char** argv) {
         return Preview(previewFont, previewOut);
     if (*exportCmd)
         return Export(exportDir, exportOut);
-    return View(viewBank, viewOut, viewChar);
+    return View(viewOpts);
 }

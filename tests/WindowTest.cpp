@@ -374,6 +374,26 @@ private slots:
         QVERIFY(ink > 100);
     }
 
+    void hintingChosenInTheDialogReachesPreviewAndBanks() {
+        TForm1& f = *form_;
+        TempDir dir, batch;
+        WhenModal<FontDialogWindow>([](FontDialogWindow* d) {
+            d->SelectFont(QFont(QStringLiteral("WenQuanYi Zen Hei"), 9)); // 12 pixels
+            d->SelectHinting(THinting::Auto);
+            d->accept();
+        });
+        f.ButtonFont->click();
+        QCOMPARE(f.FontDialog1->Font.Hinting, THinting::Auto);
+        QVERIFY(f.ButtonCreate->isEnabled());
+        QCOMPARE(CreateIn(f, dir), QString());
+        const auto r = Run({kCli, "make", "--font", "WenQuanYi Zen Hei", "--size", "9",
+                            "--hinting", "auto", "-o", batch.path()});
+        QCOMPARE(r.status, 0);
+        for (const BankSpec& b : kBankTable)
+            QVERIFY2(ReadBytes(dir / b.FileName) == ReadBytes(batch / b.FileName), b.FileName);
+        CheckPreviewIsTheBanks(f, dir);
+    }
+
     void collectionFileAsksWhichFace() {
         TForm1& f = *form_;
         const QString ttc = QStringLiteral("/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc");

@@ -343,7 +343,12 @@ TEST(Cli, BadInputGivesOneLineAndNoFiles) {
         {{"make", "--height", "0", "-o", dir / "out"}, "--height"},
         {{"make", "--size", "9", "--height", "12", "-o", dir / "out"}, "excludes"},
         {{"make", "--bogus"}, "--bogus"},
-        {{"make", "-o", dir / "nowhere"}, "not a directory"},
+        {{"make", "-o", dir / "nowhere"}, "no such directory"},
+        {{"make", "-o", dir / "notes.txt"}, "not a directory"},
+        {{"make", "--size", "1.5"}, "--size: takes a whole number of points, not 1.5"},
+        {{"make", "--size", "abc"}, "--size: abc is not a number"},
+        {{"make", "--size", "0"}, "--size: 0 is out of range: from 1 to 192 points"},
+        {{"make", "--height", "9999999"}, "--height: 9999999 is out of range"},
         {{"frobnicate"}, "frobnicate"},
         {{}, "subcommand"},
         {{"view", dir / "short.bin", "--char", "U+0041"}, "not a font bank (1000 bytes"},
@@ -410,16 +415,21 @@ TEST(Cli, ThreadsDoNotChangeTheBytes) {
 }
 
 TEST(Cli, PreviewWritesThePictureTheWindowShows) {
+    // A refused font's preview shows the window's message, which a tiny
+    // font draws barely legibly: the command says it on stderr too and ends
+    // with make's status for a refused font.
     TempDir dir;
     struct Case {
         const char* height;
-        const char* says; // printed for a refused font
+        int status;
+        const char* says; // on stderr
     };
-    for (Case c : {Case{"15", ""}, Case{"20", "フォントが大きすぎます。"}}) {
+    for (Case c : {Case{"15", 0, ""}, Case{"20", 3, "フォントが大きすぎます。"},
+                   Case{"1", 3, "フォントが小さすぎます。 (text height 1 px"}}) {
         const std::string png = dir / (std::string("preview-") + c.height + ".png");
         const auto r = Cli({"preview", "--font", "IPAGothic", "--height", c.height, "-o", png});
-        ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+        EXPECT_EQ(r.status, c.status) << c.height << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         const auto bytes = ReadBytes(png);
         ASSERT_GT(bytes.size(), 24u);
         // IHDR: width and height, big-endian, at bytes 16 and 20.
@@ -429,4 +439,21 @@ TEST(Cli, PreviewWritesThePictureTheWindowShows) {
         EXPECT_EQ(be32(16), 320);
         EXPECT_EQ(be32(20), 64);
     }
+}
+
+TEST(Cli, ABitmapFontAtASizeItHasNoStrikeForSaysWhichItDraws) {
+    TempDir dir, out;
+    BdfFont bits;
+    bits.Glyphs = {{'A', std::vector<std::string>(16, "#......#")}};
+    WriteBdf(dir / "bits.bdf", bits);
+    const auto r = Cli({"make", "--font", dir / "bits.bdf", "--height", "12", "--no-fallback",
+                        "-o", out.path()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("bits.bdf is a bitmap font with strikes of 16 px and none of 12 px; "
+                         "drawing its 16 px strike"),
+              std::string::npos)
+        << r.err;
+    const auto exact = Cli({"make", "--font", dir / "bits.bdf", "--height", "16", "--no-fallback",
+                            "-o", out.path()});
+    EXPECT_EQ(exact.err.find("strike"), std::string::npos) << exact.err;
 }

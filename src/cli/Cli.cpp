@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include <bit>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -38,15 +39,37 @@ constexpr const char* kNameRules =
     "monospace, Sans, ...), or a Windows Japanese family (MS UI Gothic, MS Gothic, MS PGothic, "
     "MS Mincho, MS PMincho, Meiryo, Yu Gothic), which stands for an installed Japanese family.";
 
+// A whole number from lo to hi, with a message that says what is wrong.
+CLI::Validator WholeNumber(int lo, int hi, const std::string& unit) {
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            const bool digits =
+                !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+            if (!digits) {
+                char* end = nullptr;
+                std::strtod(text.c_str(), &end);
+                const bool number = !text.empty() && end && *end == '\0';
+                return number ? "takes a whole number of " + unit + ", not " + text
+                              : text + " is not a number";
+            }
+            const long v = text.size() > 6 ? long(hi) + 1 : std::stol(text);
+            if (v < lo || v > hi)
+                return text + " is out of range: from " + std::to_string(lo) + " to " +
+                       std::to_string(hi) + " " + unit;
+            return "";
+        },
+        "INT in [" + std::to_string(lo) + " - " + std::to_string(hi) + "]");
+}
+
 void AddFontOptions(CLI::App* cmd, FontOptions& o) {
     cmd->add_option(
         "--font", o.name,
         "FONT: family name, FILE or FILE:N (default: \"MS UI Gothic\", which stands for an "
         "installed Japanese family)");
     auto* size = cmd->add_option("--size", o.points, "size in points at 96 dpi (default 9)")
-                     ->check(CLI::Range(1, 192));
+                     ->transform(WholeNumber(1, 192, "points"));
     cmd->add_option("--height", o.pixels, "em height in pixels")
-        ->check(CLI::Range(1, 256))
+        ->transform(WholeNumber(1, 256, "pixels"))
         ->excludes(size);
     cmd->add_flag("--bold", o.bold, "bold (simulated when the face has no bold)");
     cmd->add_flag("--italic", o.italic, "italic (simulated when the face has no italic)");
@@ -133,6 +156,15 @@ Measured Measure(const TFont& font, bool fallback, TBitmap* preview) {
     std::printf("font: %s%s (family \"%s\", style \"%s\"), em %d px, %s\n", m.facts.File.c_str(),
                 face.c_str(), m.facts.Family.c_str(), m.facts.Style.c_str(), m.facts.Em,
                 SizeLabel(m.preview.Points, m.preview.TextHeight).c_str());
+    if (!m.facts.Strikes.empty() && m.facts.Em != font.EmPixels()) {
+        std::string sizes;
+        for (int s : m.facts.Strikes)
+            sizes += (sizes.empty() ? "" : ", ") + std::to_string(s);
+        std::fprintf(stderr,
+                     "warning: %s is a bitmap font with strikes of %s px and none of %d px; "
+                     "drawing its %d px strike\n",
+                     m.facts.File.c_str(), sizes.c_str(), font.EmPixels(), m.facts.Em);
+    }
     if (!m.facts.Encoding.empty())
         std::printf("encoding: %s, read through iconv: %d of the set's %d codes are in the font\n",
                     m.facts.Encoding.c_str(), m.facts.EncodingCodes, m.facts.EncodingSize);
@@ -282,7 +314,8 @@ platform::FileResult WriteReport(const std::string& path, const RunRecord& run,
 int Make(const FontOptions& o, const std::string& dir, int jobs, const std::string& report) {
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
-        std::fprintf(stderr, "error: %s: not a directory\n", dir.c_str());
+        std::fprintf(stderr, "error: %s: %s\n", dir.c_str(),
+                     fs::exists(dir, ec) ? "not a directory" : "no such directory");
         return kExitBadInput;
     }
     Measured m;
@@ -362,11 +395,18 @@ int Preview(const FontOptions& o, const std::string& out) {
     Measured m;
     if (!OpenAndMeasure(o, &preview, m))
         return kExitBadInput;
-    if (!m.preview.Accepted)
-        std::printf("%s\n", RefusalText(m.preview));
+    // A refused font's preview holds the message the window shows, drawn in
+    // that font (at a tiny size barely legible): the message goes to stderr
+    // too, and the status is make's for a refused font.
     if (auto r = platform::SavePng(preview, out); !r) {
         std::fprintf(stderr, "error: %s: %s\n", out.c_str(), r.Reason.c_str());
         return kExitBankFailed;
+    }
+    if (!m.preview.Accepted) {
+        std::fprintf(stderr, "error: %s (text height %d px; the cell takes %d to %d px)\n",
+                     RefusalText(m.preview), m.preview.TextHeight, kMinTextHeight,
+                     kMaxTextHeight);
+        return kExitRefused;
     }
     return kExitOk;
 }

@@ -214,6 +214,17 @@ int Face::FittingEm(int maxEm, int maxLine) {
     return s.y_ppem > 0 ? int((s.y_ppem + 32) >> 6) : s.height;
 }
 
+std::vector<int> Face::StrikeSizes() const {
+    std::vector<int> sizes;
+    if (FT_IS_SCALABLE(face_) && face_->units_per_EM > 0)
+        return sizes;
+    for (int i = 0; i < face_->num_fixed_sizes; ++i) {
+        const FT_Bitmap_Size& s = face_->available_sizes[i];
+        sizes.push_back(s.y_ppem > 0 ? int((s.y_ppem + 32) >> 6) : s.height);
+    }
+    return sizes;
+}
+
 void Face::Metrics() {
     const bool scalable = FT_IS_SCALABLE(face_) && face_->units_per_EM > 0;
     auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));

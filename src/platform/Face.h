@@ -90,6 +90,8 @@ public:
     // descent) is at most maxLine; for a bitmap-only face the largest strike
     // that fits, else the smallest. The face keeps its own size.
     int FittingEm(int maxEm, int maxLine);
+    // A bitmap-only face's strike sizes (ems in pixels); empty for outlines.
+    std::vector<int> StrikeSizes() const;
 
     // The glyph index of a Unicode code point, 0 when the face has none.
     unsigned GlyphIndex(char32_t cp) const;

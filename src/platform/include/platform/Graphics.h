@@ -198,6 +198,7 @@ struct TFontFacts {
     std::string Style;        // the face's style name ("Regular", "Bold", ...)
     bool Substituted = false; // the family differs from the name asked for
     std::string Substitution; // how it was chosen when Substituted
+    std::vector<int> Strikes; // a bitmap-only face's strike sizes in pixels; empty for outlines
     std::string Encoding;     // a legacy set the font is read through, or empty
     int EncodingCodes = 0;    // how many codes of that set the font maps
     int EncodingSize = 0;     // how many the set has

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -203,6 +204,31 @@ private slots:
             while (next && !order.contains(next))
                 next = next->nextInFocusChain();
             QCOMPARE(next, order[i + 1]);
+        }
+    }
+
+    void windowFontIsAProportionalJapaneseFaceThatShowsEveryCaption() {
+        // "ＭＳ Ｐゴシック" has no alias here: the Windows-family table gives a
+        // proportional Japanese family, and every caption fits its control.
+        TForm1& f = *form_;
+        QVERIFY2(f.font().families().contains(QStringLiteral("IPAPGothic")),
+                 qPrintable(f.font().families().join(',')));
+        const QFontMetrics fm(f.font());
+        // The caption's ink, colon included, lies inside the 55-pixel label.
+        const QRect ink = fm.tightBoundingRect(f.Label1->text());
+        QVERIFY2(ink.left() >= 0 && ink.right() < f.Label1->width(),
+                 qPrintable(QString::number(ink.right()) + " " + QFontInfo(f.font()).family()));
+        for (QPushButton* b : {f.ButtonFont, f.ButtonCreate})
+            QVERIFY2(fm.horizontalAdvance(b->text()) + 6 <= b->width(), qPrintable(b->text()));
+    }
+
+    void bothProgramsSayTheirVersion() {
+        for (const std::string& prog : {kCli, std::string(GLYPHSMITH_GUI)}) {
+            const auto r = Run({prog, "--version"});
+            QCOMPARE(r.status, 0);
+            QVERIFY2(QString::fromStdString(r.out).contains(QRegularExpression(
+                         "^glyphsmith(-cli)? \\d+\\.\\d+\\.\\d+ \\(FreeType \\d+\\.\\d+\\.\\d+\\)\n$")),
+                     r.out.c_str());
         }
     }
 

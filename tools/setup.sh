@@ -7,11 +7,11 @@ cd "$(dirname "$0")/.."
 packages=(
   g++ cmake make pkg-config
   libfreetype-dev libfontconfig-dev libpng-dev libcli11-dev libicu-dev
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev qt6-translations-l10n
   libgtest-dev libbenchmark-dev
   fonts-unifont fonts-dejavu-core fonts-ipafont-gothic
   xfonts-shinonome fonts-wqy-zenhei
-  strace
+  strace help2man desktop-file-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,7 @@
 #include "Cli.h"
 
+#include "Version.h"
+
 #include "bank/Bank.h"
 #include "bank/Preview.h"
 #include "platform/FileIO.h"
@@ -319,6 +321,7 @@ int Make(const FontOptions& o, const std::string& dir, int jobs, const std::stri
         return kExitBadInput;
     }
     Measured m;
+    std::printf("glyphsmith-cli %s, FreeType %s\n", kGlyphsmithVersion, FreeTypeVersion().c_str());
     const auto font = OpenAndMeasure(o, nullptr, m);
     if (!font)
         return kExitBadInput;
@@ -655,6 +658,9 @@ int RunCli(int argc, char** argv) {
     platform::RemoveTemporariesOnSignals();
     CLI::App app{"glyphsmith-cli: turns a font into the five 16x16 font bank files of the Corvane "
                  "target, without a window"};
+    const std::string version = std::string("glyphsmith-cli ") + kGlyphsmithVersion +
+                                " (FreeType " + FreeTypeVersion() + ")";
+    app.set_version_flag("--version", version);
     app.require_subcommand(1);
 
     FontOptions makeFont, previewFont;
@@ -709,6 +715,8 @@ int RunCli(int argc, char** argv) {
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         std::fprintf(stderr, "error: %s (see --help)\n", e.what());

@@ -95,6 +95,15 @@ std::vector<UnicodeBlock> BlocksBelow(char32_t end) {
     return blocks;
 }
 
+std::string FreeTypeVersion() {
+    platform::Library lib;
+    if (!lib.lib)
+        return "unknown";
+    FT_Int major = 0, minor = 0, patch = 0;
+    FT_Library_Version(lib.lib, &major, &minor, &patch);
+    return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
+}
+
 void ForgetFonts() {
     platform::ForgetThreadFonts();
 }

@@ -9,6 +9,8 @@
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -17,17 +19,26 @@
 
 namespace {
 
+// Our own labels in the language Qt's own parts of the dialog speak: the
+// system's, Japanese or English.
+QString Tr(const char* japanese, const char* english) {
+    return QString::fromUtf8(QLocale().language() == QLocale::Japanese ? japanese : english);
+}
+
 struct NamedColour {
-    const char* name;
-    TColor color; // 0x00BBGGRR
+    const char* name;     // in English
+    const char* japanese; // and in Japanese
+    TColor color;         // 0x00BBGGRR
 };
 
 // The sixteen colours a font dialog offers.
 constexpr NamedColour kColours[] = {
-    {"Black", 0x000000},  {"Maroon", 0x000080},  {"Green", 0x008000}, {"Olive", 0x008080},
-    {"Navy", 0x800000},   {"Purple", 0x800080},  {"Teal", 0x808000},  {"Gray", 0x808080},
-    {"Silver", 0xC0C0C0}, {"Red", 0x0000FF},     {"Lime", 0x00FF00},  {"Yellow", 0x00FFFF},
-    {"Blue", 0xFF0000},   {"Fuchsia", 0xFF00FF}, {"Aqua", 0xFFFF00},  {"White", 0xFFFFFF},
+    {"Black", "黒", 0x000000},     {"Maroon", "栗色", 0x000080},   {"Green", "緑", 0x008000},
+    {"Olive", "オリーブ", 0x008080}, {"Navy", "濃紺", 0x800000},     {"Purple", "紫", 0x800080},
+    {"Teal", "青緑", 0x808000},    {"Gray", "灰色", 0x808080},     {"Silver", "銀色", 0xC0C0C0},
+    {"Red", "赤", 0x0000FF},       {"Lime", "ライム", 0x00FF00},   {"Yellow", "黄", 0x00FFFF},
+    {"Blue", "青", 0xFF0000},      {"Fuchsia", "赤紫", 0xFF00FF},  {"Aqua", "水色", 0xFFFF00},
+    {"White", "白", 0xFFFFFF},
 };
 
 QColor ToQColor(TColor c) {
@@ -51,25 +62,29 @@ QFont ToQFont(const TFont& f) {
 }
 
 FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("フォント"));
+    setWindowTitle(Tr("フォント", "Font"));
     chooser_ = new QFontDialog(this);
     chooser_->setWindowFlags(Qt::Widget);
     chooser_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     chooser_->setCurrentFont(ToQFont(initial));
+    // The sample shows kana and kanji, the characters the banks are made for.
+    for (auto* sample : chooser_->findChildren<QLineEdit*>())
+        if (sample->text() == QStringLiteral("AaBbYyZz"))
+            sample->setText(QStringLiteral("あア亜漢 AaBbYyZz"));
 
     colour_ = new QComboBox(this);
     for (const NamedColour& c : kColours) {
         QPixmap swatch(12, 12);
         swatch.fill(ToQColor(c.color));
-        colour_->addItem(QIcon(swatch), QString::fromLatin1(c.name), c.color);
+        colour_->addItem(QIcon(swatch), Tr(c.japanese, c.name), c.color);
     }
     SelectColor(initial.Color);
 
     // For fonts whose own hinting drops strokes at small sizes.
     hinting_ = new QComboBox(this);
-    hinting_->addItem(QStringLiteral("フォント自身"), int(THinting::Native));
-    hinting_->addItem(QStringLiteral("自動 (FreeType)"), int(THinting::Auto));
-    hinting_->addItem(QStringLiteral("なし"), int(THinting::None));
+    hinting_->addItem(Tr("フォント自身", "The font's own"), int(THinting::Native));
+    hinting_->addItem(Tr("自動 (FreeType)", "Auto (FreeType)"), int(THinting::Auto));
+    hinting_->addItem(Tr("なし", "None"), int(THinting::None));
     SelectHinting(initial.Hinting);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -77,7 +92,7 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     // A font file in place of a family.
-    fileButton_ = new QPushButton(QStringLiteral("ファイル..."), this);
+    fileButton_ = new QPushButton(Tr("ファイル...", "File..."), this);
     fileLabel_ = new QLabel(this);
     connect(fileButton_, &QPushButton::clicked, this, [this] {
         const QString name = AskForFontFile();
@@ -92,9 +107,9 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
     // The fallback faces, in order.
     fallbacks_ = new QListWidget(this);
     fallbacks_->setMaximumHeight(80);
-    addFamily_ = new QPushButton(QStringLiteral("ファミリーを追加"), this);
-    addFile_ = new QPushButton(QStringLiteral("ファイルを追加..."), this);
-    remove_ = new QPushButton(QStringLiteral("削除"), this);
+    addFamily_ = new QPushButton(Tr("ファミリーを追加", "Add family"), this);
+    addFile_ = new QPushButton(Tr("ファイルを追加...", "Add file..."), this);
+    remove_ = new QPushButton(Tr("削除", "Remove"), this);
     connect(addFamily_, &QPushButton::clicked, this,
             [this] { AddFallback(chooser_->currentFont().family()); });
     connect(addFile_, &QPushButton::clicked, this, [this] {
@@ -112,10 +127,10 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
     fileRow->addWidget(fileButton_);
     fileRow->addWidget(fileLabel_, 1);
     auto* colourRow = new QHBoxLayout;
-    colourRow->addWidget(new QLabel(QStringLiteral("色:"), this));
+    colourRow->addWidget(new QLabel(Tr("色:", "Colour:"), this));
     colourRow->addWidget(colour_);
     colourRow->addSpacing(16);
-    colourRow->addWidget(new QLabel(QStringLiteral("ヒンティング:"), this));
+    colourRow->addWidget(new QLabel(Tr("ヒンティング:", "Hinting:"), this));
     colourRow->addWidget(hinting_);
     colourRow->addStretch();
     auto* fallbackButtons = new QVBoxLayout;
@@ -130,7 +145,8 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
     layout->addWidget(chooser_);
     layout->addLayout(fileRow);
     layout->addLayout(colourRow);
-    layout->addWidget(new QLabel(QStringLiteral("代替フォント (フォントにない文字に使う順):"), this));
+    layout->addWidget(new QLabel(Tr("代替フォント (フォントにない文字に使う順):",
+                                         "Fallback fonts (for characters the font lacks, in order):"), this));
     layout->addLayout(fallbackRow);
     layout->addWidget(buttons);
 }
@@ -147,12 +163,12 @@ void FontDialogWindow::SelectFile(const QString& name) {
 }
 
 QString FontDialogWindow::AskForFontFile() {
-    QFileDialog files(this, QStringLiteral("フォントファイル"));
+    QFileDialog files(this, Tr("フォントファイル", "Font file"));
     files.setOption(QFileDialog::DontUseNativeDialog);
     files.setFileMode(QFileDialog::ExistingFile);
-    files.setNameFilters({QStringLiteral("フォント (*.ttf *.otf *.ttc *.otc *.pcf *.pcf.gz *.bdf "
+    files.setNameFilters({Tr("フォント", "Fonts") + QStringLiteral(" (*.ttf *.otf *.ttc *.otc *.pcf *.pcf.gz *.bdf "
                                          "*.bdf.gz *.pfa *.pfb *.woff *.woff2)"),
-                          QStringLiteral("すべてのファイル (*)")});
+                          Tr("すべてのファイル", "All files") + QStringLiteral(" (*)")});
     if (files.exec() != QDialog::Accepted || files.selectedFiles().isEmpty())
         return {};
     const QString path = files.selectedFiles().first();
@@ -165,8 +181,9 @@ QString FontDialogWindow::AskForFontFile() {
         items << QString::number(i) + QStringLiteral(": ") + QString::fromStdString(faces[i]);
     bool ok = false;
     const QString item =
-        QInputDialog::getItem(this, QStringLiteral("フォントファイル"),
-                              QStringLiteral("このファイルには複数のフォントがあります:"), items, 0,
+        QInputDialog::getItem(this, Tr("フォントファイル", "Font file"),
+                              Tr("このファイルには複数のフォントがあります:",
+                                 "This file holds several fonts:"), items, 0,
                               false, &ok);
     if (!ok)
         return {};

@@ -1,9 +1,17 @@
 // The process entry: the application, its main window, the message loop.
 #include "Unit1.h"
+#include "Version.h"
 #include "platform/FileIO.h"
+#include "platform/Fonts.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
+
+#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -28,8 +36,33 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
+    // The window takes no arguments; --version and --help answer without one.
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--version") {
+            std::printf("glyphsmith %s (FreeType %s)\n", kGlyphsmithVersion,
+                        FreeTypeVersion().c_str());
+            return 0;
+        }
+        if (arg == "--help") {
+            std::printf("Usage: glyphsmith\n"
+                        "Glyphsmith for Corvane: the window that turns a font into the five 16x16\n"
+                        "font bank files of the Corvane target.\n\n"
+                        "Choose a font with \"フォント選択\"; \"ファイル作成\" writes the banks into\n"
+                        "the current directory. glyphsmith-cli does the same without a window.\n\n"
+                        "Options:\n"
+                        "  --help     show this text and exit\n"
+                        "  --version  show the version and exit\n");
+            return 0;
+        }
+    }
     platform::RemoveTemporariesOnSignals();
     TApplication app(argc, argv);
+    // Qt's own dialogs in the system's language, as the labels we add to them.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTranslator);
     try {
         TForm1 form;
         Form1 = &form;

@@ -61,6 +61,10 @@ struct UnicodeBlock {
 };
 std::vector<UnicodeBlock> BlocksBelow(char32_t end);
 
+// The version of the FreeType library drawing the glyphs ("2.12.1"): it
+// decides the pixels, so a run names it.
+std::string FreeTypeVersion();
+
 // Closes every font this thread has open; the next draw opens its font anew
 // (a font file that changed on disk is read again).
 void ForgetFonts();

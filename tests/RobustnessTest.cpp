@@ -231,29 +231,21 @@ namespace {
 
 // A bitmap-only font in BDF, 8x16 cells, ascent 14, descent 2, mapping 'A'
 // and U+3042 (16 wide); registry chooses whether its map is Unicode.
-std::string Bdf(const char* registry) {
-    std::string s =
-        std::string("STARTFONT 2.1\nFONT -test-bits-medium-r-normal--16-160-75-75-c-80-") +
-        registry +
-        "-1\nSIZE 16 75 75\nFONTBOUNDINGBOX 16 16 0 -2\nSTARTPROPERTIES 4\nFONT_ASCENT 14\n"
-        "FONT_DESCENT 2\nCHARSET_REGISTRY \"" +
-        registry +
-        "\"\nCHARSET_ENCODING \"1\"\n"
-        "ENDPROPERTIES\nCHARS 2\n";
-    s += "STARTCHAR A\nENCODING 65\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 8 16 0 -2\nBITMAP\n";
-    for (const char* row : {"00", "00", "18", "24", "42", "42", "42", "7E", "42", "42", "42", "42",
-                            "00", "00", "FF", "00"})
-        s += std::string(row) + "\n";
-    s += "ENDCHAR\nSTARTCHAR wide\nENCODING 12354\nSWIDTH 1000 0\nDWIDTH 16 0\nBBX 16 16 0 "
-         "-2\nBITMAP\n";
-    for (int i = 0; i < 16; ++i)
-        s += i == 0 || i == 15 ? "FFFF\n" : "8001\n";
-    s += "ENDCHAR\nENDFONT\n";
-    return s;
-}
-
-void WriteText(const std::string& path, const std::string& text) {
-    WriteBytes(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+void WriteBits(const std::string& path, const char* registry) {
+    BdfFont f;
+    f.Registry = registry;
+    std::vector<std::string> a;
+    for (unsigned row : {0x00, 0x00, 0x18, 0x24, 0x42, 0x42, 0x42, 0x7E, 0x42, 0x42, 0x42, 0x42,
+                         0x00, 0x00, 0xFF, 0x00}) {
+        std::string r;
+        for (int x = 7; x >= 0; --x)
+            r += (row >> x) & 1 ? '#' : '.';
+        a.push_back(r);
+    }
+    std::vector<std::string> box(16, "#..............#");
+    box.front() = box.back() = "################";
+    f.Glyphs = {{'A', a}, {0x3042, box}};
+    WriteBdf(path, f);
 }
 
 // A copy of a TrueType font with its head table's unitsPerEm replaced.
@@ -279,8 +271,8 @@ constexpr const char* kStrangeFonts[] = {
 
 void WriteStrangeFonts(const TempDir& dir) {
     const auto dejavu = ReadBytes(kDejaVuSans);
-    WriteText(dir / "bits.bdf", Bdf("ISO10646"));
-    WriteText(dir / "no-unicode-map.bdf", Bdf("FontSpecific"));
+    WriteBits(dir / "bits.bdf", "ISO10646");
+    WriteBits(dir / "no-unicode-map.bdf", "FontSpecific");
     WriteBytes(dir / "tiny-units-per-em.ttf", WithUnitsPerEm(dejavu, 16));
     WriteBytes(dir / "zero-units-per-em.ttf", WithUnitsPerEm(dejavu, 0));
     WriteBytes(dir / "empty.ttf", {});
@@ -321,7 +313,7 @@ std::string CellOf(const std::string& fontPath, int height, std::uint16_t cu, TD
 
 TEST(HostileFonts, BitmapOnlyFontsDrawTheirOwnStrike) {
     TempDir dir;
-    WriteText(dir / "bits.bdf", Bdf("ISO10646"));
+    WriteBits(dir / "bits.bdf", "ISO10646");
     TDrawInfo info;
     // At a 12-pixel em the 16-pixel strike is the nearest: drawn as it is.
     EXPECT_EQ(CellOf(dir / "bits.bdf", -12, 'A', &info),

@@ -605,8 +605,9 @@ int View(const ViewOptions& o) {
     const unsigned last = first + unsigned(kGlyphsPerBank) - 1;
 
     if (!o.charText.empty()) {
+        // One character is itself ("A", "ア"); anything longer a code unit.
         std::optional<char32_t> cu = SingleCharacter(o.charText);
-        if (!cu || (o.charText.size() > 1 && ParseCodeUnit(o.charText)))
+        if (!cu)
             cu = ParseCodeUnit(o.charText);
         if (!cu) {
             std::fprintf(stderr,

@@ -50,6 +50,35 @@ template <typename W> QPointer<QTimer> WhenModal(std::function<void(W*)> act) {
     return timer;
 }
 
+// Answers the next file dialog with path, again on every tick until it
+// closes; before runs once, just before the first answer.
+void AnswerFileDialog(const QString& path, std::function<void()> before = {}) {
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    auto acted = std::make_shared<bool>(false);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!files) {
+            if (*acted) {
+                timer->stop();
+                timer->deleteLater();
+            }
+            return;
+        }
+        if (!*acted && before)
+            before();
+        *acted = true;
+        // selectFile leaves the name box alone while it has the focus, as it
+        // may on the offscreen platform: type the path into it instead.
+        if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name->setText(path);
+        else
+            files->selectFile(path);
+        static_cast<QDialog*>(files)->accept(); // QFileDialog hides it
+    });
+    timer->start();
+}
+
 // Answers the font dialog: a family at a point size, styles, a colour.
 void AnswerFontDialog(const QString& family, int points, bool accept = true,
                       std::function<void(QFont&)> style = {}, TColor colour = clBlack) {
@@ -368,10 +397,7 @@ private slots:
         QString chosenInDialog;
         WhenModal<FontDialogWindow>([=, &chosenInDialog](FontDialogWindow* d) {
             d->SelectFont(QFont(QStringLiteral("IPAGothic"), 12)); // 12 pt: a 16-pixel em
-            WhenModal<QFileDialog>([=](QFileDialog* files) {
-                files->selectFile(kanji);
-                static_cast<QDialog*>(files)->accept(); // QFileDialog hides it
-            });
+            AnswerFileDialog(kanji);
             d->FileButton()->click();
             chosenInDialog = d->File();
             d->AddFallback(half);
@@ -425,15 +451,13 @@ private slots:
         const QString ttc = QStringLiteral("/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc");
         qsizetype faceCount = 0;
         WhenModal<FontDialogWindow>([=, &faceCount](FontDialogWindow* d) {
-            WhenModal<QFileDialog>([=, &faceCount](QFileDialog* files) {
+            AnswerFileDialog(ttc, [&faceCount] {
                 WhenModal<QInputDialog>([&faceCount](QInputDialog* faces) {
                     faceCount = faces->comboBoxItems().size();
                     if (faceCount > 2)
                         faces->setTextValue(faces->comboBoxItems().at(2));
                     faces->accept();
                 });
-                files->selectFile(ttc);
-                static_cast<QDialog*>(files)->accept(); // QFileDialog hides it
             });
             d->FileButton()->click();
             d->accept();

@@ -4,7 +4,9 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <initializer_list>
 
 namespace platform {
 
@@ -14,7 +16,13 @@ namespace {
 // gives none or more than one.
 class Decoder {
 public:
-    explicit Decoder(const char* from) : cd_(iconv_open("UTF-32LE", from)) {}
+    explicit Decoder(const char* from) : cd_(iconv_open("UTF-32LE", from)) {
+        if (cd_ == reinterpret_cast<iconv_t>(-1))
+            error_ = std::string("the system's iconv cannot convert from ") + from + " (" +
+                     std::strerror(errno) + ")";
+    }
+    // Why the converter could not be opened, or empty.
+    const std::string& Error() const { return error_; }
     ~Decoder() {
         if (cd_ != reinterpret_cast<iconv_t>(-1))
             iconv_close(cd_);
@@ -42,6 +50,7 @@ public:
 
 private:
     iconv_t cd_;
+    std::string error_;
 };
 
 void Add(LegacyCharset& set, std::uint16_t code, char32_t cp) {
@@ -52,8 +61,21 @@ void Add(LegacyCharset& set, std::uint16_t code, char32_t cp) {
     set.Unicode.push_back(cp);
 }
 
+// A set some of whose converters are missing maps nothing, with the reason:
+// half a set would draw a font with glyphs silently missing.
+void Check(LegacyCharset& set, std::initializer_list<const Decoder*> used) {
+    for (const Decoder* d : used)
+        if (!d->Error().empty()) {
+            set.Error = d->Error();
+            std::fill(set.Code.begin(), set.Code.end(), 0);
+            set.All.clear();
+            set.Unicode.clear();
+            return;
+        }
+}
+
 LegacyCharset MakeJisX0208() {
-    LegacyCharset set{"JIS X 0208", std::vector<std::uint16_t>(0x10000, 0), {}, {}};
+    LegacyCharset set{"JIS X 0208", std::vector<std::uint16_t>(0x10000, 0), {}, {}, {}};
     Decoder eucJp("EUC-JP");
     for (unsigned row = 0x21; row <= 0x7E; ++row)
         for (unsigned cell = 0x21; cell <= 0x7E; ++cell) {
@@ -61,11 +83,12 @@ LegacyCharset MakeJisX0208() {
                                           static_cast<unsigned char>(cell | 0x80)};
             Add(set, static_cast<std::uint16_t>(row << 8 | cell), eucJp(euc, 2));
         }
+    Check(set, {&eucJp});
     return set;
 }
 
 LegacyCharset MakeJisX0201() {
-    LegacyCharset set{"JIS X 0201", std::vector<std::uint16_t>(0x10000, 0), {}, {}};
+    LegacyCharset set{"JIS X 0201", std::vector<std::uint16_t>(0x10000, 0), {}, {}, {}};
     Decoder roman("ISO646-JP"), eucJp("EUC-JP");
     for (unsigned b = 0x20; b <= 0x7E; ++b) {
         const unsigned char one = static_cast<unsigned char>(b);
@@ -75,6 +98,7 @@ LegacyCharset MakeJisX0201() {
         const unsigned char kana[2] = {0x8E, static_cast<unsigned char>(b)};
         Add(set, static_cast<std::uint16_t>(b), eucJp(kana, 2));
     }
+    Check(set, {&roman, &eucJp});
     return set;
 }
 

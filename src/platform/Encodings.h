@@ -16,6 +16,9 @@ struct LegacyCharset {
     std::vector<std::uint16_t> Code; // 0x10000 entries
     std::vector<std::uint16_t> All;  // the set's codes, ascending
     std::vector<char32_t> Unicode;   // the code point of each of All
+    // Why the set cannot be read (a converter the system lacks); empty when
+    // it can. A set with an error maps nothing.
+    std::string Error;
 };
 
 // JIS X 0208 (row and cell as 0x2121..0x7E7E), through iconv's EUC-JP.

@@ -7,10 +7,15 @@
 #include FT_FONT_FORMATS_H
 #include FT_OUTLINE_H
 #include FT_SYNTHESIS_H
+#include FT_SFNT_NAMES_H
+#include FT_TRUETYPE_IDS_H
 #include FT_TRUETYPE_TABLES_H
+
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -26,9 +31,24 @@ constexpr int kMaxImageSide = 512;
 // taken to have kept its strokes without rendering it unhinted.
 constexpr double kInkKeptWithoutLook = 1.1;
 
+// FreeType's own texts for its errors, from its error list (the library's
+// FT_Error_String is empty unless FreeType was built with them).
+struct FtErrorName {
+    int code;
+    const char* text;
+};
+#undef FTERRORS_H_
+#define FT_ERRORDEF(e, v, s) {v, s},
+#define FT_ERROR_START_LIST {
+#define FT_ERROR_END_LIST {0, nullptr}};
+constexpr FtErrorName kFtErrors[] =
+#include FT_ERRORS_H
+
 std::string FtErrorText(FT_Error e) {
-    const char* s = FT_Error_String(e);
-    return s ? std::string(s) : "FreeType error " + std::to_string(e);
+    for (const FtErrorName& n : kFtErrors)
+        if (n.text && n.code == FT_ERROR_BASE(e))
+            return n.text;
+    return "FreeType error " + std::to_string(e);
 }
 
 } // namespace
@@ -72,9 +92,21 @@ std::string EncodingTag(FT_Encoding e) {
 
 Face::Face(std::shared_ptr<Library> lib, const std::string& file, int index, const TFont& request)
     : lib_(std::move(lib)), data_(FontBytes(file)) {
-    FT_Error e = data_->empty() ? FT_Err_Unknown_File_Format
-                                : FT_New_Memory_Face(lib_->lib, data_->data(),
-                                                     FT_Long(data_->size()), index, &face_);
+    // A face past the file's last is told apart before FreeType reads the
+    // number's upper bits as a variation instance.
+    FT_Error e = data_->empty() ? FT_Err_Unknown_File_Format : 0;
+    if (!e && index > 0) {
+        FT_Face probe = nullptr;
+        e = FT_New_Memory_Face(lib_->lib, data_->data(), FT_Long(data_->size()), -1, &probe);
+        if (!e) {
+            const long count = probe->num_faces;
+            FT_Done_Face(probe);
+            if (index >= count)
+                e = FT_Err_Invalid_Argument;
+        }
+    }
+    if (!e)
+        e = FT_New_Memory_Face(lib_->lib, data_->data(), FT_Long(data_->size()), index, &face_);
     if (e) {
         face_ = nullptr;
         // Too short or of no format FreeType knows: not a font at all.
@@ -269,6 +301,9 @@ void Face::ChooseCharmap(const std::string& file) {
     if (FT_Get_BDF_Charset_ID(face_, &encoding, &registry) == 0 && registry) {
         charset = std::string(registry) + "-" + (encoding ? encoding : "");
         legacy_ = CharsetForRegistry(registry, encoding ? encoding : "");
+        if (legacy_ && !legacy_->Error.empty())
+            throw EFontError(file + ": its encoding \"" + charset + "\" cannot be read: " +
+                             legacy_->Error);
         if (legacy_ && face_->num_charmaps > 0) {
             FT_Set_Charmap(face_, face_->charmaps[0]);
             encodingText_ = legacy_->Name + " (" + charset + ")";
@@ -281,6 +316,50 @@ void Face::ChooseCharmap(const std::string& file) {
         throw EFontError(file + ": has no character map, so no character can be found in it");
     throw EFontError(file + ": its encoding \"" + charset +
                      "\" cannot be read (Unicode, JIS X 0208 and JIS X 0201 fonts can)");
+}
+
+namespace {
+
+// Letters folded to lower case, blanks left out: how family names compare.
+std::string FoldedName(const std::string& s) {
+    std::string out;
+    for (char c : s)
+        if (c != ' ' && c != '\t')
+            out += char(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+} // namespace
+
+bool Face::HasFamilyName(const std::string& name) const {
+    const std::string want = FoldedName(name);
+    if (FoldedName(Family()) == want)
+        return true;
+    const FT_UInt count = FT_Get_Sfnt_Name_Count(face_);
+    for (FT_UInt i = 0; i < count; ++i) {
+        FT_SfntName n;
+        if (FT_Get_Sfnt_Name(face_, i, &n) != 0 ||
+            (n.name_id != TT_NAME_ID_FONT_FAMILY && n.name_id != TT_NAME_ID_TYPOGRAPHIC_FAMILY &&
+             n.name_id != TT_NAME_ID_WWS_FAMILY))
+            continue;
+        std::string text;
+        if (n.platform_id == TT_PLATFORM_APPLE_UNICODE || n.platform_id == TT_PLATFORM_MICROSOFT) {
+            for (FT_UInt k = 0; k + 1 < n.string_len; k += 2) {
+                char32_t u = char32_t(n.string[k]) << 8 | n.string[k + 1];
+                if (u >= 0xD800 && u <= 0xDBFF && k + 3 < n.string_len) {
+                    const char32_t lo = char32_t(n.string[k + 2]) << 8 | n.string[k + 3];
+                    u = 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00);
+                    k += 2;
+                }
+                text += EncodeUtf8(u);
+            }
+        } else {
+            text.assign(reinterpret_cast<const char*>(n.string), n.string_len);
+        }
+        if (FoldedName(text) == want)
+            return true;
+    }
+    return false;
 }
 
 int Face::LegacyCodesMapped() const {

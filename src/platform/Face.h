@@ -31,6 +31,7 @@ struct GlyphImage {
     int LineHeight = 0;
     bool LostStroke = false; // hinting lost a stroke the unhinted outline has
     bool FromBitmap = false; // a bitmap strike's glyph
+    bool NotRendered = false; // the face maps it, but FreeType could not load or render it
     std::vector<std::uint8_t> Ink;
 
     void Clear() {
@@ -40,6 +41,7 @@ struct GlyphImage {
         LineAscent = LineHeight = 0;
         LostStroke = false;
         FromBitmap = false;
+        NotRendered = false;
         Ink.clear();
     }
 };
@@ -76,6 +78,9 @@ public:
     int Ascent() const { return ascent_; }
     int Descent() const { return descent_; }
     std::string Family() const { return face_->family_name ? face_->family_name : ""; }
+    // Whether the face itself gives name as one of its family names (in any
+    // language of its name table), case and blanks aside.
+    bool HasFamilyName(const std::string& name) const;
     std::string Style() const { return face_->style_name ? face_->style_name : ""; }
     // For a font in a legacy set: its name and the font's charset properties
     // ("JIS X 0208 (JISX0208.1990-0)"), and how many of the set's codes the

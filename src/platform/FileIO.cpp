@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace platform {
 
@@ -61,6 +63,23 @@ bool WriteAll(int fd, const std::uint8_t* p, std::size_t n, int& err) {
 }
 
 } // namespace
+
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    const bool hasA = stat(a.c_str(), &sa) == 0, hasB = stat(b.c_str(), &sb) == 0;
+    if (hasA && hasB)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    if (hasA != hasB)
+        return false;
+    // Neither exists yet: the same name in the same folder.
+    auto where = [](const std::string& path) {
+        std::string dir, base;
+        SplitPath(path, dir, base);
+        char real[PATH_MAX];
+        return std::make_pair(realpath(dir.c_str(), real) ? std::string(real) : dir, base);
+    };
+    return where(a) == where(b);
+}
 
 // ---------------------------------------------------------------- Temporary files
 
@@ -231,24 +250,60 @@ FileResult ReplaceFile(const std::string& path, const void* data, std::size_t si
     return {};
 }
 
-FileResult ReadFile(const std::string& path, std::vector<std::uint8_t>& out) {
+std::string NotRegularFileText(unsigned mode) {
+    if (S_ISREG(mode))
+        return "";
+    if (S_ISDIR(mode))
+        return "is a directory";
+    if (S_ISFIFO(mode))
+        return "is a FIFO, not a regular file";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "is a device, not a regular file";
+    if (S_ISSOCK(mode))
+        return "is a socket, not a regular file";
+    return "is not a regular file";
+}
+
+FileResult ReadFile(const std::string& path, std::vector<std::uint8_t>& out, std::size_t maxSize,
+                    std::size_t* size) {
     out.clear();
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (size)
+        *size = 0;
+    // Not blocking: opening a FIFO must not wait for a writer. The type is
+    // checked on what was opened, so a link swapped meanwhile changes nothing.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return FileResult::Fail(ErrorText(errno));
     struct stat st {};
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        const int e = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    if (fstat(fd, &st) != 0) {
+        const int e = errno;
         close(fd);
         return FileResult::Fail(ErrorText(e));
     }
+    if (const std::string why = NotRegularFileText(st.st_mode); !why.empty()) {
+        close(fd);
+        return FileResult::Fail(why);
+    }
+    if (size)
+        *size = static_cast<std::size_t>(st.st_size);
+    auto tooLarge = [&](std::size_t n) {
+        close(fd);
+        out.clear();
+        return FileResult::Fail("too large (" + std::to_string(n) + " bytes; at most " +
+                                std::to_string(maxSize) + ")");
+    };
+    if (static_cast<std::size_t>(st.st_size) > maxSize)
+        return tooLarge(static_cast<std::size_t>(st.st_size));
     // Read straight into a buffer of the file's size; a file that grows
-    // meanwhile is read to its end.
-    out.resize(static_cast<std::size_t>(st.st_size) + 1);
+    // meanwhile is read to its end, but never past maxSize.
+    out.resize(std::min(static_cast<std::size_t>(st.st_size), maxSize) + 1);
     std::size_t have = 0;
     for (;;) {
-        if (have == out.size())
-            out.resize(out.size() * 2);
+        if (have == out.size()) {
+            if (have > maxSize)
+                return tooLarge(have);
+            out.resize(std::min(out.size() * 2, maxSize + 1));
+        }
         const ssize_t r = read(fd, out.data() + have, out.size() - have);
         if (r < 0) {
             if (errno == EINTR)
@@ -262,6 +317,8 @@ FileResult ReadFile(const std::string& path, std::vector<std::uint8_t>& out) {
             break;
         have += static_cast<std::size_t>(r);
     }
+    if (have > maxSize)
+        return tooLarge(have);
     out.resize(have);
     close(fd);
     return {};

@@ -23,13 +23,19 @@ constexpr off_t kMaxFontFile = off_t(256) << 20;
 } // namespace
 
 FontData FontBytes(const std::string& file) {
+    // Looked at without opening it: a FIFO or a device is refused here, and
+    // ReadFile refuses it again on what it opens.
     struct stat st {};
     if (stat(file.c_str(), &st) != 0)
-        throw EFontError(file + ": " + std::strerror(errno));
+        throw EFontError(file + ": " + (errno == ENOENT ? "no such font file"
+                                                        : std::string(std::strerror(errno))));
     if (S_ISDIR(st.st_mode))
         throw EFontError(file + ": is a directory, not a font file");
+    if (!S_ISREG(st.st_mode))
+        throw EFontError(file + ": " + NotRegularFileText(st.st_mode) + "; not read as a font");
     if (st.st_size > kMaxFontFile)
-        throw EFontError(file + ": too large for a font file");
+        throw EFontError(file + ": too large for a font file (" + std::to_string(st.st_size) +
+                         " bytes; at most " + std::to_string(kMaxFontFile) + ")");
     // Keyed by what tells a changed file: a new version is read anew.
     static std::mutex m;
     static std::map<std::tuple<std::string, dev_t, ino_t, off_t, long, long>,
@@ -42,7 +48,7 @@ FontData FontBytes(const std::string& file) {
         if (FontData d = it->second.lock())
             return d;
     auto bytes = std::make_shared<std::vector<std::uint8_t>>();
-    if (FileResult r = ReadFile(file, *bytes); !r)
+    if (FileResult r = ReadFile(file, *bytes, std::size_t(kMaxFontFile)); !r)
         throw EFontError(file + ": " + r.Reason);
     std::erase_if(cache, [](const auto& kv) { return kv.second.expired(); });
     cache[key] = bytes;

@@ -13,7 +13,8 @@ using FontData = std::shared_ptr<const std::vector<std::uint8_t>>;
 
 // The bytes of a font file. The same file, unchanged on disk, gives the same
 // bytes to every caller while any of them holds them. Throws EFontError naming
-// the file when it is missing, a directory, too large or unreadable.
+// the file when it is missing, a directory, a FIFO, a device or anything
+// but a regular file, too large, or unreadable; nothing waits on it.
 FontData FontBytes(const std::string& file);
 
 } // namespace platform

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <mutex>
 
 namespace {
 
@@ -43,16 +44,20 @@ bool LooksLikeFile(const std::string& name) {
 std::optional<FontFileName> ParseFontFileName(const std::string& name) {
     // "FILE:N", unless a file of the whole name exists.
     const auto colon = name.rfind(':');
+    struct stat st {};
     if (colon != std::string::npos && colon > 0 && colon + 1 < name.size() &&
-        name.size() - colon - 1 <= 4 &&
-        name.find_first_not_of("0123456789", colon + 1) == std::string::npos) {
-        struct stat st {};
-        const std::string path = name.substr(0, colon);
-        if (stat(name.c_str(), &st) != 0 && LooksLikeFile(path))
-            return FontFileName{path, std::stoi(name.substr(colon + 1))};
+        name.find('/', colon) == std::string::npos && stat(name.c_str(), &st) != 0) {
+        const std::string path = name.substr(0, colon), face = name.substr(colon + 1);
+        const bool digits = face.find_first_not_of("0123456789") == std::string::npos;
+        if (digits && LooksLikeFile(path))
+            return FontFileName{path, face.size() > 9 ? kNoSuchFace : std::stoi(face), {}};
+        // "font.ttc:-1", "font.ttc:abc": a face asked for in a form that
+        // names none, of a file that is there.
+        if (!digits && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            return FontFileName{path, 0, face};
     }
     if (LooksLikeFile(name))
-        return FontFileName{name, 0};
+        return FontFileName{name, 0, {}};
     return std::nullopt;
 }
 
@@ -80,6 +85,14 @@ std::vector<char32_t> CharsetCodePoints(const std::string& set) {
     return {};
 }
 
+std::string CharsetProblem(const std::string& set) {
+    if (set == platform::JisX0208().Name)
+        return platform::JisX0208().Error;
+    if (set == platform::JisX0201().Name)
+        return platform::JisX0201().Error;
+    return "no such set";
+}
+
 std::vector<UnicodeBlock> BlocksBelow(char32_t end) {
     std::vector<UnicodeBlock> blocks;
     int current = -1;
@@ -102,6 +115,25 @@ std::string FreeTypeVersion() {
     FT_Int major = 0, minor = 0, patch = 0;
     FT_Library_Version(lib.lib, &major, &minor, &patch);
     return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
+}
+
+namespace {
+
+std::mutex skippedLock;
+std::vector<std::string> skipped;
+
+} // namespace
+
+void platform::NoteSkippedFace(const std::string& label, const std::string& reason) {
+    std::string line = label + ": " + reason;
+    std::lock_guard<std::mutex> lock(skippedLock);
+    if (std::find(skipped.begin(), skipped.end(), line) == skipped.end())
+        skipped.push_back(std::move(line));
+}
+
+std::vector<std::string> SkippedFallbackFaces() {
+    std::lock_guard<std::mutex> lock(skippedLock);
+    return skipped;
 }
 
 void ForgetFonts() {

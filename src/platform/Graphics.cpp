@@ -1,6 +1,7 @@
 #include "platform/Graphics.h"
 
 #include "OpenFont.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -121,30 +122,6 @@ TRect Intersect(const TRect& a, const TRect& b) {
     return r;
 }
 
-// Decodes UTF-8; a malformed sequence stands for U+FFFD.
-std::u32string DecodeUtf8(const std::string& s) {
-    std::u32string out;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        const int extra = c < 0x80         ? 0
-                          : (c >> 5) == 6  ? 1
-                          : (c >> 4) == 14 ? 2
-                          : (c >> 3) == 30 ? 3
-                                           : -1;
-        char32_t cp = extra <= 0 ? c : c & (0x3F >> extra);
-        bool ok = extra >= 0 && i + extra < s.size();
-        for (int k = 1; ok && k <= extra; ++k) {
-            const unsigned char cc = static_cast<unsigned char>(s[i + k]);
-            ok = (cc >> 6) == 2;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        out.push_back(ok ? cp : 0xFFFD);
-        i += ok ? extra + 1 : 1;
-    }
-    return out;
-}
-
 } // namespace
 
 void TCanvas::Fill(const TRect& box, const TRect& clip) {
@@ -203,6 +180,7 @@ int TCanvas::Blit(const platform::GlyphImage& g, int x, int baseline, const TRec
     last_.FallbackFace = g.FallbackFace;
     last_.LostStroke = last_.LostStroke || g.LostStroke;
     last_.Bitmap = g.FromBitmap;
+    last_.NotRendered = last_.NotRendered || g.NotRendered;
     const int left = x + g.Left, top = baseline - g.Top;
     // Columns of the image inside the clip, the same for every row.
     const int from = std::clamp(clip.Left - left, 0, g.Width);

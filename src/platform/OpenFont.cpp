@@ -22,6 +22,10 @@ struct Source {
 Source Find(const TFont& font, const std::string& name) {
     Source s;
     if (auto f = ParseFontFileName(name)) {
+        if (!f->BadFace.empty())
+            throw EFontError(f->Path + ": \"" + f->BadFace +
+                             "\" is not a face number: FILE:N takes a whole number N, the "
+                             "faces counted from 0");
         s.file = f->Path;
         s.index = f->Face;
         return s;
@@ -86,6 +90,15 @@ std::shared_ptr<OpenFont> OpenFont::For(const TFont& font) {
     f->facts_.Substitution = main.match.How;
     f->face_ = CachedFace(main.file, main.index, font);
     f->facts_.Family = f->face_->Family();
+    // fontconfig answers from its cache: a file replaced since (another
+    // package taking over a shared file name) can hold another family.
+    if (main.match.How.empty() && !main.match.Substituted && !main.match.File.empty() &&
+        !f->face_->HasFamilyName(font.Name)) {
+        f->facts_.Substituted = true;
+        f->facts_.Substitution = "fontconfig named " + main.file + " for it, but that file's family "
+                                 "is \"" + f->facts_.Family +
+                                 "\"; fontconfig's cache may be out of date (fc-cache -f)";
+    }
     f->facts_.Style = f->face_->Style();
     f->facts_.Em = f->face_->Em();
     f->facts_.Strikes = f->face_->StrikeSizes();
@@ -123,8 +136,9 @@ int OpenFont::SystemFallbackFor(char32_t cp) {
         if (!e.face) {
             try {
                 e.face = FittingFace(e.coverage.File, e.coverage.Index);
-            } catch (const EFontError&) {
+            } catch (const EFontError& error) {
                 e.broken = true;
+                NoteSkippedFace(FaceLabel(e.coverage.Family, e.coverage.File), error.what());
                 continue;
             }
         }
@@ -150,7 +164,7 @@ std::shared_ptr<Face> OpenFont::FittingFace(const std::string& file, int index) 
 }
 
 const GlyphImage& OpenFont::RenderFallback(const Face& fb, unsigned gi, int k) {
-    fb.Render(gi, image_);
+    image_.NotRendered = !fb.Render(gi, image_);
     image_.Source = TGlyphSource::Fallback;
     image_.FallbackFace = k;
     image_.LineAscent = fb.Ascent();
@@ -163,16 +177,17 @@ const GlyphImage& OpenFont::Render(char32_t cp, bool systemFallback) {
     image_.LineAscent = facts_.Ascent;
     image_.LineHeight = LineHeight();
     if (unsigned gi = face_->GlyphIndex(cp)) {
-        face_->Render(gi, image_);
+        image_.NotRendered = !face_->Render(gi, image_);
         image_.Source = TGlyphSource::Font;
         return image_;
     }
-    if (!IsAssignedCharacter(cp))
-        return image_;
+    // Faces the user named give whatever they have, controls and unassigned
+    // code points too: a bank exported as a font and named as a fallback
+    // must come back whole.
     for (std::size_t k = 0; k < own_.size(); ++k)
         if (unsigned gi = own_[k]->GlyphIndex(cp))
             return RenderFallback(*own_[k], gi, static_cast<int>(k));
-    if (!systemFallback)
+    if (!systemFallback || !IsAssignedCharacter(cp))
         return image_;
     const int k = SystemFallbackFor(cp);
     if (k < 0)

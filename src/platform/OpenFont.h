@@ -18,6 +18,10 @@ struct FallbackList;
 // Database assigns, and no control code.
 bool IsAssignedCharacter(char32_t cp);
 
+// Keeps, once per face, that a face of fontconfig's fallback list could not
+// be opened and was skipped (SkippedFallbackFaces tells them).
+void NoteSkippedFace(const std::string& label, const std::string& reason);
+
 // Instances are shared by the canvases of one thread and never cross threads.
 class OpenFont {
 public:

@@ -27,8 +27,21 @@ struct FileResult {
 // old file is untouched and no temporary file is left.
 FileResult ReplaceFile(const std::string& path, const void* data, std::size_t size);
 
-// Reads a whole file.
-FileResult ReadFile(const std::string& path, std::vector<std::uint8_t>& out);
+// Reads a whole regular file of at most maxSize bytes. Anything else (a FIFO,
+// a device, a socket, a directory) is refused without waiting on it or reading
+// a byte, and so is a file larger than maxSize. size, when given, gets the
+// file's size whenever the file could be looked at (0 otherwise), so that a
+// caller can say how large a refused file is.
+FileResult ReadFile(const std::string& path, std::vector<std::uint8_t>& out, std::size_t maxSize,
+                    std::size_t* size = nullptr);
+
+// Why a file of this type cannot be read as data ("is a FIFO", "is a
+// device", ...), or empty for a regular file. mode is a stat st_mode.
+std::string NotRegularFileText(unsigned mode);
+
+// True when paths a and b name the same file: the same file on disk when both
+// exist, else the same name in the same folder (links followed).
+bool SameFile(const std::string& a, const std::string& b);
 
 // True when name is a temporary file that ReplaceFile makes for target name
 // (".<target>.tmp-<pid>-XXXXXX"). ReplaceFile removes those whose writer died.

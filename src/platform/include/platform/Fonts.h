@@ -26,7 +26,12 @@
 struct FontFileName {
     std::string Path;
     int Face = 0;
+    // The text after ':' when it is not a face number ("-1", "abc"): the name
+    // stands for no face, and opening it says so.
+    std::string BadFace;
 };
+// A face number too large to be one: opening it says how many faces the file has.
+constexpr int kNoSuchFace = 0x7FFFFFFF;
 
 // The file a font name names, or nothing when it names a family.
 std::optional<FontFileName> ParseFontFileName(const std::string& name);
@@ -53,6 +58,9 @@ bool IsAssignedCharacter(char32_t cp);
 // The code points of a legacy set ("JIS X 0208": 6,879; "JIS X 0201"), as
 // iconv maps it; empty for a set of another name.
 std::vector<char32_t> CharsetCodePoints(const std::string& set);
+// Why a legacy set cannot be read on this system (its converter is
+// missing), or empty when it can.
+std::string CharsetProblem(const std::string& set);
 
 // The Unicode blocks that start below end, in order, cut at end.
 struct UnicodeBlock {
@@ -64,6 +72,11 @@ std::vector<UnicodeBlock> BlocksBelow(char32_t end);
 // The version of the FreeType library drawing the glyphs ("2.12.1"): it
 // decides the pixels, so a run names it.
 std::string FreeTypeVersion();
+
+// The faces of fontconfig's fallback list that could not be opened and were
+// passed over for the next one, by any thread of this process so far: each
+// once, as "Family (file): reason".
+std::vector<std::string> SkippedFallbackFaces();
 
 // Closes every font this thread has open; the next draw opens its font anew
 // (a font file that changed on disk is read again).

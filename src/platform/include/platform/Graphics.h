@@ -184,6 +184,7 @@ struct TDrawInfo {
     unsigned ClipEdges = 0; // where: kClipLeft | kClipTop | kClipRight | kClipBottom
     bool LostStroke = false; // hinting lost a stroke the outline has unhinted
     bool Bitmap = false;     // the glyph is a bitmap strike's, not an outline's
+    bool NotRendered = false; // the face has the glyph but it could not be rendered: nothing drawn
 };
 constexpr unsigned kClipLeft = 1, kClipTop = 2, kClipRight = 4, kClipBottom = 8;
 

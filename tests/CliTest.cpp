@@ -247,9 +247,20 @@ TEST_F(BitmapBanks, ViewShowsTheCellMakeDrew) {
     ASSERT_GT(bytes.size(), 8u);
     EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 4), "PNG");
 
-    const auto outside = Cli({"view", Bank(3), "--char", "U+0041"});
+    // A character of another bank is read from that bank beside this one.
+    const auto beside = Cli({"view", Bank(3), "--char", "U+0041"});
+    ASSERT_EQ(beside.status, 0) << beside.err;
+    const auto bank0 = BankBytes(0);
+    EXPECT_EQ(beside.out, "U+0041, record 65 at offset 0x820 of " + Bank(0) + ":\n" +
+                              RecordArt(&bank0[0x820]));
+    // Alone in its folder, it says where the character is.
+    TempDir alone;
+    WriteBytes(alone / kBankTable[3].FileName, BankBytes(3));
+    const auto outside = Cli({"view", alone / kBankTable[3].FileName, "--char", "U+0041"});
     EXPECT_EQ(outside.status, 2);
-    EXPECT_NE(outside.err.find("not in 093unicode_font(all_skip).bin"), std::string::npos)
+    EXPECT_NE(outside.err.find("U+0041 is not in 093unicode_font(all_skip).bin (U+6000 to U+7FFF), "
+                               "and its bank 090unicode_font(all_skip).bin is not beside it"),
+              std::string::npos)
         << outside.err;
 }
 

@@ -293,7 +293,7 @@ TEST(Canvas, FontsThatCannotBeOpenedRaiseWithTheReason) {
         std::string name;
         const char* says;
     };
-    for (const Case& c : {Case{dir / "missing.ttf", "No such file"},
+    for (const Case& c : {Case{dir / "missing.ttf", "no such font file"},
                           Case{dir / "text.ttf", "not a font"}, Case{dir.path(), "directory"}}) {
         TBitmap bmp;
         bmp.SetSize(16, 16);

@@ -76,31 +76,46 @@ TEST(FallbackLayout, AFallbackFaceIsDrawnAtTheEmThatFitsTheFontsLine) {
     EXPECT_EQ(InkRows(RecordIn(out, 'A')).back(), 13);
 }
 
-TEST(FallbackLayout, OnlyAssignedCharactersComeFromAFallbackFace) {
-    // The fallback font has ink for an unassigned code point (U+0378), a C1
-    // control (U+0081), a C0 control (U+0001) and a letter (U+0100); only the
-    // letter may come from it. The font's own glyph for a control is drawn.
-    TempDir dir, out;
+TEST(FallbackLayout, OnlyAssignedCharactersComeFromAFaceTheSystemPicks) {
+    // A face with ink for an unassigned code point (U+0378), a C1 control
+    // (U+0081), a C0 control (U+0001) and a letter (U+0100). Picked by
+    // fontconfig, only the letter may come from it; named by the user with
+    // --fallback, all four do, as the font's own glyph for a control does.
+    TempDir dir, fonts, byUser, bySystem;
     BdfFont font;
     font.Glyphs = {{0x0002, kBox8}};
     BdfFont fallback;
     fallback.Family = "Test Everything";
     fallback.Glyphs = {{0x0001, kBox8}, {0x0081, kBox8}, {0x0100, kBox8}, {0x0378, kBox8}};
     WriteBdf(dir / "font.bdf", font);
-    WriteBdf(dir / "fallback.bdf", fallback);
-    const auto r = Cli({"make", "--font", dir / "font.bdf", "--fallback", dir / "fallback.bdf",
-                        "--height", "16", "-o", out.path()});
-    ASSERT_EQ(r.status, 0) << r.err;
+    WriteBdf(fonts / "fallback.bdf", fallback);
+    const auto env = OwnFontconfig(fonts);
+    const auto named = testing_helpers::Run({kCli, "make", "--font", dir / "font.bdf", "--fallback",
+                                             fonts / "fallback.bdf", "--height", "16", "-o",
+                                             byUser.path()},
+                                            "", env);
+    ASSERT_EQ(named.status, 0) << named.err;
+    const auto picked = testing_helpers::Run(
+        {kCli, "make", "--font", dir / "font.bdf", "--height", "16", "-o", bySystem.path()}, "",
+        env);
+    ASSERT_EQ(picked.status, 0) << picked.err;
+    EXPECT_NE(picked.out.find("fallback faces: Test Everything (fallback.bdf) 1\n"),
+              std::string::npos)
+        << picked.out;
     const std::string blank = Art({"................", "................", "................",
                                    "................", "................", "................",
                                    "................", "................", "................",
                                    "................", "................", "................",
                                    "................", "................", "................",
                                    "................"});
-    EXPECT_NE(RecordIn(out, 0x0002), blank) << "the font's own control glyph";
-    EXPECT_NE(RecordIn(out, 0x0100), blank) << "an assigned letter from the fallback";
-    for (std::uint16_t cu : {0x0001, 0x0081, 0x0378})
-        EXPECT_EQ(RecordIn(out, cu), blank) << std::hex << cu;
+    for (const TempDir* out : {&byUser, &bySystem}) {
+        EXPECT_NE(RecordIn(*out, 0x0002), blank) << "the font's own control glyph";
+        EXPECT_NE(RecordIn(*out, 0x0100), blank) << "an assigned letter from the fallback";
+    }
+    for (std::uint16_t cu : {0x0001, 0x0081, 0x0378}) {
+        EXPECT_EQ(RecordIn(bySystem, cu), blank) << std::hex << cu;
+        EXPECT_NE(RecordIn(byUser, cu), blank) << std::hex << cu;
+    }
 }
 
 TEST(Hinting, AFontWhoseOwnHintingDropsStrokesIsDrawnWholeByTheOtherChoices) {
@@ -273,7 +288,15 @@ TEST(View, TakesTheCharacterItselfAndNeedsTheFirstCodeUnitOfAnOddName) {
         return std::pair{be32(16), be32(20)};
     };
     ASSERT_EQ(Cli({"view", bank, "-o", dir / "sheet.png"}).status, 0);
-    ASSERT_EQ(Cli({"view", bank, "-o", dir / "sheet2.png", "--scale", "2"}).status, 0);
     EXPECT_EQ(size(dir / "sheet.png"), (std::pair{48 + 16 * 17 + 1, 14 + 512 * 17 + 1}));
-    EXPECT_EQ(size(dir / "sheet2.png"), (std::pair{2 * (48 + 16 * 17 + 1), 2 * (14 + 512 * 17 + 1)}));
+    // Larger, it would pass the 16,384 pixels common image tools open: it
+    // comes in parts of whole rows, each labelled, none taller than that.
+    const auto big = Cli({"view", bank, "-o", dir / "sheet2.png", "--scale", "2"});
+    ASSERT_EQ(big.status, 0) << big.err;
+    EXPECT_NE(big.out.find("written in 2 parts of 481 rows"), std::string::npos) << big.out;
+    EXPECT_NE(big.out.find(dir / "sheet2-2.png" + ": U+5E10 to U+5FFF"), std::string::npos)
+        << big.out;
+    EXPECT_FALSE(Exists(dir / "sheet2.png"));
+    EXPECT_EQ(size(dir / "sheet2-1.png"), (std::pair{2 * (48 + 16 * 17 + 1), 2 * (14 + 481 * 17 + 1)}));
+    EXPECT_EQ(size(dir / "sheet2-2.png"), (std::pair{2 * (48 + 16 * 17 + 1), 2 * (14 + 31 * 17 + 1)}));
 }

@@ -525,7 +525,7 @@ private slots:
             QVERIFY2(message.contains(QString::fromUtf8(b.FileName) + ": " +
                                       QString::fromStdString(fonts / "chosen.ttf")),
                      qPrintable(message));
-        QVERIFY(message.contains("No such file or directory"));
+        QVERIFY2(message.contains("no such font file"), qPrintable(message));
         QVERIFY(dir.List().empty());
         QVERIFY(f.ButtonFont->isEnabled() && f.ButtonCreate->isEnabled());
         // Still usable: choose again and create.

@@ -18,6 +18,24 @@ const BankSpec* FindBank(const std::string& fileName) {
     return nullptr;
 }
 
+std::string BankPath(const std::string& dir, std::size_t row) {
+    const std::string name = kBankTable[row].FileName;
+    return dir.empty() || dir == "." ? name : dir + (dir.back() == '/' ? "" : "/") + name;
+}
+
+platform::FileResult ReadBank(const std::string& path, std::vector<std::uint8_t>& out) {
+    std::size_t size = 0;
+    platform::FileResult r = platform::ReadFile(path, out, kBankSize, &size);
+    if (r && out.size() == kBankSize)
+        return r;
+    out.clear();
+    if (r || size != 0)
+        return platform::FileResult::Fail("not a font bank (" + std::to_string(size) +
+                                          " bytes; a bank has " + std::to_string(kBankSize) +
+                                          ")");
+    return r;
+}
+
 void DrawCharCell(TCanvas* canvas, int x, int y, std::uint16_t codeUnit) {
     const char16_t text[2] = {codeUnit, 0};
     TRect rect{x, y, x + kCellSize, y + kCellSize};
@@ -66,9 +84,12 @@ GlyphCounts RenderGlyphs(std::uint16_t first, std::size_t count, const TFont& fo
             ++counts.Clipped;
         if (d.LostStroke)
             ++counts.LostStrokes;
+        if (d.NotRendered)
+            ++counts.NotRendered;
         if (notes)
             notes[i] = {d.Source, static_cast<std::int16_t>(d.FallbackFace),
-                        static_cast<std::uint8_t>(d.ClipEdges), d.LostStroke, d.Bitmap};
+                        static_cast<std::uint8_t>(d.ClipEdges), d.LostStroke, d.Bitmap,
+                        d.NotRendered};
         EncodeGlyph(cell, format, out + i * kGlyphBytes);
     }
     return counts;
@@ -80,6 +101,7 @@ GlyphCounts& GlyphCounts::operator+=(const GlyphCounts& o) {
     Blank += o.Blank;
     Clipped += o.Clipped;
     LostStrokes += o.LostStrokes;
+    NotRendered += o.NotRendered;
     if (ByFallbackFace.size() < o.ByFallbackFace.size())
         ByFallbackFace.resize(o.ByFallbackFace.size());
     for (std::size_t i = 0; i < o.ByFallbackFace.size(); ++i)
@@ -276,8 +298,7 @@ std::vector<BankRun> WriteFontBanks(const std::string& dir, const TFont& font,
     BankPainter painter(workspaces);
     for (std::size_t row = 0; row < runs.size(); ++row) {
         const BankSpec& b = kBankTable[row];
-        const std::string path =
-            dir.empty() || dir == "." ? std::string(b.FileName) : dir + "/" + b.FileName;
+        const std::string path = BankPath(dir, row);
         BankRun& r = runs[row];
         r.Ok = WriteFontBank(path, b.FirstCodeUnit, font, painter, buffer, &r.Outcome,
                              notes ? notes + row * kGlyphsPerBank : nullptr);

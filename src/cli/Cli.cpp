@@ -7,6 +7,7 @@
 #include "platform/FileIO.h"
 #include "platform/Fonts.h"
 #include "platform/Png.h"
+#include "platform/Text.h"
 
 #include <CLI/CLI.hpp>
 
@@ -63,11 +64,24 @@ CLI::Validator WholeNumber(int lo, int hi, const std::string& unit) {
         "INT in [" + std::to_string(lo) + " - " + std::to_string(hi) + "]");
 }
 
+// A name or file from outside, safe to print: control codes escaped.
+std::string Shown(const std::string& s) {
+    return Printable(s);
+}
+
+// A font name must name something: an empty one is an error, not the default.
+const CLI::Validator kSomeFont(
+    [](std::string& text) -> std::string {
+        return text.empty() ? "needs a font: a family name, FILE or FILE:N" : "";
+    },
+    "FONT");
+
 void AddFontOptions(CLI::App* cmd, FontOptions& o) {
     cmd->add_option(
-        "--font", o.name,
-        "FONT: family name, FILE or FILE:N (default: \"MS UI Gothic\", which stands for an "
-        "installed Japanese family)");
+           "--font", o.name,
+           "FONT: family name, FILE or FILE:N (default: \"MS UI Gothic\", which stands for an "
+           "installed Japanese family)")
+        ->check(kSomeFont);
     auto* size = cmd->add_option("--size", o.points, "size in points at 96 dpi (default 9)")
                      ->transform(WholeNumber(1, 192, "points"));
     cmd->add_option("--height", o.pixels, "em height in pixels")
@@ -80,6 +94,7 @@ void AddFontOptions(CLI::App* cmd, FontOptions& o) {
     cmd->add_option("--fallback", o.fallbacks,
                     "FONT that stands in for code units the font lacks, before fontconfig's "
                     "list (repeat for more, in order)")
+        ->check(kSomeFont)
         ->take_all()
         ->allow_extra_args(false);
     cmd->add_flag("--no-fallback", o.noFallback,
@@ -100,7 +115,7 @@ std::string FontName(const std::string& name, std::string& error) {
         return name;
     std::error_code ec;
     if (!fs::exists(file->Path, ec)) {
-        error = file->Path + ": no such font file";
+        error = Shown(file->Path) + ": no such font file";
         return {};
     }
     return file->Path.find('/') == std::string::npos ? "./" + name : name;
@@ -155,8 +170,9 @@ Measured Measure(const TFont& font, bool fallback, TBitmap* preview) {
     m.preview = preview ? PaintPreview(preview, font) : MeasureFont(bmp.Canvas(), font);
     const std::string face =
         m.facts.FaceIndex ? ", face " + std::to_string(m.facts.FaceIndex) : std::string();
-    std::printf("font: %s%s (family \"%s\", style \"%s\"), em %d px, %s\n", m.facts.File.c_str(),
-                face.c_str(), m.facts.Family.c_str(), m.facts.Style.c_str(), m.facts.Em,
+    std::printf("font: %s%s (family \"%s\", style \"%s\"), em %d px, %s\n",
+                Shown(m.facts.File).c_str(), face.c_str(), Shown(m.facts.Family).c_str(),
+                Shown(m.facts.Style).c_str(), m.facts.Em,
                 SizeLabel(m.preview.Points, m.preview.TextHeight).c_str());
     if (!m.facts.Strikes.empty() && m.facts.Em != font.EmPixels()) {
         std::string sizes;
@@ -165,19 +181,20 @@ Measured Measure(const TFont& font, bool fallback, TBitmap* preview) {
         std::fprintf(stderr,
                      "warning: %s is a bitmap font with strikes of %s px and none of %d px; "
                      "drawing its %d px strike\n",
-                     m.facts.File.c_str(), sizes.c_str(), font.EmPixels(), m.facts.Em);
+                     Shown(m.facts.File).c_str(), sizes.c_str(), font.EmPixels(), m.facts.Em);
     }
     if (!m.facts.Encoding.empty())
         std::printf("encoding: %s, read through iconv: %d of the set's %d codes are in the font\n",
-                    m.facts.Encoding.c_str(), m.facts.EncodingCodes, m.facts.EncodingSize);
+                    Shown(m.facts.Encoding).c_str(), m.facts.EncodingCodes,
+                    m.facts.EncodingSize);
     for (std::size_t k = 0; k < font.Fallbacks.size(); ++k)
         std::printf("fallback %zu: %s\n", k + 1,
-                    bmp.Canvas()->FallbackFaceName(static_cast<int>(k)).c_str());
+                    Shown(bmp.Canvas()->FallbackFaceName(static_cast<int>(k))).c_str());
     if (m.facts.Substituted)
         std::fprintf(stderr, "warning: no font named \"%s\"; using \"%s\" instead (%s)\n",
-                     font.Name.c_str(), m.facts.Family.c_str(),
+                     Shown(font.Name).c_str(), Shown(m.facts.Family).c_str(),
                      m.facts.Substitution.empty() ? "fontconfig's choice"
-                                                  : m.facts.Substitution.c_str());
+                                                  : Shown(m.facts.Substitution).c_str());
     return m;
 }
 
@@ -197,7 +214,7 @@ std::optional<TFont> OpenAndMeasure(const FontOptions& o, TBitmap* preview, Meas
     try {
         m = Measure(*font, !o.noFallback, preview);
     } catch (const EFontError& e) {
-        std::fprintf(stderr, "error: %s\n", e.what());
+        std::fprintf(stderr, "error: %s\n", Shown(e.what()).c_str());
         return std::nullopt;
     }
     return font;
@@ -209,17 +226,7 @@ constexpr std::size_t kCodeUnits = kGlyphsPerBank * kBankTable.size(); // U+0000
 std::string CharacterText(char32_t cp) {
     if (!IsAssignedCharacter(cp) || (cp >= 0xD800 && cp <= 0xDFFF))
         return "";
-    std::string s;
-    if (cp < 0x80) {
-        s += char(cp);
-    } else if (cp < 0x800) {
-        s += char(0xC0 | (cp >> 6));
-        s += char(0x80 | (cp & 0x3F));
-    } else {
-        s += char(0xE0 | (cp >> 12));
-        s += char(0x80 | ((cp >> 6) & 0x3F));
-        s += char(0x80 | (cp & 0x3F));
-    }
+    const std::string s = EncodeUtf8(cp);
     // Tabs and line breaks would break the row.
     return s == "\t" || s == "\n" || s == "\r" ? "" : s;
 }
@@ -238,11 +245,17 @@ struct RunRecord {
     std::vector<GlyphNote> notes = std::vector<GlyphNote>(kCodeUnits);
     std::vector<std::uint16_t> ink = std::vector<std::uint16_t>(kCodeUnits, 0);
     std::vector<bool> written = std::vector<bool>(kCodeUnits, false);
+    // Why each bank of the table was not written; empty for a bank written.
+    std::vector<std::string> failed = std::vector<std::string>(kBankTable.size());
 };
 
 // "JIS X 0208: 6879 characters: 6355 from font, 524 from fallback, 0 blank".
 void PrintCoverage(const RunRecord& run) {
     for (const char* set : {"JIS X 0208", "JIS X 0201"}) {
+        if (const std::string why = CharsetProblem(set); !why.empty()) {
+            std::printf("%s: cannot be counted: %s\n", set, why.c_str());
+            continue;
+        }
         int font = 0, fallback = 0, blank = 0, outside = 0;
         const std::vector<char32_t> cps = CharsetCodePoints(set);
         for (char32_t cp : cps) {
@@ -263,34 +276,57 @@ void PrintCoverage(const RunRecord& run) {
     }
 }
 
-// The per-glyph report: a row a code unit, then the Unicode blocks.
-platform::FileResult WriteReport(const std::string& path, const RunRecord& run,
-                                 const TFontFacts& facts, const TFont& font, TCanvas* canvas) {
+// The names of the faces a run drew from, as a report or a summary shows
+// them: "Family (file)", control codes escaped.
+class FaceNames {
+public:
+    FaceNames(const TFont& font, const TFontFacts& facts, bool fallback) {
+        names_.SetSize(kCellSize, kCellSize);
+        names_.Canvas()->SetFallback(fallback);
+        names_.Canvas()->Font.Assign(font);
+        font_ = Shown(facts.Family + " (" + fs::path(facts.File).filename().string() + ")");
+    }
+    const std::string& Font() const { return font_; }
+    const std::string& Fallback(int k) {
+        const std::size_t i = std::size_t(k);
+        if (fallback_.size() <= i)
+            fallback_.resize(i + 1);
+        if (fallback_[i].empty())
+            fallback_[i] = Shown(names_.Canvas()->FallbackFaceName(k));
+        return fallback_[i];
+    }
+
+private:
+    TBitmap names_; // its canvas holds the run's font whichever thread drew what
+    std::string font_;
+    std::vector<std::string> fallback_;
+};
+
+// The per-glyph report: a row a code unit, then the Unicode blocks. The rows
+// of a bank that was not written say so: its file on disk is the old one.
+std::string ReportText(const RunRecord& run, const TFont& font, FaceNames& names) {
     const char* hinting = font.Hinting == THinting::Auto   ? "auto"
                           : font.Hinting == THinting::None ? "none"
                                                            : "native";
-    const std::string fontName =
-        facts.Family + " (" + fs::path(facts.File).filename().string() + ")";
-    std::vector<std::string> fallbackNames;
     std::string text = "code unit\tcharacter\tsource\thinting\tclipped\tink\tlost stroke\n";
     char cu[16];
     for (std::size_t i = 0; i < kCodeUnits; ++i) {
-        if (!run.written[i])
+        std::snprintf(cu, sizeof cu, "U+%04zX", i);
+        const std::string character = CharacterText(char32_t(i));
+        if (!run.written[i]) {
+            text += std::string(cu) + "\t" + character + "\tnot written: " +
+                    Shown(run.failed[i / kGlyphsPerBank]) + "\t\t\t\t\n";
             continue;
+        }
         const GlyphNote& n = run.notes[i];
         std::string source;
-        if (n.Source == TGlyphSource::Font) {
-            source = "font: " + fontName;
-        } else if (n.Source == TGlyphSource::Fallback && n.FallbackFace >= 0) {
-            const std::size_t k = std::size_t(n.FallbackFace);
-            if (fallbackNames.size() <= k)
-                fallbackNames.resize(k + 1);
-            if (fallbackNames[k].empty())
-                fallbackNames[k] = canvas->FallbackFaceName(int(k));
-            source = "fallback: " + fallbackNames[k];
-        }
-        std::snprintf(cu, sizeof cu, "U+%04zX", i);
-        text += std::string(cu) + "\t" + CharacterText(char32_t(i)) + "\t" + source + "\t" +
+        if (n.Source == TGlyphSource::Font)
+            source = "font: " + names.Font();
+        else if (n.Source == TGlyphSource::Fallback && n.FallbackFace >= 0)
+            source = "fallback: " + names.Fallback(n.FallbackFace);
+        if (n.NotRendered)
+            source += "; not rendered";
+        text += std::string(cu) + "\t" + character + "\t" + source + "\t" +
                 (n.Source == TGlyphSource::None ? ""
                  : n.Bitmap                     ? "bitmap"
                                                 : hinting) +
@@ -310,16 +346,38 @@ platform::FileResult WriteReport(const std::string& path, const RunRecord& run,
         text += b.Name + "\t" + range + "\t" + std::to_string(counts[0]) + "\t" +
                 std::to_string(counts[1]) + "\t" + std::to_string(counts[2]) + "\n";
     }
-    return platform::ReplaceFile(path, text.data(), text.size());
+    return text;
+}
+
+// An output that would land on one of the given banks: an error naming it.
+bool OutputOverBank(const std::string& what, const std::string& out,
+                    const std::vector<std::string>& banks) {
+    for (const std::string& bank : banks)
+        if (platform::SameFile(out, bank)) {
+            std::fprintf(stderr, "error: %s %s is the bank %s; choose another file\n",
+                         what.c_str(), Shown(out).c_str(), Shown(bank).c_str());
+            return true;
+        }
+    return false;
+}
+
+// The five bank paths in dir.
+std::vector<std::string> BankPaths(const std::string& dir) {
+    std::vector<std::string> paths;
+    for (std::size_t row = 0; row < kBankTable.size(); ++row)
+        paths.push_back(BankPath(dir, row));
+    return paths;
 }
 
 int Make(const FontOptions& o, const std::string& dir, int jobs, const std::string& report) {
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
-        std::fprintf(stderr, "error: %s: %s\n", dir.c_str(),
+        std::fprintf(stderr, "error: %s: %s\n", Shown(dir).c_str(),
                      fs::exists(dir, ec) ? "not a directory" : "no such directory");
         return kExitBadInput;
     }
+    if (!report.empty() && OutputOverBank("--report", report, BankPaths(dir)))
+        return kExitBadInput;
     Measured m;
     std::printf("glyphsmith-cli %s, FreeType %s\n", kGlyphsmithVersion, FreeTypeVersion().c_str());
     const auto font = OpenAndMeasure(o, nullptr, m);
@@ -347,6 +405,7 @@ int Make(const FontOptions& o, const std::string& dir, int jobs, const std::stri
         w.cell.Canvas()->SetFallback(!o.noFallback);
         workspaces.push_back({&w.cell, &w.format});
     }
+    FaceNames names(*font, m.facts, !o.noFallback);
     // A line as each bank is done (they are done in table order).
     int failed = 0;
     auto run = std::make_unique<RunRecord>();
@@ -364,33 +423,59 @@ int Make(const FontOptions& o, const std::string& dir, int jobs, const std::stri
             for (std::size_t k = 0; k < c.ByFallbackFace.size(); ++k)
                 if (c.ByFallbackFace[k])
                     faces += (faces.empty() ? "; fallback faces: " : ", ") +
-                             workspaces[0].Cell->Canvas()->FallbackFaceName(int(k)) + " " +
-                             std::to_string(c.ByFallbackFace[k]);
+                             names.Fallback(int(k)) + " " + std::to_string(c.ByFallbackFace[k]);
+            const std::string notRendered =
+                c.NotRendered ? ", " + std::to_string(c.NotRendered) + " not rendered" : "";
             std::printf("%s: %d from font, %d from fallback, %d blank, %d clipped, %d lost "
-                        "strokes%s\n",
+                        "strokes%s%s\n",
                         b.FileName, c.FromFont, c.FromFallback, c.Blank, c.Clipped, c.LostStrokes,
-                        faces.c_str());
+                        notRendered.c_str(), faces.c_str());
         } else {
             ++failed;
+            run->failed[row] = r.Outcome.Reason.empty() ? "failed" : r.Outcome.Reason;
             std::fprintf(stderr, "error: %s: not written: %s\n",
-                         (fs::path(dir) / b.FileName).c_str(), r.Outcome.Reason.c_str());
+                         Shown(BankPath(dir, row)).c_str(), Shown(r.Outcome.Reason).c_str());
         }
         std::fflush(stdout);
     };
     WriteFontBanks(dir, *font, workspaces, BankBytes(buffer), done, run->notes.data());
     PrintCoverage(*run);
+    // Failures met on the way, each named once.
+    for (const std::string& face : SkippedFallbackFaces())
+        std::fprintf(stderr, "warning: a fallback face could not be opened and was passed over: %s\n",
+                     Shown(face).c_str());
+    std::vector<std::size_t> blankByFailure;
+    for (std::size_t i = 0; i < kCodeUnits; ++i)
+        if (run->written[i] && run->notes[i].NotRendered)
+            blankByFailure.push_back(i);
+    if (!blankByFailure.empty()) {
+        std::string some;
+        for (std::size_t k = 0; k < blankByFailure.size() && k < 8; ++k) {
+            char cu[16];
+            std::snprintf(cu, sizeof cu, "U+%04zX", blankByFailure[k]);
+            some += (k ? ", " : "") + std::string(cu);
+        }
+        std::fprintf(stderr,
+                     "warning: %zu glyphs the faces have could not be rendered and are blank: %s%s\n",
+                     blankByFailure.size(), some.c_str(), blankByFailure.size() > 8 ? ", ..." : "");
+    }
+    int status = failed ? kExitBankFailed : kExitOk;
     if (!report.empty()) {
-        if (auto r = WriteReport(report, *run, m.facts, *font, workspaces[0].Cell->Canvas()); !r) {
-            std::fprintf(stderr, "error: %s: report not written: %s\n", report.c_str(),
-                         r.Reason.c_str());
-            return kExitBankFailed;
+        if (failed == int(kBankTable.size())) {
+            std::fprintf(stderr, "error: %s: report not replaced: no bank was written\n",
+                         Shown(report).c_str());
+        } else {
+            const std::string text = ReportText(*run, *font, names);
+            if (auto r = platform::ReplaceFile(report, text.data(), text.size()); !r) {
+                std::fprintf(stderr, "error: %s: report not written: %s\n", Shown(report).c_str(),
+                             r.Reason.c_str());
+                status = kExitBankFailed;
+            }
         }
     }
-    if (failed) {
+    if (failed)
         std::fprintf(stderr, "error: %d of %zu banks not written\n", failed, kBankTable.size());
-        return kExitBankFailed;
-    }
-    return kExitOk;
+    return status;
 }
 
 int Preview(const FontOptions& o, const std::string& out) {
@@ -440,16 +525,13 @@ std::optional<std::uint16_t> ParseCodeUnit(std::string s) {
 // inkless record of an assigned character, so that the font drawn again
 // gives back the same banks without any fallback face standing in.
 int Export(const std::string& dir, const std::string& out) {
+    if (OutputOverBank("-o", out, BankPaths(dir)))
+        return kExitBadInput;
     std::vector<std::vector<std::uint8_t>> banks(kBankTable.size());
     for (std::size_t row = 0; row < kBankTable.size(); ++row) {
-        const std::string path = (fs::path(dir) / kBankTable[row].FileName).string();
-        if (auto r = platform::ReadFile(path, banks[row]); !r) {
-            std::fprintf(stderr, "error: %s: %s\n", path.c_str(), r.Reason.c_str());
-            return kExitBadInput;
-        }
-        if (banks[row].size() != kBankSize) {
-            std::fprintf(stderr, "error: %s: not a font bank (%zu bytes; a bank has %zu)\n",
-                         path.c_str(), banks[row].size(), kBankSize);
+        const std::string path = BankPath(dir, row);
+        if (auto r = ReadBank(path, banks[row]); !r) {
+            std::fprintf(stderr, "error: %s: %s\n", Shown(path).c_str(), r.Reason.c_str());
             return kExitBadInput;
         }
     }
@@ -488,28 +570,12 @@ int Export(const std::string& dir, const std::string& out) {
         "ENDPROPERTIES\nCHARS " +
         std::to_string(count) + "\n" + glyphs + "ENDFONT\n";
     if (auto r = platform::ReplaceFile(out, text.data(), text.size()); !r) {
-        std::fprintf(stderr, "error: %s: %s\n", out.c_str(), r.Reason.c_str());
+        std::fprintf(stderr, "error: %s: %s\n", Shown(out).c_str(), r.Reason.c_str());
         return kExitBankFailed;
     }
-    std::printf("%s: %d glyphs from the banks in %s\n", out.c_str(), count, dir.c_str());
+    std::printf("%s: %d glyphs from the banks in %s\n", Shown(out).c_str(), count,
+                Shown(dir).c_str());
     return kExitOk;
-}
-
-// The code point of a one-character UTF-8 text, or nothing.
-std::optional<char32_t> SingleCharacter(const std::string& s) {
-    if (s.empty())
-        return std::nullopt;
-    const unsigned char c = static_cast<unsigned char>(s[0]);
-    const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (n == 0 || s.size() != n)
-        return std::nullopt;
-    char32_t cp = n == 1 ? c : c & (0x3F >> (n - 1));
-    for (std::size_t k = 1; k < n; ++k) {
-        if ((static_cast<unsigned char>(s[k]) >> 6) != 2)
-            return std::nullopt;
-        cp = cp << 6 | (static_cast<unsigned char>(s[k]) & 0x3F);
-    }
-    return cp;
 }
 
 struct ViewOptions {
@@ -517,11 +583,17 @@ struct ViewOptions {
     int scale = 1;
 };
 
-// A sheet of all the bank's cells, 16 a row, each row labelled with its first
-// code unit and each column with its hex digit, scaled up scale times.
-void DrawSheet(const std::vector<std::uint8_t>& bank, std::uint16_t first, TBitmap& sheet) {
-    constexpr int cols = 16, rows = int(kGlyphsPerBank) / cols, pitch = kCellSize + 1;
-    constexpr int labelWidth = 48, labelHeight = 14;
+// The tallest or widest picture common image tools open.
+constexpr int kMaxSheetSide = 16384;
+constexpr int kSheetColumns = 16, kSheetPitch = kCellSize + 1;
+constexpr int kSheetLabelWidth = 48, kSheetLabelHeight = 14;
+
+// A sheet of rows rows of the bank's cells from row from, 16 a row, each row
+// labelled with its first code unit and each column with its hex digit.
+void DrawSheet(const std::vector<std::uint8_t>& bank, std::uint16_t first, int from, int rows,
+               TBitmap& sheet) {
+    constexpr int cols = kSheetColumns, pitch = kSheetPitch;
+    constexpr int labelWidth = kSheetLabelWidth, labelHeight = kSheetLabelHeight;
     sheet.SetSize(labelWidth + cols * pitch + 1, labelHeight + rows * pitch + 1);
     const std::uint8_t grey = sheet.ColorToIndex(0xC0C0C0);
     for (int y = 0; y < sheet.Height(); ++y)
@@ -533,10 +605,10 @@ void DrawSheet(const std::vector<std::uint8_t>& bank, std::uint16_t first, TBitm
     CFormat_1bpp format;
     TBitmap cell;
     cell.SetSize(kCellSize, kCellSize);
-    for (std::size_t i = 0; i < kGlyphsPerBank; ++i) {
+    for (std::size_t i = std::size_t(from) * cols; i < std::size_t(from + rows) * cols; ++i) {
         DecodeGlyph(&bank[i * kGlyphBytes], &cell, &format);
         const int x0 = labelWidth + int(i % cols) * pitch + 1;
-        const int y0 = labelHeight + int(i / cols) * pitch + 1;
+        const int y0 = labelHeight + (int(i / cols) - from) * pitch + 1;
         for (int y = 0; y < kCellSize; ++y)
             for (int x = 0; x < kCellSize; ++x)
                 if (cell.ScanLine(y)[x])
@@ -557,7 +629,8 @@ void DrawSheet(const std::vector<std::uint8_t>& bank, std::uint16_t first, TBitm
             c->TextOut(labelWidth + col * pitch + 6, 1, text);
         }
         for (int row = 0; row < rows; ++row) {
-            std::snprintf(text, sizeof text, "U+%04X", unsigned((first + row * cols) & 0xFFFF));
+            std::snprintf(text, sizeof text, "U+%04X",
+                          unsigned((first + (from + row) * cols) & 0xFFFF));
             c->TextOut(2, labelHeight + row * pitch + 3, text);
         }
     } catch (const EFontError&) {
@@ -572,73 +645,146 @@ void ScaleUp(const TBitmap& bmp, int scale, TBitmap& big) {
             big.ScanLine(y)[x] = bmp.ScanLine(y / scale)[x / scale];
 }
 
-int View(const ViewOptions& o) {
-    std::vector<std::uint8_t> bank;
-    if (auto r = platform::ReadFile(o.bank, bank); !r) {
-        std::fprintf(stderr, "error: %s: %s\n", o.bank.c_str(), r.Reason.c_str());
-        return kExitBadInput;
+// "sheet.png" part k: "sheet-k.png".
+std::string PartName(const std::string& out, int k) {
+    const fs::path p(out);
+    const std::string ext = p.extension().string();
+    const std::string stem = ext.empty() ? out : out.substr(0, out.size() - ext.size());
+    return stem + "-" + std::to_string(k) + ext;
+}
+
+// The bank's sheet in out, or, when it would be taller than common image
+// tools open, in parts out-1, out-2, ... of consecutive rows.
+int WriteSheet(const std::vector<std::uint8_t>& bank, std::uint16_t first, int scale,
+               const std::string& out, const std::vector<std::string>& banks) {
+    constexpr int allRows = int(kGlyphsPerBank) / kSheetColumns;
+    const int fullHeight = (kSheetLabelHeight + allRows * kSheetPitch + 1) * scale;
+    const int rowsPerPart =
+        fullHeight <= kMaxSheetSide
+            ? allRows
+            : (kMaxSheetSide / scale - kSheetLabelHeight - 1) / kSheetPitch;
+    const int parts = (allRows + rowsPerPart - 1) / rowsPerPart;
+    std::vector<std::string> files;
+    for (int k = 1; k <= parts; ++k)
+        files.push_back(parts == 1 ? out : PartName(out, k));
+    for (const std::string& f : files)
+        if (OutputOverBank("-o", f, banks))
+            return kExitBadInput;
+    if (parts > 1)
+        std::printf("a sheet at --scale %d would be %d pixels tall, more than the %d that common "
+                    "image tools open: written in %d parts of %d rows\n",
+                    scale, fullHeight, kMaxSheetSide, parts, rowsPerPart);
+    for (int k = 0; k < parts; ++k) {
+        const int from = k * rowsPerPart, rows = std::min(rowsPerPart, allRows - from);
+        TBitmap sheet, big;
+        DrawSheet(bank, first, from, rows, sheet);
+        if (scale > 1)
+            ScaleUp(sheet, scale, big);
+        if (auto r = platform::SavePng(scale > 1 ? big : sheet, files[std::size_t(k)]); !r) {
+            std::fprintf(stderr, "error: %s: %s\n", Shown(files[std::size_t(k)]).c_str(),
+                         r.Reason.c_str());
+            return kExitBankFailed;
+        }
+        if (parts > 1)
+            std::printf("%s: U+%04X to U+%04X\n", Shown(files[std::size_t(k)]).c_str(),
+                        unsigned(first + from * kSheetColumns),
+                        unsigned(first + (from + rows) * kSheetColumns - 1));
     }
-    if (bank.size() != kBankSize) {
-        std::fprintf(stderr, "error: %s: not a font bank (%zu bytes; a bank has %zu)\n",
-                     o.bank.c_str(), bank.size(), kBankSize);
+    return kExitOk;
+}
+
+int View(const ViewOptions& o) {
+    if (!o.out.empty() && OutputOverBank("-o", o.out, {o.bank}))
+        return kExitBadInput;
+    std::vector<std::uint8_t> bank;
+    if (auto r = ReadBank(o.bank, bank); !r) {
+        std::fprintf(stderr, "error: %s: %s\n", Shown(o.bank).c_str(), r.Reason.c_str());
         return kExitBadInput;
     }
     // The first code unit: from the file's name, or from --first.
+    constexpr unsigned kLastFirst = 0x10000 - kGlyphsPerBank; // U+E000: the bank ends at U+FFFF
     std::uint16_t first = 0;
+    const BankSpec* spec = FindBank(fs::path(o.bank).filename().string());
     if (!o.firstText.empty()) {
         const auto f = ParseCodeUnit(o.firstText);
-        if (!f) {
-            std::fprintf(stderr, "error: --first %s: expected a code unit such as U+4000\n",
-                         o.firstText.c_str());
+        if (!f || *f > kLastFirst) {
+            std::fprintf(stderr,
+                         "error: --first %s: expected a code unit from U+0000 to U+%04X (a bank "
+                         "holds %zu code units and the last is at most U+FFFF)\n",
+                         Shown(o.firstText).c_str(), kLastFirst, kGlyphsPerBank);
             return kExitBadInput;
         }
         first = *f;
-    } else if (const BankSpec* spec = FindBank(fs::path(o.bank).filename().string())) {
+    } else if (spec) {
         first = spec->FirstCodeUnit;
     } else {
         std::fprintf(stderr,
                      "error: %s: not one of the five bank names, so its code units are unknown; "
                      "name its first with --first U+XXXX\n",
-                     o.bank.c_str());
+                     Shown(o.bank).c_str());
         return kExitBadInput;
     }
     const unsigned last = first + unsigned(kGlyphsPerBank) - 1;
 
     if (!o.charText.empty()) {
         // One character is itself ("A", "ア"); anything longer a code unit.
-        std::optional<char32_t> cu = SingleCharacter(o.charText);
-        if (!cu)
+        std::optional<char32_t> cu;
+        if (const long one = SingleCodePoint(o.charText); one >= 0)
+            cu = char32_t(one);
+        else
             cu = ParseCodeUnit(o.charText);
         if (!cu) {
             std::fprintf(stderr,
                          "error: --char %s: expected a code unit such as U+4123, or the "
                          "character itself\n",
-                         o.charText.c_str());
+                         Shown(o.charText).c_str());
             return kExitBadInput;
         }
+        // A character of another bank is read from that bank when it sits
+        // beside this one under its usual name.
+        std::vector<std::uint8_t> other;
+        const std::vector<std::uint8_t>* from = &bank;
+        unsigned base = first;
+        std::string source = o.bank;
         if (*cu < first || *cu > last) {
-            std::fprintf(stderr, "error: U+%04X is not in %s (U+%04X to U+%04X)\n", unsigned(*cu),
-                         fs::path(o.bank).filename().c_str(), unsigned(first), last);
-            return kExitBadInput;
+            const std::size_t row = *cu / kGlyphsPerBank;
+            const std::string beside =
+                row < kBankTable.size()
+                    ? (fs::path(o.bank).parent_path() / kBankTable[row].FileName).string()
+                    : std::string();
+            if (beside.empty() || !fs::exists(beside)) {
+                std::fprintf(stderr, "error: U+%04X is not in %s (U+%04X to U+%04X)%s\n",
+                             unsigned(*cu), Shown(fs::path(o.bank).filename().string()).c_str(),
+                             unsigned(first), last,
+                             beside.empty() ? ""
+                                            : (", and its bank " +
+                                               std::string(kBankTable[row].FileName) +
+                                               " is not beside it")
+                                                  .c_str());
+                return kExitBadInput;
+            }
+            if (auto r = ReadBank(beside, other); !r) {
+                std::fprintf(stderr, "error: %s: %s\n", Shown(beside).c_str(), r.Reason.c_str());
+                return kExitBadInput;
+            }
+            from = &other;
+            base = kBankTable[row].FirstCodeUnit;
+            source = beside;
         }
-        const std::size_t index = *cu - first;
+        const std::size_t index = *cu - base;
         CFormat_1bpp format;
         TBitmap cell;
         cell.SetSize(kCellSize, kCellSize);
-        DecodeGlyph(&bank[index * kGlyphBytes], &cell, &format);
-        std::printf("U+%04X, record %zu at offset 0x%zX:\n%s", unsigned(*cu), index,
-                    index * kGlyphBytes, CellArt(cell).c_str());
+        DecodeGlyph(&(*from)[index * kGlyphBytes], &cell, &format);
+        std::printf("U+%04X, record %zu at offset 0x%zX", unsigned(*cu), index,
+                    index * kGlyphBytes);
+        if (from != &bank)
+            std::printf(" of %s", Shown(source).c_str());
+        std::printf(":\n%s", CellArt(cell).c_str());
     }
-    if (!o.out.empty()) {
-        TBitmap sheet, big;
-        DrawSheet(bank, first, sheet);
-        if (o.scale > 1)
-            ScaleUp(sheet, o.scale, big);
-        if (auto r = platform::SavePng(o.scale > 1 ? big : sheet, o.out); !r) {
-            std::fprintf(stderr, "error: %s: %s\n", o.out.c_str(), r.Reason.c_str());
-            return kExitBankFailed;
-        }
-    }
+    if (!o.out.empty())
+        if (const int status = WriteSheet(bank, first, o.scale, o.out, {o.bank}); status)
+            return status;
     if (o.charText.empty() && o.out.empty()) {
         std::size_t inked = 0;
         for (std::size_t i = 0; i < kGlyphsPerBank; ++i)
@@ -647,7 +793,7 @@ int View(const ViewOptions& o) {
                     ++inked;
                     break;
                 }
-        std::printf("%s: U+%04X to U+%04X, %zu glyphs, %zu with ink\n", o.bank.c_str(),
+        std::printf("%s: U+%04X to U+%04X, %zu glyphs, %zu with ink\n", Shown(o.bank).c_str(),
                     unsigned(first), last, kGlyphsPerBank, inked);
     }
     return kExitOk;

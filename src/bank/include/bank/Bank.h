@@ -17,6 +17,7 @@
 #pragma once
 
 #include "format/Format.h"
+#include "platform/FileIO.h"
 #include "platform/Graphics.h"
 
 #include <array>
@@ -52,6 +53,14 @@ inline constexpr std::array<BankSpec, 5> kBankTable{{
 // The table row of a bank file name (no directory), or nullptr.
 const BankSpec* FindBank(const std::string& fileName);
 
+// The path of bank row of the table in dir ("." or empty: the bare name).
+std::string BankPath(const std::string& dir, std::size_t row);
+
+// Reads a bank file into out: a regular file of exactly kBankSize bytes. A
+// FIFO, a device, a directory or a file of another size is refused before a
+// byte of it is read ("not a font bank (N bytes; a bank has 262144)").
+platform::FileResult ReadBank(const std::string& path, std::vector<std::uint8_t>& out);
+
 // ---------------------------------------------------------------- Drawing
 
 // Draws codeUnit with the canvas's font, centred in the 16x16 cell whose
@@ -68,6 +77,7 @@ struct GlyphCounts {
     int Blank = 0;
     int Clipped = 0;
     int LostStrokes = 0; // glyphs whose hinting lost a stroke
+    int NotRendered = 0; // glyphs a face has but FreeType could not render: left blank
     // FromFallback by fallback face, as TDrawInfo::FallbackFace counts them.
     std::vector<int> ByFallbackFace;
     GlyphCounts& operator+=(const GlyphCounts& o);
@@ -80,6 +90,7 @@ struct GlyphNote {
     std::uint8_t ClipEdges = 0;     // kClipLeft | kClipTop | kClipRight | kClipBottom
     bool LostStroke = false;
     bool Bitmap = false; // from a bitmap strike
+    bool NotRendered = false; // the face has it, but it could not be rendered
 };
 
 struct BankOutcome {

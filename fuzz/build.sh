@@ -34,4 +34,33 @@ for k in range(4):
         d[i] = random.randrange(256)
     open(f"{sys.argv[2]}/random-bytes-{k}.ttf", 'wb').write(d)
 PY
+# JIS-encoded bitmap fonts as the Japanese sets come (BDF, PCF, gzipped PCF),
+# and banks exported as a BDF font.
+python3 - "$out/seeds" <<'PY'
+import sys
+def bdf(path, family, registry, encoding, codes, width, export=False):
+    rows = ["%02X" % (0x81 >> (i % 2)) * (width // 8) for i in range(16)]
+    s = (f"STARTFONT 2.1\nFONT -seed-{family}-medium-r-normal--16-160-75-75-c-{width*10}-"
+         f"{registry}-{encoding}\nSIZE 16 75 75\nFONTBOUNDINGBOX {width} 16 0 {0 if export else -2}\n"
+         f"STARTPROPERTIES 6\nFAMILY_NAME \"{family}\"\nPIXEL_SIZE 16\n"
+         f"FONT_ASCENT {16 if export else 14}\nFONT_DESCENT {0 if export else 2}\n"
+         f"CHARSET_REGISTRY \"{registry}\"\nCHARSET_ENCODING \"{encoding}\"\nENDPROPERTIES\n"
+         f"CHARS {len(codes)}\n")
+    for c in codes:
+        s += (f"STARTCHAR c{c:04X}\nENCODING {c}\nSWIDTH {width*1000//16} 0\nDWIDTH {width} 0\n"
+              f"BBX {width} 16 0 {0 if export else -2}\nBITMAP\n" + "\n".join(rows) + "\nENDCHAR\n")
+    open(f"{sys.argv[1]}/{path}", "w").write(s + "ENDFONT\n")
+bdf("jisx0208.bdf", "Seed Kanji", "JISX0208.1983", "0", [0x2422, 0x2621, 0x2821, 0x2D21, 0x4C5A, 0x7426], 16)
+bdf("jisx0201.bdf", "Seed Roman", "JISX0201.1976", "0", [0x41, 0x5C, 0x7E, 0xB1], 8)
+bdf("exported-banks.bdf", "Glyphsmith Banks", "ISO10646", "1", [0x1, 0x41, 0x378, 0x3042, 0x9FFF], 16, True)
+PY
+if command -v bdftopcf >/dev/null; then
+  for f in jisx0208 jisx0201; do bdftopcf -o "$out/seeds/$f.pcf" "$out/seeds/$f.bdf"; done
+fi
+for f in /usr/share/fonts/X11/misc/shnm6x12r.pcf.gz /usr/share/fonts/X11/misc/shnmk12.pcf.gz; do
+  if [ -f "$f" ]; then
+    cp "$f" "$out/seeds/"
+    gzip -dc "$f" > "$out/seeds/$(basename "$f" .gz)"
+  fi
+done
 echo "built $out/font_fuzz; seeds in $out/seeds"

@@ -188,9 +188,13 @@ int TCanvas::Blit(const platform::GlyphImage& g, int x, int baseline, const TRec
     auto anyInk = [](const std::uint8_t* b, const std::uint8_t* e) {
         return std::any_of(b, e, [](std::uint8_t v) { return v != 0; });
     };
-    for (int row = 0; row < g.Rows; ++row) {
+    // An image with no columns (a broken bitmap box) has no ink to place.
+    const int rows = g.Width > 0 && g.Ink.size() >= std::size_t(g.Width) * std::size_t(g.Rows)
+                         ? g.Rows
+                         : 0;
+    for (int row = 0; row < rows; ++row) {
         const int py = top + row;
-        const std::uint8_t* src = &g.Ink[static_cast<std::size_t>(row) * g.Width];
+        const std::uint8_t* src = g.Ink.data() + static_cast<std::size_t>(row) * g.Width;
         if (py < clip.Top || py >= clip.Bottom) {
             if (anyInk(src, src + g.Width))
                 last_.ClipEdges |= py < clip.Top ? kClipTop : kClipBottom;

@@ -3,10 +3,14 @@
 #include "Helpers.h"
 
 #include "bank/Bank.h"
+#include "platform/Fonts.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <future>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -90,13 +94,10 @@ std::string Centred8(const std::vector<std::string>& rows) {
     return s;
 }
 
-} // namespace
-
-TEST(JisFonts, EachCodeLandsOnItsUnicodeCodeUnitWithTheFontsOwnBitmap) {
-    // A kanji font in JIS X 0208 (row/cell codes) and a half-width font in
-    // JIS X 0201, both written here: a kana, a kanji, a box-drawing piece and
-    // a Greek letter from the first; 'A' and the yen sign from the second.
-    TempDir dir, out;
+// A kanji font in JIS X 0208 (row/cell codes) and a half-width font in JIS X
+// 0201, both written here: a kana, a kanji, a box-drawing piece and a Greek
+// letter in kanji.bdf; 'A' and the yen sign in roman.bdf.
+void WriteJisPair(const TempDir& dir) {
     BdfFont kanji;
     kanji.Family = "Test JIS";
     kanji.Registry = "JISX0208.1983";
@@ -109,6 +110,13 @@ TEST(JisFonts, EachCodeLandsOnItsUnicodeCodeUnitWithTheFontsOwnBitmap) {
     roman.Glyphs = {{0x41, kLatinA}, {0x5C, kYen}};
     WriteBdf(dir / "kanji.bdf", kanji);
     WriteBdf(dir / "roman.bdf", roman);
+}
+
+} // namespace
+
+TEST(JisFonts, EachCodeLandsOnItsUnicodeCodeUnitWithTheFontsOwnBitmap) {
+    TempDir dir, out;
+    WriteJisPair(dir);
 
     const auto r = Cli({"make", "--font", dir / "kanji.bdf", "--fallback", dir / "roman.bdf",
                         "--height", "16", "--no-fallback", "-o", out.path()});
@@ -131,6 +139,115 @@ TEST(JisFonts, EachCodeLandsOnItsUnicodeCodeUnitWithTheFontsOwnBitmap) {
         EXPECT_EQ(RecordIn(out, c.cu), c.art) << std::hex << c.cu;
     // JIS X 0201 has the yen sign where ASCII has the backslash.
     EXPECT_EQ(RecordIn(out, 0x005C), Joined(std::vector<std::string>(16, "................")));
+}
+
+TEST(JisFonts, EverySummaryOfManyRunsNamesOnlyTheFaceThatDrew) {
+    // The summary once named a face that drew nothing when the helper thread
+    // happened to draw a whole bank alone: runs four at a time on two cores
+    // made it happen in about one run in twenty.
+    TempDir dir;
+    WriteJisPair(dir);
+    constexpr int kRuns = 120, kAtOnce = 4;
+    for (int round = 0; round < kRuns / kAtOnce; ++round) {
+        std::vector<std::unique_ptr<TempDir>> outs;
+        std::vector<std::future<ProcessResult>> runs;
+        for (int k = 0; k < kAtOnce; ++k) {
+            outs.push_back(std::make_unique<TempDir>());
+            runs.push_back(std::async(std::launch::async, [&, out = outs.back()->path()] {
+                return Cli({"make", "--font", dir / "kanji.bdf", "--fallback", dir / "roman.bdf",
+                            "--height", "16", "--no-fallback", "-o", out});
+            }));
+        }
+        for (auto& run : runs) {
+            const ProcessResult r = run.get();
+            ASSERT_EQ(r.status, 0) << r.err;
+            int summaries = 0;
+            for (std::size_t at = 0, end; (end = r.out.find('\n', at)) != std::string::npos;
+                 at = end + 1) {
+                const std::string line = r.out.substr(at, end - at);
+                if (line.find("unicode_font(all_skip).bin: ") == std::string::npos)
+                    continue;
+                ++summaries;
+                const auto faces = line.find("; fallback faces: ");
+                const bool first = line.starts_with(kBankTable[0].FileName);
+                EXPECT_EQ(faces == std::string::npos ? "" : line.substr(faces),
+                          first ? "; fallback faces: Test Roman (roman.bdf) 2" : "")
+                    << line;
+            }
+            EXPECT_EQ(summaries, 5) << r.out;
+        }
+    }
+}
+
+TEST(FontNames, AFileThatNoLongerHoldsTheFamilyAskedForIsReportedAsAReplacement) {
+    // fontconfig answers from its cache: a file rewritten in place since
+    // (another package taking over a shared file name) holds another family.
+    TempDir fonts, out;
+    BdfFont alpha;
+    alpha.Family = "Test Alpha";
+    alpha.Glyphs = {{'A', kLatinA}};
+    WriteBdf(fonts / "shared.bdf", alpha);
+    const auto env = OwnFontconfig(fonts);
+    std::filesystem::create_directory(fonts / "cache"); // made now, it leaves the folder's time alone
+    const std::vector<std::string> args = {kCli,         "make", "--font", "Test Alpha", "--height",
+                                           "16",         "-o",   out.path(), "--no-fallback"};
+    const auto before = testing_helpers::Run(args, "", env);
+    ASSERT_EQ(before.status, 0) << before.err;
+    EXPECT_EQ(before.err.find("warning"), std::string::npos) << before.err;
+    // Rewritten with the folder's time kept, as fontconfig's cache sees it.
+    struct stat folder {};
+    ASSERT_EQ(stat(fonts.path().c_str(), &folder), 0);
+    BdfFont beta = alpha;
+    beta.Family = "Test Beta";
+    WriteBdf(fonts / "shared.bdf", beta);
+    const timespec times[2] = {folder.st_atim, folder.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, fonts.path().c_str(), times, 0), 0);
+    const auto after = testing_helpers::Run(args, "", env);
+    ASSERT_EQ(after.status, 0) << after.err;
+    EXPECT_NE(after.out.find("(family \"Test Beta\""), std::string::npos) << after.out;
+    EXPECT_NE(after.err.find("warning: no font named \"Test Alpha\"; using \"Test Beta\" instead "
+                             "(fontconfig named " + fonts / "shared.bdf" +
+                             " for it, but that file's family is \"Test Beta\"; fontconfig's "
+                             "cache may be out of date (fc-cache -f))"),
+              std::string::npos)
+        << after.err;
+}
+
+TEST(Collections, AFaceThatCannotBeReadIsNoChoice) {
+    // A collection of two faces: DejaVu Sans, and a face whose table
+    // directory lies past the end of the file.
+    TempDir dir;
+    auto ttf = ReadBytes(kDejaVuSans);
+    const std::uint32_t header = 12 + 2 * 4;
+    const std::size_t tables = std::size_t(ttf[4]) << 8 | ttf[5];
+    for (std::size_t i = 0, at = 12; i < tables; ++i, at += 16) {
+        std::uint32_t offset = std::uint32_t(ttf[at + 8]) << 24 | ttf[at + 9] << 16 |
+                               ttf[at + 10] << 8 | ttf[at + 11];
+        offset += header;
+        for (int k = 0; k < 4; ++k)
+            ttf[at + 8 + std::size_t(k)] = std::uint8_t(offset >> (24 - 8 * k));
+    }
+    auto be32 = [](std::uint32_t v) {
+        return std::vector<std::uint8_t>{std::uint8_t(v >> 24), std::uint8_t(v >> 16),
+                                         std::uint8_t(v >> 8), std::uint8_t(v)};
+    };
+    std::vector<std::uint8_t> ttc = {'t', 't', 'c', 'f', 0, 1, 0, 0, 0, 0, 0, 2};
+    for (std::uint32_t v : {header, std::uint32_t(header + ttf.size() + 4)})
+        for (std::uint8_t b : be32(v))
+            ttc.push_back(b);
+    ttc.insert(ttc.end(), ttf.begin(), ttf.end());
+    for (std::uint8_t b : {0, 1, 0, 0, 0, 9, 0, 0})
+        ttc.push_back(b);
+    WriteBytes(dir / "two.ttc", ttc);
+
+    const std::vector<FaceEntry> faces = FaceNames(dir / "two.ttc");
+    ASSERT_EQ(faces.size(), 2u);
+    EXPECT_EQ(faces[0].Name, "DejaVu Sans Book");
+    EXPECT_EQ(faces[0].Problem, "");
+    EXPECT_NE(faces[1].Problem, "");
+    const auto r = Cli({"make", "--font", dir / "two.ttc:1", "--height", "12", "-o", dir.path()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.find("FreeType error"), std::string::npos) << r.err;
 }
 
 TEST(JisFonts, RealShinonomeSetsAreCompleteWithAsciiFromTheHalfWidthFace) {

@@ -252,6 +252,42 @@ TEST(BdfExport, BanksComeBackByteForByteAndAHandFixSurvives) {
     EXPECT_FALSE(Exists(dir / "none.bdf"));
 }
 
+TEST(BdfExport, TheHandFixRecipeChangesExactlyTheFixedRecord) {
+    // A font with glyphs at controls (C0 and C1) and at an unassigned code
+    // point, which only the font itself or a face the user names may give.
+    TempDir dir, first, fixed;
+    BdfFont font;
+    font.Glyphs = {{0x0001, kBox8}, {0x0085, kBox8}, {0x0378, kBox8}, {'A', kBox8}, {'B', kBox8}};
+    WriteBdf(dir / "font.bdf", font);
+    ASSERT_EQ(Cli({"make", "--font", dir / "font.bdf", "--height", "16", "-o", first.path()}).status,
+              0);
+    ASSERT_EQ(Cli({"export", first.path(), "-o", dir / "banks.bdf"}).status, 0);
+    BdfFont fixes;
+    fixes.Ascent = 16;
+    fixes.Descent = 0;
+    fixes.Glyphs = {{'B', std::vector<std::string>(16, "######..........")}};
+    WriteBdf(dir / "fixes.bdf", fixes);
+    const auto r = Cli({"make", "--font", dir / "fixes.bdf", "--fallback", dir / "banks.bdf",
+                        "--height", "16", "-o", fixed.path()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::uint16_t> changed;
+    for (std::size_t row = 0; row < kBankTable.size(); ++row) {
+        const auto before = ReadBytes(first / kBankTable[row].FileName);
+        const auto after = ReadBytes(fixed / kBankTable[row].FileName);
+        for (std::size_t i = 0; i < kGlyphsPerBank; ++i)
+            if (!std::equal(before.begin() + long(i * 32), before.begin() + long(i * 32 + 32),
+                            after.begin() + long(i * 32)))
+                changed.push_back(std::uint16_t(row * kGlyphsPerBank + i));
+    }
+    EXPECT_EQ(changed, std::vector<std::uint16_t>{'B'});
+    std::string fixArt;
+    for (int row = 0; row < 16; ++row)
+        fixArt += "######..........\n";
+    EXPECT_EQ(RecordIn(fixed, 'B'), fixArt);
+    for (std::uint16_t cu : {0x0001, 0x0085, 0x0378})
+        EXPECT_EQ(RecordIn(fixed, cu), RecordIn(first, cu)) << std::hex << cu;
+}
+
 TEST(View, TakesTheCharacterItselfAndNeedsTheFirstCodeUnitOfAnOddName) {
     TempDir dir, out;
     BdfFont font;

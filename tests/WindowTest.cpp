@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
@@ -24,6 +25,7 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -533,6 +535,43 @@ private slots:
         f.ButtonFont->click();
         QCOMPARE(CreateIn(f, dir), QString());
         QCOMPARE(int(dir.List().size()), 5);
+    }
+
+    void specialFileChosenAsAFontShowsAMessageAtOnce_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("FIFO") << "fifo" << "is a FIFO, not a regular file; not read as a font";
+        QTest::newRow("link to /dev/zero")
+            << "zero-link" << "is a device, not a regular file; not read as a font";
+        QTest::newRow("1 GiB file") << "huge" << "too large for a font file (1073741824 bytes";
+    }
+
+    void specialFileChosenAsAFontShowsAMessageAtOnce() {
+        QFETCH(QString, kind);
+        QFETCH(QString, says);
+        TForm1& f = *form_;
+        TempDir dir;
+        QVERIFY(mkfifo((dir / "fifo").c_str(), 0600) == 0);
+        QVERIFY(symlink("/dev/zero", (dir / "zero-link").c_str()) == 0);
+        WriteBytes(dir / "huge", {});
+        QVERIFY(truncate((dir / "huge").c_str(), off_t(1) << 30) == 0);
+        const QString path = QString::fromStdString(dir / kind.toStdString());
+        WhenModal<FontDialogWindow>([=](FontDialogWindow* d) {
+            AnswerFileDialog(path);
+            d->FileButton()->click();
+            d->accept();
+        });
+        QString message;
+        QPointer<QTimer> watcher = CatchMessage(&message);
+        QElapsedTimer clock;
+        clock.start();
+        f.ButtonFont->click();
+        if (watcher)
+            delete watcher.data();
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(message.contains(path + QStringLiteral(": ") + says), qPrintable(message));
+        QVERIFY(f.ButtonFont->isEnabled());
+        QVERIFY(!f.ButtonCreate->isEnabled());
     }
 
 private:

@@ -278,9 +278,9 @@ void PrintCoverage(const RunRecord& run) {
 
 // The names of the faces a run drew from, as a report or a summary shows
 // them: "Family (file)", control codes escaped.
-class FaceNames {
+class RunFaceNames {
 public:
-    FaceNames(const TFont& font, const TFontFacts& facts, bool fallback) {
+    RunFaceNames(const TFont& font, const TFontFacts& facts, bool fallback) {
         names_.SetSize(kCellSize, kCellSize);
         names_.Canvas()->SetFallback(fallback);
         names_.Canvas()->Font.Assign(font);
@@ -304,7 +304,7 @@ private:
 
 // The per-glyph report: a row a code unit, then the Unicode blocks. The rows
 // of a bank that was not written say so: its file on disk is the old one.
-std::string ReportText(const RunRecord& run, const TFont& font, FaceNames& names) {
+std::string ReportText(const RunRecord& run, const TFont& font, RunFaceNames& names) {
     const char* hinting = font.Hinting == THinting::Auto   ? "auto"
                           : font.Hinting == THinting::None ? "none"
                                                            : "native";
@@ -405,7 +405,7 @@ int Make(const FontOptions& o, const std::string& dir, int jobs, const std::stri
         w.cell.Canvas()->SetFallback(!o.noFallback);
         workspaces.push_back({&w.cell, &w.format});
     }
-    FaceNames names(*font, m.facts, !o.noFallback);
+    RunFaceNames names(*font, m.facts, !o.noFallback);
     // A line as each bank is done (they are done in table order).
     int failed = 0;
     auto run = std::make_unique<RunRecord>();
@@ -696,15 +696,10 @@ int WriteSheet(const std::vector<std::uint8_t>& bank, std::uint16_t first, int s
 int View(const ViewOptions& o) {
     if (!o.out.empty() && OutputOverBank("-o", o.out, {o.bank}))
         return kExitBadInput;
-    std::vector<std::uint8_t> bank;
-    if (auto r = ReadBank(o.bank, bank); !r) {
-        std::fprintf(stderr, "error: %s: %s\n", Shown(o.bank).c_str(), r.Reason.c_str());
-        return kExitBadInput;
-    }
-    // The first code unit: from the file's name, or from --first.
+    // The first code unit: from --first, checked before the bank is read, or
+    // from the file's name.
     constexpr unsigned kLastFirst = 0x10000 - kGlyphsPerBank; // U+E000: the bank ends at U+FFFF
     std::uint16_t first = 0;
-    const BankSpec* spec = FindBank(fs::path(o.bank).filename().string());
     if (!o.firstText.empty()) {
         const auto f = ParseCodeUnit(o.firstText);
         if (!f || *f > kLastFirst) {
@@ -715,14 +710,22 @@ int View(const ViewOptions& o) {
             return kExitBadInput;
         }
         first = *f;
-    } else if (spec) {
-        first = spec->FirstCodeUnit;
-    } else {
-        std::fprintf(stderr,
-                     "error: %s: not one of the five bank names, so its code units are unknown; "
-                     "name its first with --first U+XXXX\n",
-                     Shown(o.bank).c_str());
+    }
+    std::vector<std::uint8_t> bank;
+    if (auto r = ReadBank(o.bank, bank); !r) {
+        std::fprintf(stderr, "error: %s: %s\n", Shown(o.bank).c_str(), r.Reason.c_str());
         return kExitBadInput;
+    }
+    if (o.firstText.empty()) {
+        const BankSpec* spec = FindBank(fs::path(o.bank).filename().string());
+        if (!spec) {
+            std::fprintf(stderr,
+                         "error: %s: not one of the five bank names, so its code units are "
+                         "unknown; name its first with --first U+XXXX\n",
+                         Shown(o.bank).c_str());
+            return kExitBadInput;
+        }
+        first = spec->FirstCodeUnit;
     }
     const unsigned last = first + unsigned(kGlyphsPerBank) - 1;
 

@@ -638,9 +638,10 @@ bool Face::LostStroke(unsigned gi, int flags, const GlyphImage& hinted) const {
 
 namespace platform {
 
-std::vector<std::string> FaceNamesOf(const std::string& file) {
-    std::vector<std::string> names;
-    Library lib;
+std::vector<FaceEntry> FaceNamesOf(const std::string& file) {
+    std::vector<FaceEntry> names;
+    auto shared = std::make_shared<Library>();
+    Library& lib = *shared;
     if (!lib.lib)
         return names;
     FontData data;
@@ -657,15 +658,24 @@ std::vector<std::string> FaceNamesOf(const std::string& file) {
     FT_Done_Face(probe);
     for (long i = 0; i < count; ++i) {
         FT_Face f = nullptr;
-        if (FT_New_Memory_Face(lib.lib, data->data(), FT_Long(data->size()), i, &f) != 0) {
-            names.push_back("face " + std::to_string(i));
+        if (const FT_Error e =
+                FT_New_Memory_Face(lib.lib, data->data(), FT_Long(data->size()), i, &f)) {
+            names.push_back({"face " + std::to_string(i), FtErrorText(e)});
             continue;
         }
         std::string name = f->family_name ? f->family_name : "";
         if (f->style_name)
             name += std::string(name.empty() ? "" : " ") + f->style_name;
-        names.push_back(name);
         FT_Done_Face(f);
+        // Opened as a run opens it: a face whose characters or sizes cannot
+        // be read is no choice.
+        std::string problem;
+        try {
+            Face face(shared, file, int(i), TFont{});
+        } catch (const EFontError& e) {
+            problem = e.what();
+        }
+        names.push_back({name, problem});
     }
     return names;
 }

@@ -4,6 +4,7 @@
 
 #include "Encodings.h"
 #include "FontFile.h"
+#include "platform/Fonts.h"
 #include "platform/Graphics.h"
 
 #include <ft2build.h>
@@ -133,7 +134,8 @@ private:
     bool truetype_ = false; // glyphs fitted by the TrueType engine
 };
 
-// "Family Style" of each face of a font file; empty when it is not a font.
-std::vector<std::string> FaceNamesOf(const std::string& file);
+// Each face of a font file, and whether it opens as the drawing layer opens
+// a face; empty when the file is not a font.
+std::vector<FaceEntry> FaceNamesOf(const std::string& file);
 
 } // namespace platform

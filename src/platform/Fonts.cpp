@@ -69,7 +69,7 @@ std::string SubstitutedFamily(const TFont& font) {
     }
 }
 
-std::vector<std::string> FaceNames(const std::string& path) {
+std::vector<FaceEntry> FaceNames(const std::string& path) {
     return platform::FaceNamesOf(path);
 }
 

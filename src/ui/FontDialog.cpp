@@ -1,5 +1,7 @@
 #include "FontDialog.h"
 
+#include "Tr.h"
+
 #include <QColor>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -10,20 +12,16 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QLocale>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "platform/Fonts.h"
+#include "platform/Text.h"
 
 namespace {
-
-// Our own labels in the language Qt's own parts of the dialog speak: the
-// system's, Japanese or English.
-QString Tr(const char* japanese, const char* english) {
-    return QString::fromUtf8(QLocale().language() == QLocale::Japanese ? japanese : english);
-}
 
 struct NamedColour {
     const char* name;     // in English
@@ -172,13 +170,31 @@ QString FontDialogWindow::AskForFontFile() {
     if (files.exec() != QDialog::Accepted || files.selectedFiles().isEmpty())
         return {};
     const QString path = files.selectedFiles().first();
-    const std::vector<std::string> faces = FaceNames(path.toStdString());
+    const std::vector<FaceEntry> faces = FaceNames(path.toStdString());
     if (faces.size() <= 1)
         return path;
-    // A collection: which face.
-    QStringList items;
-    for (std::size_t i = 0; i < faces.size(); ++i)
-        items << QString::number(i) + QStringLiteral(": ") + QString::fromStdString(faces[i]);
+    // A collection: which face, of those that can be drawn from.
+    QStringList items, unreadable;
+    std::vector<int> numbers;
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        const QString item = QString::number(i) + QStringLiteral(": ") +
+                             QString::fromStdString(Printable(faces[i].Name));
+        if (!faces[i].Problem.empty()) {
+            unreadable << item + QStringLiteral(" (") +
+                              QString::fromStdString(Printable(faces[i].Problem)) +
+                              QStringLiteral(")");
+            continue;
+        }
+        items << item;
+        numbers.push_back(int(i));
+    }
+    if (items.isEmpty()) {
+        QMessageBox::warning(this, Tr("フォントファイル", "Font file"),
+                             Tr("このファイルのフォントはどれも読めません:",
+                                "None of the fonts in this file can be read:") +
+                                 QStringLiteral("\n\n") + unreadable.join('\n'));
+        return {};
+    }
     bool ok = false;
     const QString item =
         QInputDialog::getItem(this, Tr("フォントファイル", "Font file"),
@@ -187,7 +203,8 @@ QString FontDialogWindow::AskForFontFile() {
                               false, &ok);
     if (!ok)
         return {};
-    const int face = int(items.indexOf(item));
+    const qsizetype chosen = items.indexOf(item);
+    const int face = chosen < 0 ? 0 : numbers[std::size_t(chosen)];
     return face <= 0 ? path : path + QStringLiteral(":") + QString::number(face);
 }
 

@@ -2,11 +2,15 @@
 
 #include "Image.h"
 #include "bank/Preview.h"
+#include "Tr.h"
 #include "platform/Fonts.h"
+#include "platform/Text.h"
 #include "ui_Unit1.h"
 
 #include <QMessageBox>
 #include <QProgressBar>
+
+#include <new>
 
 TForm1* Form1 = nullptr;
 
@@ -111,7 +115,10 @@ void TForm1::ButtonFontClick() {
             ButtonCreate->setEnabled(true);
     } catch (const EFontError& e) {
         ImagePreview->Changed();
-        QMessageBox::critical(this, windowTitle(), QString::fromStdString(e.what()));
+        QMessageBox::critical(this, windowTitle(), QString::fromStdString(Printable(e.what())));
+    } catch (const std::bad_alloc&) {
+        ImagePreview->Changed();
+        QMessageBox::critical(this, windowTitle(), Tr("メモリが足りません", "Out of memory"));
     }
 }
 
@@ -122,6 +129,8 @@ void TForm1::ButtonCreateClick() {
     ProgressBar1->setValue(0);
     ProgressBar1->repaint();
     QStringList failures;
+    std::size_t attempted = 0; // banks tried, whether written or not
+    QString stopped;           // why the run stopped before the last bank
     try {
         // The window's own working objects and a helper's draw each bank
         // together; the banks go into the current folder.
@@ -137,20 +146,38 @@ void TForm1::ButtonCreateClick() {
         painter_ = std::make_unique<BankPainter>(workspaces);
         for (const BankSpec& b : kBankTable) {
             BankOutcome outcome;
-            if (!WriteFontBank(b.FileName, b.FirstCodeUnit, &outcome))
+            const bool ok = WriteFontBank(b.FileName, b.FirstCodeUnit, &outcome);
+            ++attempted;
+            if (!ok)
                 failures << QString::fromUtf8(b.FileName) + QStringLiteral(": ") +
-                                QString::fromStdString(outcome.Reason);
+                                QString::fromStdString(Printable(outcome.Reason));
             ProgressBar1->setValue(ProgressBar1->value() + 1);
             ProgressBar1->repaint(); // no events are dispatched while the banks are written
         }
+    } catch (const std::bad_alloc&) {
+        stopped = Tr("メモリが足りません", "out of memory");
     } catch (const std::exception& e) {
-        failures << QString::fromStdString(e.what());
+        stopped = QString::fromStdString(Printable(e.what()));
     }
     painter_.reset();
+    // The bank being drawn when the run stopped, and every one after it, is
+    // left as it was on disk: each is named.
+    for (std::size_t row = attempted; !stopped.isEmpty() && row < kBankTable.size(); ++row)
+        failures << QString::fromUtf8(kBankTable[row].FileName) + QStringLiteral(": ") +
+                        (row == attempted ? stopped
+                                          : Tr("作成を中止しました", "not written: the run stopped"));
     ButtonFont->setEnabled(true);
     ButtonCreate->setEnabled(true);
+    QStringList skipped;
+    for (const std::string& face : SkippedFallbackFaces())
+        skipped << QString::fromStdString(Printable(face));
     if (!failures.isEmpty())
         QMessageBox::warning(this, windowTitle(),
                              QStringLiteral("次のファイルを作成できませんでした。\n\n") +
                                  failures.join('\n'));
+    else if (!skipped.isEmpty())
+        QMessageBox::warning(this, windowTitle(),
+                             Tr("開けなかった代替フォントを飛ばしました:",
+                                "Fallback faces that could not be opened were passed over:") +
+                                 QStringLiteral("\n\n") + skipped.join('\n'));
 }

@@ -45,9 +45,16 @@ inline bool IsFontPath(const std::string& name) {
 // empty when it stands for none.
 std::string SubstitutedFamily(const TFont& font);
 
-// How many faces a font file holds and their names ("Family Style"), for
-// choosing one of a collection; empty when it cannot be read as a font.
-std::vector<std::string> FaceNames(const std::string& path);
+// One face of a font file: its name ("Family Style"), and why it cannot be
+// drawn from (empty when it can).
+struct FaceEntry {
+    std::string Name;
+    std::string Problem;
+};
+
+// The faces a font file holds, for choosing one of a collection; empty when
+// the file cannot be read as a font at all.
+std::vector<FaceEntry> FaceNames(const std::string& path);
 
 // ---------------------------------------------------------------- Characters
 

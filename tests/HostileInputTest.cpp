@@ -1,0 +1,251 @@
+// Inputs a user can name by mistake or by malice: special files as fonts and
+// banks, outputs aimed at the banks, names that carry control codes, and
+// names that stand for no face. Each gives a clear message and a status at
+// once, and leaves every file as it was.
+#include "Helpers.h"
+
+#include "bank/Bank.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+using namespace testing_helpers;
+
+namespace {
+
+const std::string kCli = GLYPHSMITH_CLI;
+
+// A run that waits on a file is killed by the alarm (status 142) instead of
+// hanging the tests.
+void AlarmIn20Seconds() {
+    alarm(20);
+}
+
+ProcessResult Cli(std::vector<std::string> args, const std::vector<std::string>& env = {}) {
+    args.insert(args.begin(), kCli);
+    return Run(args, "", env, AlarmIn20Seconds);
+}
+
+// A folder of five banks with known bytes, and the special files.
+struct Scene {
+    TempDir dir, out;
+    Scene() {
+        for (int i = 0; i < 5; ++i)
+            WriteBytes(dir / kBankTable[i].FileName,
+                       std::vector<std::uint8_t>(kBankSize, std::uint8_t(0x20 + i)));
+        EXPECT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+        EXPECT_EQ(symlink("/dev/zero", (dir / "zero-link").c_str()), 0);
+        // A 1 GiB file that takes no disk.
+        EXPECT_EQ(truncate((WriteBytes(dir / "huge", {}), dir / "huge").c_str(), off_t(1) << 30),
+                  0);
+        std::filesystem::create_directory(dir / "folder");
+    }
+    bool BanksUntouched() const {
+        for (int i = 0; i < 5; ++i)
+            if (ReadBytes(dir / kBankTable[i].FileName) !=
+                std::vector<std::uint8_t>(kBankSize, std::uint8_t(0x20 + i)))
+                return false;
+        return true;
+    }
+};
+
+} // namespace
+
+TEST(SpecialFiles, AreRefusedAtOnceAsFontFallbackOrBank) {
+    Scene s;
+    struct Kind {
+        std::string path;
+        const char* says; // as a font
+        const char* asBank;
+    };
+    const std::vector<Kind> kinds = {
+        {s.dir / "fifo", "is a FIFO, not a regular file; not read as a font",
+         "is a FIFO, not a regular file"},
+        {"/dev/zero", "is a device, not a regular file; not read as a font",
+         "is a device, not a regular file"},
+        {s.dir / "zero-link", "is a device, not a regular file; not read as a font",
+         "is a device, not a regular file"},
+        {s.dir / "huge", "too large for a font file (1073741824 bytes; at most 268435456)",
+         "not a font bank (1073741824 bytes; a bank has 262144)"},
+        {s.dir / "folder", "is a directory, not a font file", "is a directory"},
+    };
+    for (const Kind& k : kinds) {
+        // A directory is not taken for a font file by its name alone.
+        const std::string font = k.path == s.dir / "folder" ? k.path + "/" : k.path;
+        struct Use {
+            const char* role;
+            std::vector<std::string> args;
+            const char* says;
+        };
+        const std::vector<Use> uses = {
+            {"font", {"make", "--font", font, "--height", "16", "-o", s.out.path()}, k.says},
+            {"fallback",
+             {"make", "--font", kUnifont, "--fallback", font, "--height", "16", "-o", s.out.path()},
+             k.says},
+            {"bank for view", {"view", k.path, "--first", "U+0000"}, k.asBank},
+        };
+        for (const Use& u : uses) {
+            const auto started = std::chrono::steady_clock::now();
+            const auto r = Cli(u.args);
+            const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() -
+                                                               started)
+                                     .count();
+            EXPECT_EQ(r.status, 2) << k.path << " as " << u.role << ": " << r.err;
+            EXPECT_NE(r.err.find(u.says), std::string::npos) << k.path << " as " << u.role << ": "
+                                                             << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+            EXPECT_TRUE(s.out.List().empty()) << k.path << " as " << u.role;
+            // Nothing read: a refusal, not the end of a long read.
+            EXPECT_LT(seconds, 10.0) << k.path << " as " << u.role;
+        }
+    }
+    // export reads the five banks of a folder: one of them a FIFO.
+    TempDir banks;
+    for (int i = 0; i < 5; ++i)
+        if (i == 2)
+            ASSERT_EQ(mkfifo((banks / kBankTable[i].FileName).c_str(), 0600), 0);
+        else
+            WriteBytes(banks / kBankTable[i].FileName, std::vector<std::uint8_t>(kBankSize, 0));
+    const auto e = Cli({"export", banks.path(), "-o", s.out / "banks.bdf"});
+    EXPECT_EQ(e.status, 2);
+    EXPECT_NE(e.err.find(std::string(kBankTable[2].FileName) + ": is a FIFO, not a regular file"),
+              std::string::npos)
+        << e.err;
+    EXPECT_TRUE(s.out.List().empty());
+    EXPECT_TRUE(s.BanksUntouched());
+}
+
+TEST(OutputsOverBanks, AreRefusedBeforeAnythingIsWritten) {
+    Scene s;
+    const std::string bank1 = s.dir / kBankTable[1].FileName;
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {{"make", "--font", kUnifont, "--height", "16", "-o", s.dir.path(), "--report", bank1},
+         "--report " + bank1 + " is the bank " + bank1},
+        // The same file by another spelling of its path.
+        {{"make", "--font", kUnifont, "--height", "16", "-o", s.dir.path(), "--report",
+          s.dir / "folder/../" + kBankTable[1].FileName},
+         "is the bank " + bank1},
+        {{"export", s.dir.path(), "-o", bank1}, "-o " + bank1 + " is the bank " + bank1},
+        {{"view", bank1, "-o", bank1}, "-o " + bank1 + " is the bank " + bank1},
+    };
+    for (const Case& c : cases) {
+        const auto r = Cli(c.args);
+        EXPECT_EQ(r.status, 2) << c.args[0] << ": " << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_TRUE(s.BanksUntouched()) << c.args[0];
+    }
+    // A make into an empty folder whose report names a bank to be written.
+    TempDir empty;
+    const auto r = Cli({"make", "--font", kUnifont, "--height", "16", "-o", empty.path(),
+                        "--report", empty / kBankTable[4].FileName});
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_TRUE(empty.List().empty());
+}
+
+TEST(Report, DescribesWhatIsOnDisk) {
+    // Every bank failing (files whose permission bits allow nobody to write,
+    // which are not replaced, even by root) keeps the old report; one failing
+    // bank gives its rows as not written.
+    Scene s;
+    const std::string report = s.out / "report.tsv";
+    WriteBytes(report, {'o', 'l', 'd', '\n'});
+    for (int i = 0; i < 5; ++i)
+        ASSERT_EQ(chmod((s.dir / kBankTable[i].FileName).c_str(), 0444), 0);
+    const auto none = Cli({"make", "--font", kUnifont, "--height", "16", "-o", s.dir.path(),
+                           "--report", report});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find(report + ": report not replaced: no bank was written"),
+              std::string::npos)
+        << none.err;
+    EXPECT_EQ(ReadBytes(report), (std::vector<std::uint8_t>{'o', 'l', 'd', '\n'}));
+
+    for (int i = 0; i < 5; ++i)
+        ASSERT_EQ(chmod((s.dir / kBankTable[i].FileName).c_str(), i == 2 ? 0444 : 0644), 0);
+    const auto one = Cli({"make", "--font", kUnifont, "--height", "16", "-o", s.dir.path(),
+                          "--report", report});
+    EXPECT_EQ(one.status, 1);
+    const auto bytes = ReadBytes(report);
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("U+4E00\t一\tnot written: file is read-only\t\t\t\t\n"), std::string::npos);
+    EXPECT_NE(text.find("U+3042\tあ\tfont: Unifont (unifont.otf)\tnative\t"), std::string::npos);
+    // Every row of code units has its seven fields.
+    std::size_t rows = 0;
+    for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos && end > at;
+         at = end + 1, ++rows)
+        EXPECT_EQ(std::count(text.begin() + at, text.begin() + end, '\t'), 6)
+            << text.substr(at, end - at);
+    EXPECT_EQ(rows, 1u + 0xA000);
+}
+
+TEST(Names, ControlCodesAreEscapedWhereverTheyArePrintedOrWritten) {
+    // A font whose family holds a tab and a terminal escape, in a file whose
+    // name holds a newline.
+    TempDir dir, out;
+    BdfFont font;
+    font.Family = "Evil\tFace\x1b[31m";
+    font.Glyphs = {{'A', std::vector<std::string>(16, "#......#")}};
+    const std::string file = dir / "bad\nname.bdf";
+    WriteBdf(file, font);
+    const auto r = Cli({"make", "--font", file, "--height", "16", "--no-fallback", "-o",
+                        out.path(), "--report", out / "report.tsv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("bad\\x0Aname.bdf (family \"Evil\\x09Face\\x1B[31m\""), std::string::npos)
+        << r.out;
+    const auto bytes = ReadBytes(out / "report.tsv");
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_EQ(text.find('\x1b'), std::string::npos);
+    EXPECT_NE(text.find("U+0041\tA\tfont: Evil\\x09Face\\x1B[31m (bad\\x0Aname.bdf)\tbitmap\t\t"),
+              std::string::npos);
+}
+
+TEST(Names, MessagesSayWhatIsWrongInWords) {
+    TempDir dir, out;
+    // DejaVu Sans with its horizontal header's length set to 0: FreeType
+    // refuses it with an error of its own.
+    WriteBytes(dir / "no-hhea.ttf", [] {
+        auto d = ReadBytes(kDejaVuSans);
+        const std::size_t tables = std::size_t(d[4]) << 8 | d[5];
+        for (std::size_t i = 0, at = 12; i < tables; ++i, at += 16)
+            if (std::string(d.begin() + long(at), d.begin() + long(at) + 4) == "hhea")
+                std::fill(d.begin() + long(at) + 12, d.begin() + long(at) + 16, 0);
+        return d;
+    }());
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const std::string make = "make";
+    const std::vector<Case> cases = {
+        {{"make", "--font", kUnifont + ":-1"},
+         kUnifont + ": \"-1\" is not a face number: FILE:N takes a whole number N"},
+        {{"make", "--font", kUnifont + ":abc"}, kUnifont + ": \"abc\" is not a face number"},
+        {{"make", "--font", kUnifont + ":99999"},
+         kUnifont + ": has 1 face; there is no face 99999 (faces are numbered from 0)"},
+        {{"make", "--font", kUnifont, "--fallback", ""},
+         "--fallback: needs a font: a family name, FILE or FILE:N"},
+        {{"make", "--font", ""}, "--font: needs a font"},
+        {{"make", "--font", dir / "no-hhea.ttf"},
+         "cannot open font (horizontal header (hhea) table missing)"},
+        {{"view", dir / "x.bin", "--first", "U+E001"},
+         "--first U+E001: expected a code unit from U+0000 to U+E000"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        if (args[0] == make)
+            args.insert(args.end(), {"--height", "16", "-o", out.path()});
+        const auto r = Cli(args);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("FreeType error"), std::string::npos) << r.err;
+    }
+}

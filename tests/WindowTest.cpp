@@ -448,6 +448,41 @@ private slots:
         CheckPreviewIsTheBanks(f, dir);
     }
 
+    void layoutChosenInTheDialogReachesPreviewAndBanks() {
+        // IPAGothic at 12 pt: a 16-pixel em, whose line (17 px) the line
+        // layout refuses, with the nearest sizes beside the message; the em
+        // box layout takes it.
+        TForm1& f = *form_;
+        TempDir dir, batch;
+        AnswerFontDialog("IPAGothic", 12);
+        f.ButtonFont->click();
+        QVERIFY(!f.ButtonCreate->isEnabled());
+        QCOMPARE(f.Label2->text(), QStringLiteral("Font size: 12pt / 17px"));
+        const QString advice = f.Label2->toolTip();
+        QVERIFY2(advice.contains(QStringLiteral("11pt (15px)")) &&
+                     advice.contains(QStringLiteral("12pt (16px)")),
+                 qPrintable(advice));
+        QCOMPARE(f.ImagePreview->toolTip(), advice);
+
+        WhenModal<FontDialogWindow>([](FontDialogWindow* d) {
+            d->SelectFont(QFont(QStringLiteral("IPAGothic"), 12));
+            d->SelectLayout(TLayout::Em);
+            d->accept();
+        });
+        f.ButtonFont->click();
+        QCOMPARE(f.FontDialog1->Font.Layout, TLayout::Em);
+        QCOMPARE(f.Label2->text(), QStringLiteral("Font size: 12pt / 16px"));
+        QCOMPARE(f.Label2->toolTip(), QString());
+        QVERIFY(f.ButtonCreate->isEnabled());
+        QCOMPARE(CreateIn(f, dir), QString());
+        const auto r = Run({kCli, "make", "--font", "IPAGothic", "--size", "12", "--layout", "em",
+                            "-o", batch.path()});
+        QCOMPARE(r.status, 0);
+        for (const BankSpec& b : kBankTable)
+            QVERIFY2(ReadBytes(dir / b.FileName) == ReadBytes(batch / b.FileName), b.FileName);
+        CheckPreviewIsTheBanks(f, dir);
+    }
+
     void collectionFileAsksWhichFace() {
         TForm1& f = *form_;
         const QString ttc = QStringLiteral("/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc");

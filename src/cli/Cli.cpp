@@ -32,6 +32,7 @@ struct FontOptions {
     bool noFallback = false;
     std::vector<std::string> fallbacks;
     std::string hinting = "native";
+    std::string layout = "line";
 };
 
 // How font names are read, for --help.
@@ -103,6 +104,11 @@ void AddFontOptions(CLI::App* cmd, FontOptions& o) {
                     "how outlines meet the pixel grid: native (the font's own, default), auto "
                     "(FreeType's auto-hinter) or none; bitmap strikes are drawn as they are")
         ->check(CLI::IsMember({"native", "auto", "none"}));
+    cmd->add_option("--layout", o.layout,
+                    "how glyphs sit in the cell and what the size check measures: line (the "
+                    "font's ascent + descent, default) or em (the font's em box, centred down "
+                    "the cell: a 16-pixel em fills it)")
+        ->check(CLI::IsMember({"line", "em"}));
     cmd->footer(kNameRules);
 }
 
@@ -134,6 +140,7 @@ std::optional<TFont> MakeFont(const FontOptions& o, std::string& error) {
     f.Hinting = o.hinting == "auto"   ? THinting::Auto
                 : o.hinting == "none" ? THinting::None
                                       : THinting::Native;
+    f.Layout = o.layout == "em" ? TLayout::Em : TLayout::Line;
     if (o.points)
         f.SetSize(*o.points);
     if (o.pixels)
@@ -200,6 +207,25 @@ Measured Measure(const TFont& font, bool fallback, TBitmap* preview) {
 
 const char* RefusalText(const PreviewFacts& p) {
     return p.TextHeight > kMaxTextHeight ? kTooLargeText : kTooSmallText;
+}
+
+// "フォントが大きすぎます。 (text height 19 px; the cell takes 10 to 16 px;
+// largest accepted: --height 12, or --height 16 --layout em)".
+std::string Refusal(const TFont& font, const PreviewFacts& p) {
+    const bool tooLarge = p.TextHeight > kMaxTextHeight;
+    std::string text = std::string(RefusalText(p)) + " (" +
+                       (font.Layout == TLayout::Em ? "em " : "text height ") +
+                       std::to_string(p.TextHeight) + " px; the cell takes " +
+                       std::to_string(kMinTextHeight) + " to " + std::to_string(kMaxTextHeight) +
+                       " px";
+    try {
+        if (const std::string advice = SizeAdviceText(AdviseSize(font, tooLarge), tooLarge);
+            !advice.empty())
+            text += "; " + advice;
+    } catch (const EFontError& e) {
+        text += std::string("; other sizes could not be measured: ") + Shown(e.what());
+    }
+    return text + ")";
 }
 
 // The font the options name, opened and measured, its preview painted when
@@ -384,9 +410,7 @@ int Make(const FontOptions& o, const std::string& dir, int jobs, const std::stri
     if (!font)
         return kExitBadInput;
     if (!m.preview.Accepted) {
-        std::fprintf(stderr,
-                     "error: %s (text height %d px; the cell takes %d to %d px); no bank written\n",
-                     RefusalText(m.preview), m.preview.TextHeight, kMinTextHeight, kMaxTextHeight);
+        std::fprintf(stderr, "error: %s; no bank written\n", Refusal(*font, m.preview).c_str());
         return kExitRefused;
     }
 
@@ -481,7 +505,8 @@ int Make(const FontOptions& o, const std::string& dir, int jobs, const std::stri
 int Preview(const FontOptions& o, const std::string& out) {
     TBitmap preview;
     Measured m;
-    if (!OpenAndMeasure(o, &preview, m))
+    const auto font = OpenAndMeasure(o, &preview, m);
+    if (!font)
         return kExitBadInput;
     // A refused font's preview holds the message the window shows, drawn in
     // that font (at a tiny size barely legible): the message goes to stderr
@@ -491,9 +516,7 @@ int Preview(const FontOptions& o, const std::string& out) {
         return kExitBankFailed;
     }
     if (!m.preview.Accepted) {
-        std::fprintf(stderr, "error: %s (text height %d px; the cell takes %d to %d px)\n",
-                     RefusalText(m.preview), m.preview.TextHeight, kMinTextHeight,
-                     kMaxTextHeight);
+        std::fprintf(stderr, "error: %s\n", Refusal(*font, m.preview).c_str());
         return kExitRefused;
     }
     return kExitOk;

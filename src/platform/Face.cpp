@@ -121,8 +121,11 @@ Face::Face(std::shared_ptr<Library> lib, const std::string& file, int index, con
         }
         throw EFontError(file + ": cannot open font (" + FtErrorText(e) + ")");
     }
+    layout_ = request.Layout;
     try {
         ChooseCharmap(file);
+        if (layout_ == TLayout::Em)
+            FindEmBox();
         ChooseSize(request);
     } catch (...) {
         FT_Done_Face(face_); // the destructor does not run for a constructor that throws
@@ -143,7 +146,7 @@ void Face::ChooseSize(const TFont& request) {
     const int height = request.Height;
     if (scalable) {
         int em = request.EmPixels();
-        if (height > 0) {
+        if (height > 0 && layout_ == TLayout::Line) {
             // A positive height is the line height; the em follows from the
             // face's own line.
             auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
@@ -188,6 +191,21 @@ void Face::ChooseSize(const TFont& request) {
 
 void Face::LineAt(int em, int& ascent, int& descent) const {
     const bool scalable = FT_IS_SCALABLE(face_) && face_->units_per_EM > 0;
+    if (layout_ == TLayout::Em) {
+        long top = emTop_, bottom = emBottom_;
+        if (!scalable) {
+            // A bitmap strike: its pixel size is the em, its ascent and
+            // descent share it out.
+            const FT_Size_Metrics& m = face_->size->metrics;
+            top = (m.ascender + 32) >> 6;
+            bottom = (-m.descender + 32) >> 6;
+        }
+        if (top + bottom <= 0 || top < 0 || bottom < 0)
+            top = 7, bottom = 1;
+        ascent = int((2 * top * em + (top + bottom)) / (2 * (top + bottom)));
+        descent = em - ascent;
+        return;
+    }
     auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
     const int upem = int(face_->units_per_EM);
     if (scalable && os2 && os2->version != 0xFFFF &&
@@ -207,6 +225,98 @@ void Face::LineAt(int em, int& ascent, int& descent) const {
     // Keep absurd tables from producing absurd boxes.
     ascent = std::clamp(ascent, -4 * em, 4 * em);
     descent = std::clamp(descent, -4 * em, 4 * em);
+}
+
+namespace {
+
+// Big-endian reads inside a table, 0 past its end.
+struct TableReader {
+    const std::vector<FT_Byte>& t;
+    unsigned U16(std::size_t at) const {
+        return at + 2 <= t.size() ? unsigned(t[at]) << 8 | t[at + 1] : 0;
+    }
+    int S16(std::size_t at) const { return std::int16_t(U16(at)); }
+    std::string Tag(std::size_t at) const {
+        return at + 4 <= t.size() ? std::string(reinterpret_cast<const char*>(&t[at]), 4) : "";
+    }
+};
+
+// The BASE table's ideographic em box of the horizontal axis: its bottom
+// ('ideo') and top ('idtp', else the bottom plus the em) in font units, for
+// the script of Han ideographs (else kana, else the default, else the first).
+bool IdeographicEmBox(FT_Face face, long& top, long& bottom) {
+    FT_ULong length = 0;
+    const FT_ULong tag = FT_MAKE_TAG('B', 'A', 'S', 'E');
+    if (FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) != 0 || length < 8 || length > (1u << 24))
+        return false;
+    std::vector<FT_Byte> bytes(length);
+    if (FT_Load_Sfnt_Table(face, tag, 0, bytes.data(), &length) != 0)
+        return false;
+    const TableReader r{bytes};
+    const std::size_t axis = r.U16(4);
+    if (axis == 0)
+        return false;
+    const std::size_t tagList = axis + r.U16(axis), scriptList = axis + r.U16(axis + 2);
+    if (tagList == axis || scriptList == axis)
+        return false;
+    const unsigned tags = r.U16(tagList);
+    int ideo = -1, idtp = -1;
+    for (unsigned i = 0; i < tags; ++i) {
+        const std::string t = r.Tag(tagList + 2 + 4 * i);
+        if (t == "ideo")
+            ideo = int(i);
+        if (t == "idtp")
+            idtp = int(i);
+    }
+    if (ideo < 0)
+        return false;
+    const unsigned scripts = r.U16(scriptList);
+    std::size_t script = 0;
+    for (const char* want : {"hani", "kana", "DFLT"}) {
+        for (unsigned i = 0; i < scripts && !script; ++i)
+            if (r.Tag(scriptList + 2 + 6 * i) == want)
+                script = scriptList + r.U16(scriptList + 2 + 6 * i + 4);
+        if (script)
+            break;
+    }
+    if (!script && scripts > 0)
+        script = scriptList + r.U16(scriptList + 2 + 4);
+    if (!script || r.U16(script) == 0)
+        return false;
+    const std::size_t values = script + r.U16(script);
+    if (r.U16(values + 2) != tags)
+        return false;
+    auto coord = [&](int index) { return r.S16(values + r.U16(values + 4 + 2 * std::size_t(index)) + 2); };
+    bottom = -long(coord(ideo));
+    top = idtp >= 0 ? long(coord(idtp)) : long(face->units_per_EM) - bottom;
+    return top + bottom > 0;
+}
+
+} // namespace
+
+void Face::FindEmBox() {
+    if (!FT_IS_SCALABLE(face_) || face_->units_per_EM == 0)
+        return;
+    if (IdeographicEmBox(face_, emTop_, emBottom_))
+        return;
+    const long upem = face_->units_per_EM;
+    auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
+    if (os2 && os2->version != 0xFFFF && os2->sTypoAscender - os2->sTypoDescender == upem &&
+        os2->sTypoAscender >= 0 && os2->sTypoDescender <= 0) {
+        emTop_ = os2->sTypoAscender;
+        emBottom_ = -os2->sTypoDescender;
+        return;
+    }
+    // The line's ascent and descent, shared out over the em.
+    long ascent = 0, descent = 0;
+    if (os2 && os2->version != 0xFFFF && long(os2->usWinAscent) + os2->usWinDescent > 0)
+        ascent = os2->usWinAscent, descent = os2->usWinDescent;
+    else
+        ascent = face_->ascender, descent = -face_->descender;
+    if (ascent + descent <= 0 || ascent < 0 || descent < 0)
+        ascent = 7, descent = 1;
+    emTop_ = (2 * ascent * upem + (ascent + descent)) / (2 * (ascent + descent));
+    emBottom_ = upem - emTop_;
 }
 
 int Face::FittingEm(int maxEm, int maxLine) {

@@ -112,8 +112,13 @@ private:
     bool LostStroke(unsigned gi, int flags, const GlyphImage& hinted) const;
     void ChooseSize(const TFont& request);
     void Metrics();
-    // Ascent and descent at em, the face set to that size.
+    // Ascent and descent at em, the face set to that size: the line's, or
+    // under the em layout the em box's (adding up to em).
     void LineAt(int em, int& ascent, int& descent) const;
+    // The em box of an outline face in font units, from the BASE table's
+    // ideographic em box, else OS/2's typographic ascender and descender
+    // where they add up to the em, else the line's ascent and descent.
+    void FindEmBox();
 
     std::shared_ptr<Library> lib_;
     FontData data_; // the file's bytes, alive as long as the face
@@ -123,6 +128,8 @@ private:
     int ascent_ = 0, descent_ = 0;
     bool symbolMap_ = false;
     THinting hinting_ = THinting::Native;
+    TLayout layout_ = TLayout::Line;
+    long emTop_ = 0, emBottom_ = 0; // the em box above and below the baseline, font units
     const LegacyCharset* legacy_ = nullptr; // glyphs reached through this set's codes
     std::string encodingText_;
     bool boldSynth_ = false, italicSynth_ = false;

@@ -85,6 +85,17 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
     hinting_->addItem(Tr("なし", "None"), int(THinting::None));
     SelectHinting(initial.Hinting);
 
+    // Where a glyph sits down the cell and what the size check measures.
+    layout_ = new QComboBox(this);
+    layout_->addItem(Tr("行 (アセント + ディセント)", "Line (ascent + descent)"),
+                     int(TLayout::Line));
+    layout_->addItem(Tr("em ボックス", "Em box"), int(TLayout::Em));
+    layout_->setToolTip(Tr("em ボックス: フォントの em の正方形をセルの縦の中央に置き、"
+                           "em の高さで大きさを確かめます (16 px の em がセルを満たします)",
+                           "Em box: the font's em square is centred down the cell and its height "
+                           "is what the size check measures (a 16-pixel em fills the cell)"));
+    SelectLayout(initial.Layout);
+
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -130,6 +141,9 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
     colourRow->addSpacing(16);
     colourRow->addWidget(new QLabel(Tr("ヒンティング:", "Hinting:"), this));
     colourRow->addWidget(hinting_);
+    colourRow->addSpacing(16);
+    colourRow->addWidget(new QLabel(Tr("配置:", "Layout:"), this));
+    colourRow->addWidget(layout_);
     colourRow->addStretch();
     auto* fallbackButtons = new QVBoxLayout;
     fallbackButtons->addWidget(addFamily_);
@@ -151,6 +165,10 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
 
 void FontDialogWindow::SelectHinting(THinting h) {
     hinting_->setCurrentIndex(std::max(0, hinting_->findData(int(h))));
+}
+
+void FontDialogWindow::SelectLayout(TLayout l) {
+    layout_->setCurrentIndex(std::max(0, layout_->findData(int(l))));
 }
 
 void FontDialogWindow::SelectFile(const QString& name) {
@@ -254,6 +272,7 @@ TFont FontDialogWindow::Chosen(const TFont& base) const {
         f.Style.Include(TFontStyle::fsStrikeOut);
     f.Color = colour_->currentData().toInt();
     f.Hinting = static_cast<THinting>(hinting_->currentData().toInt());
+    f.Layout = static_cast<TLayout>(layout_->currentData().toInt());
     return f;
 }
 

@@ -24,6 +24,7 @@ public:
     void SelectFont(const QFont& f);
     void SelectColor(TColor c);
     void SelectHinting(THinting h);
+    void SelectLayout(TLayout l);
     QFontDialog* Chooser() const { return chooser_; }
 
     // The font file in place of the chooser's family ("FILE" or "FILE:N");
@@ -47,6 +48,7 @@ private:
     QFontDialog* chooser_;
     QComboBox* colour_;
     QComboBox* hinting_;
+    QComboBox* layout_;
     QPushButton* fileButton_;
     QLabel* fileLabel_;
     QString file_;

@@ -99,10 +99,43 @@ bool TForm1::WriteFontBank(const std::string& fileName, std::uint16_t first, Ban
 }
 
 bool TForm1::UpdatePreview() {
-    const PreviewFacts facts = PaintPreview(ImagePreview->Picture(), FontDialog1->Font);
+    const TFont& font = FontDialog1->Font;
+    const PreviewFacts facts = PaintPreview(ImagePreview->Picture(), font);
     SetSizeLabel(QString::fromStdString(SizeLabel(facts.Points, facts.TextHeight)));
+    // A refused size: the nearest that fit, beside the message the preview shows.
+    QString advice;
+    if (!facts.Accepted)
+        advice = SizeAdviceText(font, facts.TextHeight > kMaxTextHeight);
+    Label2->setToolTip(advice);
+    ImagePreview->setToolTip(advice);
     ImagePreview->Changed();
     return facts.Accepted;
+}
+
+QString TForm1::SizeAdviceText(const TFont& font, bool tooLarge) {
+    SizeAdvice a;
+    try {
+        a = AdviseSize(font, tooLarge);
+    } catch (const EFontError& e) {
+        return Tr("ほかの大きさを測れませんでした: ", "Other sizes could not be measured: ") +
+               QString::fromStdString(Printable(e.what()));
+    }
+    // The dialog takes points: the size whose em is the one advised.
+    auto size = [](int em) {
+        TFont f;
+        f.Height = -em;
+        return QStringLiteral("%1pt (%2px)").arg(f.Size()).arg(em);
+    };
+    QStringList sizes;
+    if (a.LineEm)
+        sizes << size(a.LineEm) + Tr(" 行の配置で", " with the line layout");
+    if (a.EmEm)
+        sizes << size(a.EmEm) + Tr(" em ボックスの配置で", " with the em box layout");
+    if (sizes.isEmpty())
+        return Tr("どの大きさも収まりません", "No size fits");
+    return (tooLarge ? Tr("収まる最大の大きさ: ", "Largest size that fits: ")
+                     : Tr("収まる最小の大きさ: ", "Smallest size that fits: ")) +
+           sizes.join(Tr("、または ", ", or "));
 }
 
 void TForm1::ButtonFontClick() {

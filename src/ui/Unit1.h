@@ -60,6 +60,9 @@ private:
     // cannot be opened or the file not written.
     bool WriteFontBank(const std::string& fileName, std::uint16_t first, BankOutcome* outcome);
     void SetSizeLabel(const QString& text);
+    // For a refused font, the nearest sizes that fit under each layout, in
+    // the dialog's points.
+    QString SizeAdviceText(const TFont& font, bool tooLarge);
 
     // A second cell and format, so that a second thread draws glyphs too.
     struct Helper {

@@ -33,6 +33,24 @@ struct PreviewFacts {
 // The size label's text for a font.
 std::string SizeLabel(int points, int textHeight);
 
+// The accepted sizes nearest a refused font's, as em heights in pixels, under
+// each layout: for a font too large the largest accepted em below its own,
+// for one too small the smallest above; 0 where none is (a bitmap font
+// without such a strike).
+struct SizeAdvice {
+    int LineEm = 0;
+    int EmEm = 0;
+    TLayout Layout = TLayout::Line; // the refused font's own
+};
+
+// Measures font at neighbouring sizes under both layouts. Throws EFontError
+// when the font cannot be opened.
+SizeAdvice AdviseSize(const TFont& font, bool tooLarge);
+
+// The advice in the batch command's words: "largest accepted: --height 11,
+// or --height 16 --layout em". Empty when nothing is accepted.
+std::string SizeAdviceText(const SizeAdvice& advice, bool tooLarge);
+
 // Opens font on canvas and measures it: its size in points, h, and whether h
 // fits the cell. Draws nothing. Throws EFontError when the font cannot be
 // opened.

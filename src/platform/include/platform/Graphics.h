@@ -67,6 +67,11 @@ struct TFontStyles {
 // strikes are drawn as they are in every case.
 enum class THinting : std::uint8_t { Native, Auto, None };
 
+// How a glyph is placed down the cell, and what the size check measures: by
+// the font's line (ascent + descent, the text height h), or by its em box
+// (the square a CJK font designs its ideographs in; its height is the em).
+enum class TLayout : std::uint8_t { Line, Em };
+
 // Style bits that choose a face (bold, italic); underline and strike-out are
 // drawn over any face.
 constexpr unsigned kFaceStyles = 3u;
@@ -87,6 +92,7 @@ public:
     TColor Color = clWindowText;
     std::vector<std::string> Fallbacks;
     THinting Hinting = THinting::Native;
+    TLayout Layout = TLayout::Line;
 
     // Size in points on the 96-pixels-per-inch screen: -MulDiv(Height, 72, 96).
     int Size() const;
@@ -99,9 +105,9 @@ public:
     // What decides the face drawn from; fonts alike in it draw alike but for
     // underline, strike-out and colour.
     using FaceIdentity = std::tuple<std::string, int, unsigned, std::uint8_t,
-                                    std::vector<std::string>, THinting>;
+                                    std::vector<std::string>, THinting, TLayout>;
     FaceIdentity Identity() const {
-        return {Name, Height, Style.bits & kFaceStyles, Charset, Fallbacks, Hinting};
+        return {Name, Height, Style.bits & kFaceStyles, Charset, Fallbacks, Hinting, Layout};
     }
     bool SameFace(const TFont& o) const { return Identity() == o.Identity(); }
 };

@@ -1,0 +1,141 @@
+// Japanese fonts at the size of their design: the em-box layout and the
+// advice a refused size gets.
+#include "Helpers.h"
+
+#include "bank/Bank.h"
+
+#include <gtest/gtest.h>
+
+using namespace testing_helpers;
+
+namespace {
+
+const std::string kCli = GLYPHSMITH_CLI;
+
+ProcessResult Cli(std::vector<std::string> args) {
+    args.insert(args.begin(), kCli);
+    return Run(args);
+}
+
+std::string RecordIn(const TempDir& dir, std::uint16_t cu) {
+    const auto bank = ReadBytes(dir / kBankTable[cu / 0x2000].FileName);
+    return RecordArt(&bank[(cu % 0x2000) * 32]);
+}
+
+// The rows of a cell's art that hold ink.
+std::vector<int> InkRows(const std::string& art) {
+    std::vector<int> rows;
+    for (int r = 0; r < 16; ++r)
+        if (art.substr(std::size_t(r) * 17, 16).find('#') != std::string::npos)
+            rows.push_back(r);
+    return rows;
+}
+
+// DejaVu Sans (2048 units an em) with the OS/2 table's metrics set: a tall
+// line (usWinAscent + usWinDescent) as current CJK fonts have, and a
+// typographic ascender and descender.
+std::vector<std::uint8_t> DejaVuWithMetrics(int typoAscender, int typoDescender, int winAscent,
+                                            int winDescent) {
+    auto d = ReadBytes(kDejaVuSans);
+    const std::size_t tables = std::size_t(d[4]) << 8 | d[5];
+    auto put16 = [&](std::size_t at, int v) {
+        d[at] = std::uint8_t(unsigned(v) >> 8);
+        d[at + 1] = std::uint8_t(v);
+    };
+    for (std::size_t i = 0, at = 12; i < tables; ++i, at += 16) {
+        if (std::string(d.begin() + long(at), d.begin() + long(at) + 4) != "OS/2")
+            continue;
+        const std::size_t os2 = std::size_t(d[at + 8]) << 24 | std::size_t(d[at + 9]) << 16 |
+                                std::size_t(d[at + 10]) << 8 | d[at + 11];
+        put16(os2 + 68, typoAscender);
+        put16(os2 + 70, typoDescender);
+        put16(os2 + 74, winAscent);
+        put16(os2 + 76, winDescent);
+    }
+    return d;
+}
+
+} // namespace
+
+TEST(EmLayout, AGlyphSitsByTheFontsEmBoxWhereTheLineIsTooTall) {
+    // The line is 3,600 units (28 px at a 16-px em): refused by the line
+    // layout. The em layout places the em box, and so the baseline, by the
+    // typographic ascender where ascender and descender add up to the em,
+    // else by the line's ascent and descent shared out over the em.
+    struct Case {
+        const char* name;
+        int typoAscender, typoDescender;
+        int baseline; // row of the baseline: 'A' ends on the row above
+    };
+    for (const Case& c : {Case{"typo 1638/-410", 1638, -410, 13},
+                          Case{"typo 1843/-205", 1843, -205, 14},
+                          Case{"typo not the em: line 2900/700 shared", 1500, -300, 13}}) {
+        TempDir dir, line, em;
+        WriteBytes(dir / "tall.ttf", DejaVuWithMetrics(c.typoAscender, c.typoDescender, 2900, 700));
+        const auto refused =
+            Cli({"make", "--font", dir / "tall.ttf", "--height", "16", "-o", line.path()});
+        EXPECT_EQ(refused.status, 3) << c.name;
+        EXPECT_NE(refused.err.find("(text height 28 px; the cell takes 10 to 16 px; largest "
+                                   "accepted: --height 9, or --height 16 --layout em)"),
+                  std::string::npos)
+            << c.name << ": " << refused.err;
+        const auto r = Cli({"make", "--font", dir / "tall.ttf", "--height", "16", "--layout", "em",
+                            "--no-fallback", "-o", em.path()});
+        ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
+        EXPECT_NE(r.out.find("em 16 px, Font size: 12pt / 16px"), std::string::npos) << r.out;
+        EXPECT_EQ(InkRows(RecordIn(em, 'A')).back(), c.baseline - 1) << c.name;
+        // g's descender: 3 pixels under the baseline, cut at the cell's foot.
+        EXPECT_EQ(InkRows(RecordIn(em, 'g')).back(), std::min(c.baseline + 2, 15)) << c.name;
+    }
+}
+
+TEST(EmLayout, ABitmapFontsPixelSizeIsItsEmAndTheLineLayoutIsUnchanged) {
+    // A 16-pixel bitmap font whose line is 18 (ascent 14, descent 4): the line
+    // layout refuses it; the em layout gives the 16 pixels by its ascent and
+    // descent, 12 and 4 once shared out (14 * 16 / 18 = 12.4).
+    TempDir dir, em, line;
+    BdfFont font;
+    font.Ascent = 14;
+    font.Descent = 4;
+    font.Glyphs = {{'A', std::vector<std::string>(18, "#......#")}};
+    std::string text = BdfText(font);
+    text.replace(text.find("SIZE 18 75 75"), 13, "SIZE 16 75 75");
+    text.replace(text.find("PIXEL_SIZE 18"), 13, "PIXEL_SIZE 16");
+    WriteBytes(dir / "tall.bdf", std::vector<std::uint8_t>(text.begin(), text.end()));
+    EXPECT_EQ(Cli({"make", "--font", dir / "tall.bdf", "--height", "16", "-o", line.path()}).status,
+              3);
+    const auto r = Cli({"make", "--font", dir / "tall.bdf", "--height", "16", "--layout", "em",
+                        "--no-fallback", "-o", em.path()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The 18-row glyph box, its top 14 rows above the baseline at row 12:
+    // rows -2 to 15, cut at the top.
+    EXPECT_EQ(InkRows(RecordIn(em, 'A')), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11,
+                                                            12, 13, 14, 15}));
+    EXPECT_NE(r.out.find("1 clipped"), std::string::npos) << r.out;
+}
+
+TEST(SizeAdvice, ARefusedSizeNamesTheNearestAcceptedUnderBothLayouts) {
+    TempDir out;
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    for (const Case& c :
+         {Case{{"--font", "IPAGothic", "--height", "20"},
+               "フォントが大きすぎます。 (text height 22 px; the cell takes 10 to 16 px; largest "
+               "accepted: --height 15, or --height 16 --layout em); no bank written"},
+          Case{{"--font", "IPAGothic", "--height", "6"},
+               "フォントが小さすぎます。 (text height 6 px; the cell takes 10 to 16 px; smallest "
+               "accepted: --height 9, or --height 10 --layout em); no bank written"},
+          Case{{"--font", "IPAGothic", "--height", "17", "--layout", "em"},
+               "(em 17 px; the cell takes 10 to 16 px; largest accepted: --height 15 --layout "
+               "line, or --height 16 --layout em)"}}) {
+        std::vector<std::string> args = {"make"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), {"-o", out.path()});
+        const auto r = Cli(args);
+        EXPECT_EQ(r.status, 3);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_TRUE(out.List().empty());
+    }
+}

@@ -139,3 +139,49 @@ TEST(SizeAdvice, ARefusedSizeNamesTheNearestAcceptedUnderBothLayouts) {
         EXPECT_TRUE(out.List().empty());
     }
 }
+
+TEST(FallbackFit, NoFallbackGlyphIsCutAndAMarkIsCentredByItsInk) {
+    // A 16-pixel bitmap font with one glyph, DejaVu Sans named behind it. At
+    // the em that fits the font's line (14), Ǖ's accents reach above the cell
+    // and Ǆ is wider than it: each comes at the largest smaller em at which
+    // it fits. The combining acute accent has no advance: it is centred by
+    // its ink. The font's own glyph keeps the cell rule and is cut.
+    TempDir dir, out;
+    BdfFont font;
+    font.Glyphs = {{'A', std::vector<std::string>(16, "#................#")}};
+    WriteBdf(dir / "font.bdf", font);
+    const auto r = Cli({"make", "--font", dir / "font.bdf", "--fallback", kDejaVuSans, "--height",
+                        "16", "--no-fallback", "-o", out.path(), "--report", out / "report.tsv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto bytes = ReadBytes(out / "report.tsv");
+    const std::string report(bytes.begin(), bytes.end());
+    int fallbackRows = 0;
+    for (std::size_t at = 0, end; (end = report.find('\n', at)) != std::string::npos && end > at;
+         at = end + 1) {
+        const std::string row = report.substr(at, end - at);
+        std::vector<std::string> fields;
+        for (std::size_t f = 0, tab; f <= row.size(); f = tab + 1) {
+            tab = std::min(row.find('\t', f), row.size());
+            fields.push_back(row.substr(f, tab - f));
+        }
+        if (fields.size() == 7 && fields[2].starts_with("fallback:")) {
+            ++fallbackRows;
+            EXPECT_EQ(fields[4], "") << row;
+        }
+    }
+    EXPECT_GT(fallbackRows, 2000);
+    EXPECT_NE(report.find("U+0041\tA\tfont: Test Bits (font.bdf)\tbitmap\tleft,right\t"),
+              std::string::npos);
+    for (const char* row : {"U+01D5\tǕ\tfallback: DejaVu Sans (DejaVuSans.ttf)\tnative\t\t",
+                            "U+01C4\tǄ\tfallback: DejaVu Sans (DejaVuSans.ttf)\tnative\t\t"})
+        EXPECT_NE(report.find(row), std::string::npos) << row;
+    // The mark: its ink's margins to the left and right differ by at most one.
+    const std::string mark = RecordIn(out, 0x0301);
+    int first = 16, last = -1;
+    for (int r = 0; r < 16; ++r)
+        for (int c = 0; c < 16; ++c)
+            if (mark[std::size_t(r) * 17 + std::size_t(c)] == '#')
+                first = std::min(first, c), last = std::max(last, c);
+    ASSERT_GE(last, 0) << mark;
+    EXPECT_LE(std::abs(first - (15 - last)), 1) << mark;
+}

@@ -114,6 +114,7 @@ std::shared_ptr<OpenFont> OpenFont::For(const TFont& font) {
     for (const std::string& name : font.Fallbacks) {
         const Source s = Find(font, name);
         f->own_.push_back(f->FittingFace(s.file, s.index));
+        f->ownFiles_.emplace_back(s.file, s.index);
         f->ownNames_.push_back(FaceLabel(f->own_.back()->Family(), s.file));
     }
     f->systemOf_.assign(0x10000, -2);
@@ -163,16 +164,80 @@ std::shared_ptr<Face> OpenFont::FittingFace(const std::string& file, int index) 
     return CachedFace(file, index, req);
 }
 
-const GlyphImage& OpenFont::RenderFallback(const Face& fb, unsigned gi, int k) {
-    image_.NotRendered = !fb.Render(gi, image_);
-    image_.Source = TGlyphSource::Fallback;
-    image_.FallbackFace = k;
-    image_.LineAscent = fb.Ascent();
-    image_.LineHeight = fb.Ascent() + fb.Descent();
+namespace {
+
+// Whether the ink of g stays inside a cell of width x height when placed by
+// the cell rule: centred across by its advance (by its ink when it has no
+// advance), its line centred down.
+bool FitsCell(const GlyphImage& g, int width, int height) {
+    int x0 = g.Width, x1 = -1, y0 = g.Rows, y1 = -1;
+    for (int y = 0; y < g.Rows; ++y)
+        for (int x = 0; x < g.Width; ++x)
+            if (g.Ink[std::size_t(y) * std::size_t(g.Width) + std::size_t(x)]) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    if (x1 < 0)
+        return true;
+    const int left = (width - g.Advance) / 2 + g.Left;
+    const int top = (height - g.LineHeight) / 2 + g.LineAscent - g.Top;
+    return left + x0 >= 0 && left + x1 < width && top + y0 >= 0 && top + y1 < height;
+}
+
+// A glyph with no advance (a combining mark) made to sit centred by its ink:
+// its image starts at the pen and advances by its width.
+void CentreByInk(GlyphImage& g) {
+    if (g.Advance == 0 && g.Width > 0) {
+        g.Left = 0;
+        g.Advance = g.Width;
+    }
+}
+
+} // namespace
+
+const Face& OpenFont::SmallerFace(const std::string& file, int index, int em) {
+    auto& face = smaller_[{file, index, em}];
+    if (!face) {
+        TFont req = request_;
+        req.Height = -em;
+        face = CachedFace(file, index, req);
+    }
+    return *face;
+}
+
+const GlyphImage& OpenFont::RenderFallback(const Face& fb, unsigned gi, int k,
+                                           const std::string& file, int index, int cellWidth,
+                                           int cellHeight) {
+    auto render = [&](const Face& face) {
+        image_.NotRendered = !face.Render(gi, image_);
+        image_.Source = TGlyphSource::Fallback;
+        image_.FallbackFace = k;
+        image_.LineAscent = face.Ascent();
+        image_.LineHeight = face.Ascent() + face.Descent();
+        if (cellWidth > 0)
+            CentreByInk(image_);
+    };
+    render(fb);
+    if (cellWidth <= 0 || image_.NotRendered || FitsCell(image_, cellWidth, cellHeight))
+        return image_;
+    // Too large for the cell at the em that fits the font's line: the
+    // largest smaller em at which the glyph fits, if any (a bitmap face has
+    // no other size and stays as it is).
+    if (fb.StrikeSizes().empty())
+        for (int em = fb.Em() - 1; em >= 1; --em) {
+            const Face& smaller = SmallerFace(file, index, em);
+            if (smaller.Em() >= fb.Em())
+                break;
+            render(smaller);
+            if (!image_.NotRendered && FitsCell(image_, cellWidth, cellHeight))
+                return image_;
+        }
+    render(fb);
     return image_;
 }
 
-const GlyphImage& OpenFont::Render(char32_t cp, bool systemFallback) {
+const GlyphImage& OpenFont::Render(char32_t cp, bool systemFallback, int cellWidth,
+                                   int cellHeight) {
     image_.Clear();
     image_.LineAscent = facts_.Ascent;
     image_.LineHeight = LineHeight();
@@ -186,14 +251,17 @@ const GlyphImage& OpenFont::Render(char32_t cp, bool systemFallback) {
     // must come back whole.
     for (std::size_t k = 0; k < own_.size(); ++k)
         if (unsigned gi = own_[k]->GlyphIndex(cp))
-            return RenderFallback(*own_[k], gi, static_cast<int>(k));
+            return RenderFallback(*own_[k], gi, static_cast<int>(k), ownFiles_[k].first,
+                                  ownFiles_[k].second, cellWidth, cellHeight);
     if (!systemFallback || !IsAssignedCharacter(cp))
         return image_;
     const int k = SystemFallbackFor(cp);
     if (k < 0)
         return image_;
-    const Face& fb = *system_->entries[std::size_t(k)].face;
-    return RenderFallback(fb, fb.GlyphIndex(cp), static_cast<int>(own_.size()) + k);
+    const auto& entry = system_->entries[std::size_t(k)];
+    const Face& fb = *entry.face;
+    return RenderFallback(fb, fb.GlyphIndex(cp), static_cast<int>(own_.size()) + k,
+                          entry.coverage.File, entry.coverage.Index, cellWidth, cellHeight);
 }
 
 std::string OpenFont::FallbackFaceName(int k) {

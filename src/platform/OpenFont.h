@@ -6,6 +6,9 @@
 #include "platform/Graphics.h"
 
 #include <cstdint>
+#include <map>
+#include <tuple>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,7 +44,12 @@ public:
     // face of fontconfig's list that does; an image with Source None when no
     // face has it. Code points Unicode leaves unassigned and control codes are
     // drawn from the font alone. The image stays valid until the next call.
-    const GlyphImage& Render(char32_t cp, bool systemFallback);
+    // With a cell (width x height, the glyph centred in it as DrawTextW
+    // centres one), a fallback glyph whose ink would cross the cell's edge
+    // is drawn from its face at the largest smaller em at which it fits, and
+    // one with no advance (a combining mark) is centred by its ink.
+    const GlyphImage& Render(char32_t cp, bool systemFallback, int cellWidth = 0,
+                             int cellHeight = 0);
 
     // "Family (file)" of fallback face k: the font's own first, then
     // fontconfig's.
@@ -53,14 +61,20 @@ private:
     // A fallback face at the largest em, not above the font's, at which its
     // line is no taller than the font's.
     std::shared_ptr<Face> FittingFace(const std::string& file, int index);
-    // Renders glyph gi of fallback face fb as fallback face k.
-    const GlyphImage& RenderFallback(const Face& fb, unsigned gi, int k);
+    // Renders glyph gi of fallback face fb (face index of file) as fallback
+    // face k, fitted to the cell when one is given.
+    const GlyphImage& RenderFallback(const Face& fb, unsigned gi, int k, const std::string& file,
+                                     int index, int cellWidth, int cellHeight);
+    // The fallback face of file and index at em pixels, kept while the font is.
+    const Face& SmallerFace(const std::string& file, int index, int em);
 
     TFont request_;
     TFontFacts facts_;
     std::shared_ptr<Face> face_;
     std::vector<std::shared_ptr<Face>> own_;  // the font's Fallbacks, in order
     std::vector<std::string> ownNames_;
+    std::vector<std::pair<std::string, int>> ownFiles_; // file and face index of each of own_
+    std::map<std::tuple<std::string, int, int>, std::shared_ptr<Face>> smaller_;
     std::unique_ptr<FallbackList> system_;   // looked up on the first code unit it is needed for
     std::vector<std::int16_t> systemOf_;     // per BMP code unit: -2 unknown, -1 none
     GlyphImage image_;

@@ -185,3 +185,49 @@ TEST(FallbackFit, NoFallbackGlyphIsCutAndAMarkIsCentredByItsInk) {
     ASSERT_GE(last, 0) << mark;
     EXPECT_LE(std::abs(first - (15 - last)), 1) << mark;
 }
+
+TEST(JapaneseForms, KanjiAndKanaComeFirstFromAFaceMadeForJapanese) {
+    // Two system faces with the same kanji, kana and a Latin letter, one of
+    // them tagged JP in its family name; a font with neither. Whatever order
+    // fontconfig gives them, the kanji and the kana come from the JP face,
+    // and the letter from the face fontconfig ranks first. Both arrangements
+    // of names and files are tried, so that fontconfig puts the other face
+    // first in one of them.
+    const std::vector<std::string> box16(16, "################");
+    const std::vector<std::string> bar16(16, "#...............");
+    std::vector<std::string> letterFaces;
+    for (const auto& [jpName, otherName] : {std::pair{"Alpha Kanji JP", "Zulu Kanji SC"},
+                                            std::pair{"Zulu Kanji JP", "Alpha Kanji SC"}}) {
+        TempDir dir, fonts, out;
+        BdfFont font;
+        font.Glyphs = {{'A', std::vector<std::string>(16, "#......#")}};
+        WriteBdf(dir / "font.bdf", font);
+        BdfFont jp, other;
+        jp.Family = jpName;
+        other.Family = otherName;
+        jp.Glyphs = {{0x6728, box16}, {0x3042, box16}, {'B', box16}};
+        other.Glyphs = {{0x6728, bar16}, {0x3042, bar16}, {'B', bar16}};
+        WriteBdf(fonts / "a.bdf", std::string(jpName).starts_with("Alpha") ? jp : other);
+        WriteBdf(fonts / "b.bdf", std::string(jpName).starts_with("Alpha") ? other : jp);
+        const auto r = testing_helpers::Run({kCli, "make", "--font", dir / "font.bdf", "--height", "16", "-o",
+                            out.path(), "--report", out / "report.tsv"},
+                           "", OwnFontconfig(fonts));
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::string boxArt;
+        for (const auto& row : box16)
+            boxArt += row + "\n";
+        EXPECT_EQ(RecordIn(out, 0x6728), boxArt) << jpName;
+        EXPECT_EQ(RecordIn(out, 0x3042), boxArt) << jpName;
+        const auto bytes = ReadBytes(out / "report.tsv");
+        const std::string report(bytes.begin(), bytes.end());
+        const auto at = report.find("U+0042\tB\tfallback: ");
+        ASSERT_NE(at, std::string::npos);
+        letterFaces.push_back(report.substr(at + 19, report.find(" (", at) - at - 19));
+    }
+    // fontconfig ranked the JP face first for the letter in one arrangement
+    // and the other face in the other: the kanji did not follow that rank.
+    ASSERT_EQ(letterFaces.size(), 2u);
+    EXPECT_NE(letterFaces[0].substr(letterFaces[0].size() - 2),
+              letterFaces[1].substr(letterFaces[1].size() - 2))
+        << letterFaces[0] << " / " << letterFaces[1];
+}

@@ -239,10 +239,42 @@ MatchedFace MatchFamily(const TFont& font, const std::string& name) {
                      Nearest(name) + ")");
 }
 
-std::vector<FaceCoverage> SortedFaces(FcPattern* pattern) {
+namespace {
+
+// Whether a family name is tagged as the Japanese member of a set: a word
+// "JP" or "Japanese" ("Noto Sans CJK JP", "Source Han Sans JP", "Unifont-JP").
+bool TaggedJapanese(const std::string& family) {
+    std::string word;
+    for (std::size_t i = 0; i <= family.size(); ++i) {
+        const char c = i < family.size() ? family[i] : ' ';
+        if (c == ' ' || c == '-' || c == '_') {
+            if (word == "JP" || strcasecmp(word.c_str(), "Japanese") == 0)
+                return true;
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    return false;
+}
+
+bool MadeForJapanese(FcPattern* face) {
+    FcChar8* text = nullptr;
+    for (int i = 0; FcPatternGetString(face, FC_FAMILYLANG, i, &text) == FcResultMatch; ++i)
+        if (strcasecmp(reinterpret_cast<const char*>(text), "ja") == 0)
+            return true;
+    for (int i = 0; FcPatternGetString(face, FC_FAMILY, i, &text) == FcResultMatch; ++i)
+        if (TaggedJapanese(reinterpret_cast<const char*>(text)))
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::vector<FaceCoverage> SortedFaces(FcPattern* pattern, bool japaneseOnly) {
     std::vector<FaceCoverage> faces;
     FcResult r;
-    FontSetPtr set(FcFontSort(nullptr, pattern, FcTrue, nullptr, &r));
+    FontSetPtr set(FcFontSort(nullptr, pattern, japaneseOnly ? FcFalse : FcTrue, nullptr, &r));
     if (!set)
         return faces;
     for (int i = 0; i < set->nfont; ++i) {
@@ -251,12 +283,16 @@ std::vector<FaceCoverage> SortedFaces(FcPattern* pattern) {
         if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch ||
             FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &cs) != FcResultMatch)
             continue;
+        const bool japanese = MadeForJapanese(set->fonts[i]);
+        if (japaneseOnly && !japanese)
+            continue;
         FaceCoverage& f = faces.emplace_back();
         f.File = reinterpret_cast<const char*>(file);
         FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &f.Index);
         FcChar8* fam = nullptr;
         if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &fam) == FcResultMatch)
             f.Family = reinterpret_cast<const char*>(fam);
+        f.Japanese = japanese;
         f.Chars.reset(FcCharSetCopy(cs));
         f.Bmp = BmpBits(cs);
     }

@@ -50,6 +50,9 @@ struct FaceCoverage {
     std::string File;
     int Index = 0;
     std::string Family;
+    // A face made for Japanese, by its own names: a family name in Japanese,
+    // or a family name tagged JP ("Noto Sans CJK JP", "Unifont-JP").
+    bool Japanese = false;
     CharSetPtr Chars;
     std::vector<std::uint32_t> Bmp; // the BMP part of Chars, a bit a code point
 
@@ -59,7 +62,9 @@ struct FaceCoverage {
     }
 };
 
-// The faces fontconfig ranks for a pattern, best first, with their coverage.
-std::vector<FaceCoverage> SortedFaces(FcPattern* pattern);
+// The faces fontconfig ranks for a pattern, best first, with their coverage:
+// those that add to the coverage of the ones before them, or with
+// japaneseOnly every face made for Japanese, whether it adds or not.
+std::vector<FaceCoverage> SortedFaces(FcPattern* pattern, bool japaneseOnly = false);
 
 } // namespace platform

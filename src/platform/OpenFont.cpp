@@ -56,6 +56,9 @@ struct FallbackList {
         bool broken = false; // could not be opened: skipped from then on
     };
     std::vector<Entry> entries;
+    // The entries' indices with the faces made for Japanese first, each group
+    // in fontconfig's order: the order for kanji, kana and CJK symbols.
+    std::vector<std::size_t> japaneseFirst;
 
     FallbackList(const TFont& font, const TFontFacts& facts) {
         // Fallbacks follow the face's own family, so a file given by path gets
@@ -68,8 +71,37 @@ struct FallbackList {
                 continue;
             entries.push_back({std::move(c), nullptr, false});
         }
+        // fontconfig leaves out a face that adds nothing to those before it:
+        // a Japanese face behind a Chinese one of wider coverage. Such faces
+        // come after the others, where only the Japanese order reaches them.
+        for (FaceCoverage& c : SortedFaces(pattern.get(), /*japaneseOnly=*/true)) {
+            const bool listed = std::any_of(entries.begin(), entries.end(), [&](const Entry& e) {
+                return e.coverage.File == c.File && e.coverage.Index == c.Index;
+            });
+            if (!listed && !(c.File == facts.File && c.Index == facts.FaceIndex))
+                entries.push_back({std::move(c), nullptr, false});
+        }
+        for (int japanese : {1, 0})
+            for (std::size_t i = 0; i < entries.size(); ++i)
+                if (entries[i].coverage.Japanese == bool(japanese))
+                    japaneseFirst.push_back(i);
     }
 };
+
+namespace {
+
+// Code points whose Japanese forms differ from the Chinese and Korean ones:
+// CJK radicals and symbols, kana, ideographs and their compatibility and
+// width forms (not Bopomofo, which is Chinese).
+bool TakesJapaneseForms(char32_t cp) {
+    return (cp >= 0x2E80 && cp <= 0x30FF) || (cp >= 0x3190 && cp <= 0x319F) ||
+           (cp >= 0x31C0 && cp <= 0x9FFF) ||
+           (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFE30 && cp <= 0xFE4F) ||
+           (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x1B000 && cp <= 0x1B16F) ||
+           (cp >= 0x20000 && cp <= 0x3FFFF);
+}
+
+} // namespace
 
 bool IsAssignedCharacter(char32_t cp) {
     const std::int8_t type = u_charType(static_cast<UChar32>(cp));
@@ -130,7 +162,9 @@ int OpenFont::SystemFallbackFor(char32_t cp) {
         system_ = std::make_unique<FallbackList>(request_, facts_);
     int found = -1;
     auto& entries = system_->entries;
-    for (std::size_t i = 0; i < entries.size() && i < 0x7FFF; ++i) {
+    const bool japanese = TakesJapaneseForms(cp);
+    for (std::size_t n = 0; n < entries.size() && n < 0x7FFF; ++n) {
+        const std::size_t i = japanese ? system_->japaneseFirst[n] : n;
         auto& e = entries[i];
         if (e.broken || !e.coverage.Maps(cp))
             continue;

@@ -126,7 +126,7 @@ TEST(JisFonts, EachCodeLandsOnItsUnicodeCodeUnitWithTheFontsOwnBitmap) {
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("090unicode_font(all_skip).bin: 1 from font, 2 from fallback, 8189 "
-                         "blank, 0 clipped, 0 lost strokes; fallback faces: Test Roman (roman.bdf) 2"),
+                         "blank, 0 clipped, 0 lost strokes, 0 repaired; fallback faces: Test Roman (roman.bdf) 2"),
               std::string::npos)
         << r.out;
     struct Case {
@@ -270,7 +270,7 @@ TEST(JisFonts, RealShinonomeSetsAreCompleteWithAsciiFromTheHalfWidthFace) {
             << r.out;
         // 93 ASCII characters and the yen sign from the half-width face.
         EXPECT_NE(r.out.find(std::string("090unicode_font(all_skip).bin: 125 from font, 94 from "
-                                         "fallback, 7973 blank, 0 clipped, 0 lost strokes; fallback faces: Gothic (") +
+                                         "fallback, 7973 blank, 0 clipped, 0 lost strokes, 0 repaired; fallback faces: Gothic (") +
                              c.halfWidth + ") 94"),
                   std::string::npos)
             << r.out;

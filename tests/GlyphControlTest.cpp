@@ -120,8 +120,9 @@ TEST(FallbackLayout, OnlyAssignedCharactersComeFromAFaceTheSystemPicks) {
 
 TEST(Hinting, AFontWhoseOwnHintingDropsStrokesIsDrawnWholeByTheOtherChoices) {
     // WenQuanYi Zen Hei at 12 pixels: its own hinting drops the vertical
-    // stroke of エ; FreeType's auto-hinter and no hinting keep it, and the
-    // run counts the glyphs that lost a stroke.
+    // stroke of エ; FreeType's auto-hinter and no hinting keep it. With
+    // --keep-hinting the run counts the glyphs that lost a stroke; without
+    // it, it draws them again and counts them repaired.
     const std::string zenHei = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
     ASSERT_TRUE(Exists(zenHei)) << "tools/setup.sh installs fonts-wqy-zenhei";
     auto strokeColumn = [](const std::string& art) {
@@ -130,27 +131,89 @@ TEST(Hinting, AFontWhoseOwnHintingDropsStrokesIsDrawnWholeByTheOtherChoices) {
             ink += art[std::size_t(r) * 17 + 7] == '#';
         return ink;
     };
-    auto lostIn = [](const std::string& out, const char* bank) {
+    // The number before `what` in a bank's line.
+    auto countIn = [](const std::string& out, const char* bank, const char* what) {
         const auto at = out.find(std::string(bank) + ": ");
-        const auto end = out.find(" lost strokes", at);
+        const auto end = out.find(what, at);
         const auto comma = out.rfind(", ", end);
         return std::stoi(out.substr(comma + 2, end - comma - 2));
     };
     struct Case {
-        const char* hinting;
+        std::vector<std::string> hinting;
         bool whole;
+        bool lostCounted, repairedCounted;
     };
-    for (Case c : {Case{"native", false}, Case{"auto", true}, Case{"none", true}}) {
+    for (const Case& c : {Case{{"--hinting", "native", "--keep-hinting"}, false, true, false},
+                          Case{{"--hinting", "native"}, true, false, true},
+                          Case{{"--hinting", "auto"}, true, false, false},
+                          Case{{"--hinting", "none"}, true, false, false}}) {
         TempDir out;
-        const auto r = Cli({"make", "--font", zenHei, "--height", "12", "--no-fallback",
-                            "--hinting", c.hinting, "-o", out.path()});
+        std::vector<std::string> args = {"make",          "--font", zenHei, "--height", "12",
+                                         "--no-fallback", "-o",     out.path()};
+        args.insert(args.end(), c.hinting.begin(), c.hinting.end());
+        const auto r = Cli(args);
         ASSERT_EQ(r.status, 0) << r.err;
         const std::string e = RecordIn(out, 0x30A8);
-        EXPECT_EQ(strokeColumn(e) == 5, c.whole) << c.hinting << "\n" << e;
-        const int lost = lostIn(r.out, kBankTable[1].FileName);
-        if (!c.whole) {
-            EXPECT_GT(lost, 100) << r.out;
+        EXPECT_EQ(strokeColumn(e) == 5, c.whole) << c.hinting[1] << "\n" << e;
+        const int lost = countIn(r.out, kBankTable[1].FileName, " lost strokes");
+        const int repaired = countIn(r.out, kBankTable[1].FileName, " repaired");
+        EXPECT_EQ(lost > 100, c.lostCounted) << r.out;
+        EXPECT_EQ(repaired > 100, c.repairedCounted) << r.out;
+        if (c.repairedCounted) {
+            // The same glyphs: what one run counts lost the other repairs.
+            const auto kept = Cli({"make", "--font", zenHei, "--height", "12", "--no-fallback",
+                                   "--keep-hinting", "-o", out.path()});
+            EXPECT_EQ(countIn(kept.out, kBankTable[1].FileName, " lost strokes"), repaired);
         }
+    }
+}
+
+TEST(Hinting, OnlyGlyphsThatLoseAStrokeChangeWhenMended) {
+    // IPAGothic at 15 pixels loses no stroke: mended or not, every bank is
+    // the same. WenQuanYi Zen Hei at 12 differs exactly in the glyphs the
+    // report marks repaired, each drawn with the hinting it names.
+    for (const auto& [font, height] : {std::pair{std::string("IPAGothic"), "15"},
+                                       std::pair{std::string("WenQuanYi Zen Hei"), "12"}}) {
+        TempDir mended, kept;
+        ASSERT_EQ(Cli({"make", "--font", font, "--height", height, "--no-fallback", "-o",
+                       mended.path(), "--report", mended / "report.tsv"})
+                      .status,
+                  0);
+        ASSERT_EQ(Cli({"make", "--font", font, "--height", height, "--no-fallback",
+                       "--keep-hinting", "-o", kept.path()})
+                      .status,
+                  0);
+        const auto bytes = ReadBytes(mended / "report.tsv");
+        const std::string report(bytes.begin(), bytes.end());
+        // The report's rows of code units, in order after its header.
+        std::vector<std::string> rows;
+        for (std::size_t at = report.find('\n') + 1, end;
+             (end = report.find('\n', at)) != std::string::npos && end > at; at = end + 1)
+            rows.push_back(report.substr(at, end - at));
+        ASSERT_EQ(rows.size(), kBankTable.size() * kGlyphsPerBank);
+        std::size_t differ = 0, marked = 0, unmarkedDiffer = 0;
+        for (std::size_t row = 0; row < kBankTable.size(); ++row) {
+            const auto a = ReadBytes(mended / kBankTable[row].FileName);
+            const auto b = ReadBytes(kept / kBankTable[row].FileName);
+            for (std::size_t i = 0; i < kGlyphsPerBank; ++i) {
+                const bool same = std::equal(a.begin() + long(i * 32), a.begin() + long(i * 32 + 32),
+                                             b.begin() + long(i * 32));
+                const std::string& line = rows[row * kGlyphsPerBank + i];
+                const bool repaired = line.ends_with("\trepaired");
+                differ += !same;
+                marked += repaired;
+                unmarkedDiffer += !same && !repaired;
+                if (repaired)
+                    EXPECT_TRUE(line.find("\tauto\t") != std::string::npos ||
+                                line.find("\tnone\t") != std::string::npos)
+                        << line;
+            }
+        }
+        EXPECT_EQ(unmarkedDiffer, 0u) << font;
+        if (font == "IPAGothic")
+            EXPECT_EQ(marked, 0u);
+        else
+            EXPECT_GT(differ, 1000u);
     }
 }
 

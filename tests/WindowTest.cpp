@@ -8,6 +8,7 @@
 #include "platform/Fonts.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -428,20 +429,37 @@ private slots:
         QVERIFY(ink > 100);
     }
 
+    void hintingChosenInTheDialogReachesPreviewAndBanks_data() {
+        QTest::addColumn<int>("hinting");
+        QTest::addColumn<bool>("keep");
+        QTest::addColumn<QString>("option");
+        QTest::newRow("auto") << int(THinting::Auto) << false << "auto";
+        QTest::newRow("native, kept for every glyph") << int(THinting::Native) << true << "native";
+    }
+
     void hintingChosenInTheDialogReachesPreviewAndBanks() {
+        QFETCH(int, hinting);
+        QFETCH(bool, keep);
+        QFETCH(QString, option);
         TForm1& f = *form_;
         TempDir dir, batch;
-        WhenModal<FontDialogWindow>([](FontDialogWindow* d) {
+        WhenModal<FontDialogWindow>([=](FontDialogWindow* d) {
             d->SelectFont(QFont(QStringLiteral("WenQuanYi Zen Hei"), 9)); // 12 pixels
-            d->SelectHinting(THinting::Auto);
+            d->SelectHinting(THinting(hinting));
+            d->KeepHintingBox()->setChecked(keep);
             d->accept();
         });
         f.ButtonFont->click();
-        QCOMPARE(f.FontDialog1->Font.Hinting, THinting::Auto);
+        QCOMPARE(f.FontDialog1->Font.Hinting, THinting(hinting));
+        QCOMPARE(f.FontDialog1->Font.KeepHinting, keep);
         QVERIFY(f.ButtonCreate->isEnabled());
         QCOMPARE(CreateIn(f, dir), QString());
-        const auto r = Run({kCli, "make", "--font", "WenQuanYi Zen Hei", "--size", "9",
-                            "--hinting", "auto", "-o", batch.path()});
+        std::vector<std::string> args = {kCli,       "make",     "--font",
+                                         "WenQuanYi Zen Hei", "--size",   "9",
+                                         "--hinting", option.toStdString(), "-o", batch.path()};
+        if (keep)
+            args.push_back("--keep-hinting");
+        const auto r = Run(args);
         QCOMPARE(r.status, 0);
         for (const BankSpec& b : kBankTable)
             QVERIFY2(ReadBytes(dir / b.FileName) == ReadBytes(batch / b.FileName), b.FileName);

@@ -86,10 +86,14 @@ GlyphCounts RenderGlyphs(std::uint16_t first, std::size_t count, const TFont& fo
             ++counts.LostStrokes;
         if (d.NotRendered)
             ++counts.NotRendered;
+        if (d.Repaired)
+            ++counts.Repaired;
         if (notes)
-            notes[i] = {d.Source, static_cast<std::int16_t>(d.FallbackFace),
-                        static_cast<std::uint8_t>(d.ClipEdges), d.LostStroke, d.Bitmap,
-                        d.NotRendered};
+            notes[i] = {d.Source,      static_cast<std::int16_t>(d.FallbackFace),
+                        static_cast<std::uint8_t>(d.ClipEdges),
+                        d.LostStroke,  d.Bitmap,
+                        d.NotRendered, d.Repaired,
+                        d.DrawnWith};
         EncodeGlyph(cell, format, out + i * kGlyphBytes);
     }
     return counts;
@@ -102,6 +106,7 @@ GlyphCounts& GlyphCounts::operator+=(const GlyphCounts& o) {
     Clipped += o.Clipped;
     LostStrokes += o.LostStrokes;
     NotRendered += o.NotRendered;
+    Repaired += o.Repaired;
     if (ByFallbackFace.size() < o.ByFallbackFace.size())
         ByFallbackFace.resize(o.ByFallbackFace.size());
     for (std::size_t i = 0; i < o.ByFallbackFace.size(); ++i)

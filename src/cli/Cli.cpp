@@ -33,6 +33,7 @@ struct FontOptions {
     std::vector<std::string> fallbacks;
     std::string hinting = "native";
     std::string layout = "line";
+    bool keepHinting = false;
 };
 
 // How font names are read, for --help.
@@ -109,6 +110,9 @@ void AddFontOptions(CLI::App* cmd, FontOptions& o) {
                     "font's ascent + descent, default) or em (the font's em box, centred down "
                     "the cell: a 16-pixel em fills it)")
         ->check(CLI::IsMember({"line", "em"}));
+    cmd->add_flag("--keep-hinting", o.keepHinting,
+                  "draw every glyph with --hinting; without it, a glyph whose hinting loses a "
+                  "stroke is drawn again with the auto-hinter, else without hinting");
     cmd->footer(kNameRules);
 }
 
@@ -141,6 +145,7 @@ std::optional<TFont> MakeFont(const FontOptions& o, std::string& error) {
                 : o.hinting == "none" ? THinting::None
                                       : THinting::Native;
     f.Layout = o.layout == "em" ? TLayout::Em : TLayout::Line;
+    f.KeepHinting = o.keepHinting;
     if (o.points)
         f.SetSize(*o.points);
     if (o.pixels)
@@ -330,10 +335,10 @@ private:
 
 // The per-glyph report: a row a code unit, then the Unicode blocks. The rows
 // of a bank that was not written say so: its file on disk is the old one.
-std::string ReportText(const RunRecord& run, const TFont& font, RunFaceNames& names) {
-    const char* hinting = font.Hinting == THinting::Auto   ? "auto"
-                          : font.Hinting == THinting::None ? "none"
-                                                           : "native";
+std::string ReportText(const RunRecord& run, RunFaceNames& names) {
+    auto hinting = [](THinting h) {
+        return h == THinting::Auto ? "auto" : h == THinting::None ? "none" : "native";
+    };
     std::string text = "code unit\tcharacter\tsource\thinting\tclipped\tink\tlost stroke\n";
     char cu[16];
     for (std::size_t i = 0; i < kCodeUnits; ++i) {
@@ -355,9 +360,9 @@ std::string ReportText(const RunRecord& run, const TFont& font, RunFaceNames& na
         text += std::string(cu) + "\t" + character + "\t" + source + "\t" +
                 (n.Source == TGlyphSource::None ? ""
                  : n.Bitmap                     ? "bitmap"
-                                                : hinting) +
+                                                : hinting(n.DrawnWith)) +
                 "\t" + EdgesText(n.ClipEdges) + "\t" + std::to_string(run.ink[i]) + "\t" +
-                (n.LostStroke ? "yes" : "") + "\n";
+                (n.LostStroke ? "yes" : n.Repaired ? "repaired" : "") + "\n";
     }
     text += "\nblock\tfirst\tlast\tfrom font\tfrom fallback\tblank\n";
     for (const UnicodeBlock& b : BlocksBelow(char32_t(kCodeUnits))) {
@@ -451,9 +456,9 @@ int Make(const FontOptions& o, const std::string& dir, int jobs, const std::stri
             const std::string notRendered =
                 c.NotRendered ? ", " + std::to_string(c.NotRendered) + " not rendered" : "";
             std::printf("%s: %d from font, %d from fallback, %d blank, %d clipped, %d lost "
-                        "strokes%s%s\n",
+                        "strokes, %d repaired%s%s\n",
                         b.FileName, c.FromFont, c.FromFallback, c.Blank, c.Clipped, c.LostStrokes,
-                        notRendered.c_str(), faces.c_str());
+                        c.Repaired, notRendered.c_str(), faces.c_str());
         } else {
             ++failed;
             run->failed[row] = r.Outcome.Reason.empty() ? "failed" : r.Outcome.Reason;
@@ -489,7 +494,7 @@ int Make(const FontOptions& o, const std::string& dir, int jobs, const std::stri
             std::fprintf(stderr, "error: %s: report not replaced: no bank was written\n",
                          Shown(report).c_str());
         } else {
-            const std::string text = ReportText(*run, *font, names);
+            const std::string text = ReportText(*run, names);
             if (auto r = platform::ReplaceFile(report, text.data(), text.size()); !r) {
                 std::fprintf(stderr, "error: %s: report not written: %s\n", Shown(report).c_str(),
                              r.Reason.c_str());

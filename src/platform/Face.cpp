@@ -133,6 +133,7 @@ Face::Face(std::shared_ptr<Library> lib, const std::string& file, int index, con
     }
     Metrics();
     hinting_ = request.Hinting;
+    keepHinting_ = request.KeepHinting;
     const char* format = FT_Get_Font_Format(face_);
     truetype_ = format && std::strcmp(format, "TrueType") == 0;
     boldSynth_ =
@@ -581,16 +582,9 @@ bool BitmapToInk(FT_Library lib, const FT_Bitmap& src, GlyphImage& img) {
 
 } // namespace
 
-bool Face::Render(unsigned gi, GlyphImage& img) const {
+bool Face::LoadAndRender(unsigned gi, FT_Int32 flags, GlyphImage& img) const {
     img.Left = img.Top = img.Width = img.Rows = img.Advance = 0;
     img.Ink.clear();
-    FT_Int32 flags = FT_LOAD_TARGET_MONO;
-    if (hinting_ == THinting::Auto)
-        flags |= FT_LOAD_FORCE_AUTOHINT;
-    else if (hinting_ == THinting::None)
-        flags |= FT_LOAD_NO_HINTING;
-    if (italicSynth_)
-        flags |= FT_LOAD_NO_BITMAP;
     if (FT_Load_Glyph(face_, gi, flags) != 0) {
         // An outline that cannot be hinted may still load unhinted.
         if (FT_Load_Glyph(face_, gi, flags | FT_LOAD_NO_HINTING) != 0)
@@ -598,11 +592,6 @@ bool Face::Render(unsigned gi, GlyphImage& img) const {
     }
     FT_GlyphSlot slot = face_->glyph;
     const long adv = slot->advance.x;
-    // The check runs where the TrueType engine fits the glyph (with the font's
-    // instructions or none); FreeType's auto-hinter and its CFF hinter align
-    // stems to the grid and do not drop them.
-    const bool hinted = slot->format == FT_GLYPH_FORMAT_OUTLINE && truetype_ &&
-                        hinting_ == THinting::Native && !(flags & FT_LOAD_NO_HINTING);
     img.FromBitmap = slot->format == FT_GLYPH_FORMAT_BITMAP;
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
         if (italicSynth_)
@@ -621,7 +610,46 @@ bool Face::Render(unsigned gi, GlyphImage& img) const {
         img.Ink.clear();
     }
     img.Advance = std::min(img.Advance, kMaxImageSide);
+    return true;
+}
+
+bool Face::Render(unsigned gi, GlyphImage& img) const {
+    FT_Int32 flags = FT_LOAD_TARGET_MONO;
+    if (hinting_ == THinting::Auto)
+        flags |= FT_LOAD_FORCE_AUTOHINT;
+    else if (hinting_ == THinting::None)
+        flags |= FT_LOAD_NO_HINTING;
+    if (italicSynth_)
+        flags |= FT_LOAD_NO_BITMAP;
+    img.Repaired = false;
+    img.DrawnWith = hinting_;
+    if (!LoadAndRender(gi, flags, img))
+        return false;
+    // The check runs where the TrueType engine fits the glyph (with the font's
+    // instructions or none); FreeType's auto-hinter and its CFF hinter align
+    // stems to the grid and do not drop them.
+    const bool hinted = !img.FromBitmap && truetype_ && hinting_ == THinting::Native;
     img.LostStroke = hinted && LostStroke(gi, flags, img);
+    if (img.LostStroke && !keepHinting_) {
+        // Mended: the auto-hinter, if it keeps the strokes, else no hinting,
+        // which keeps the outline's strokes by its nature.
+        GlyphImage& other = mended_;
+        const FT_Int32 autoFlags = flags | FT_LOAD_FORCE_AUTOHINT;
+        const bool autoDrawn = LoadAndRender(gi, autoFlags, other);
+        if (autoDrawn && !LostStroke(gi, autoFlags, other)) {
+            other.DrawnWith = THinting::Auto;
+        } else if (LoadAndRender(gi, flags | FT_LOAD_NO_HINTING, other)) {
+            other.DrawnWith = THinting::None;
+        } else {
+            return true; // nothing better: the hinted image, counted as lost
+        }
+        img.Left = other.Left, img.Top = other.Top, img.Width = other.Width;
+        img.Rows = other.Rows, img.Advance = other.Advance;
+        img.Ink.swap(other.Ink);
+        img.DrawnWith = other.DrawnWith;
+        img.LostStroke = false;
+        img.Repaired = true;
+    }
     if (boldSynth_) {
         // One pixel bolder: each row ORed with itself shifted right by one.
         const int w = img.Width + 1;

@@ -33,6 +33,8 @@ struct GlyphImage {
     bool LostStroke = false; // hinting lost a stroke the unhinted outline has
     bool FromBitmap = false; // a bitmap strike's glyph
     bool NotRendered = false; // the face maps it, but FreeType could not load or render it
+    bool Repaired = false;    // hinting lost a stroke, and another hinting drew it whole
+    THinting DrawnWith = THinting::Native; // the hinting it was drawn with
     std::vector<std::uint8_t> Ink;
 
     void Clear() {
@@ -43,6 +45,8 @@ struct GlyphImage {
         LostStroke = false;
         FromBitmap = false;
         NotRendered = false;
+        Repaired = false;
+        DrawnWith = THinting::Native;
         Ink.clear();
     }
 };
@@ -107,6 +111,8 @@ public:
 
 private:
     void ChooseCharmap(const std::string& file);
+    // Loads glyph gi with flags and renders it in mono into img (no bold).
+    bool LoadAndRender(unsigned gi, FT_Int32 flags, GlyphImage& img) const;
     // Whether the hinted image of glyph gi (loaded with flags) lost a stroke
     // that the same outline rendered without hinting has.
     bool LostStroke(unsigned gi, int flags, const GlyphImage& hinted) const;
@@ -128,6 +134,7 @@ private:
     int ascent_ = 0, descent_ = 0;
     bool symbolMap_ = false;
     THinting hinting_ = THinting::Native;
+    bool keepHinting_ = false;
     TLayout layout_ = TLayout::Line;
     long emTop_ = 0, emBottom_ = 0; // the em box above and below the baseline, font units
     const LegacyCharset* legacy_ = nullptr; // glyphs reached through this set's codes
@@ -136,6 +143,7 @@ private:
     Decoration underline_, strike_;
     mutable std::vector<std::uint8_t> scratch_; // reused by every bold glyph
     mutable GlyphImage unhinted_;               // reused by every stroke check
+    mutable GlyphImage mended_;                 // a glyph drawn again with other hinting
     mutable std::vector<std::uint8_t> nearMask_;
     mutable std::vector<int> downRuns_;
     bool truetype_ = false; // glyphs fitted by the TrueType engine

@@ -181,6 +181,8 @@ int TCanvas::Blit(const platform::GlyphImage& g, int x, int baseline, const TRec
     last_.LostStroke = last_.LostStroke || g.LostStroke;
     last_.Bitmap = g.FromBitmap;
     last_.NotRendered = last_.NotRendered || g.NotRendered;
+    last_.Repaired = last_.Repaired || g.Repaired;
+    last_.DrawnWith = g.DrawnWith;
     const int left = x + g.Left, top = baseline - g.Top;
     // Columns of the image inside the clip, the same for every row.
     const int from = std::clamp(clip.Left - left, 0, g.Width);

@@ -2,6 +2,7 @@
 
 #include "Tr.h"
 
+#include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -84,6 +85,12 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
     hinting_->addItem(Tr("自動 (FreeType)", "Auto (FreeType)"), int(THinting::Auto));
     hinting_->addItem(Tr("なし", "None"), int(THinting::None));
     SelectHinting(initial.Hinting);
+    keepHinting_ = new QCheckBox(Tr("全グリフに保つ", "For every glyph"), this);
+    keepHinting_->setToolTip(Tr("切ると、ヒンティングで画が消えたグリフは自動ヒンティング、"
+                                "またはヒンティングなしで描き直します",
+                                "Unticked, a glyph whose hinting loses a stroke is drawn again "
+                                "with the auto-hinter, or without hinting"));
+    keepHinting_->setChecked(initial.KeepHinting);
 
     // Where a glyph sits down the cell and what the size check measures.
     layout_ = new QComboBox(this);
@@ -141,6 +148,7 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
     colourRow->addSpacing(16);
     colourRow->addWidget(new QLabel(Tr("ヒンティング:", "Hinting:"), this));
     colourRow->addWidget(hinting_);
+    colourRow->addWidget(keepHinting_);
     colourRow->addSpacing(16);
     colourRow->addWidget(new QLabel(Tr("配置:", "Layout:"), this));
     colourRow->addWidget(layout_);
@@ -273,6 +281,7 @@ TFont FontDialogWindow::Chosen(const TFont& base) const {
     f.Color = colour_->currentData().toInt();
     f.Hinting = static_cast<THinting>(hinting_->currentData().toInt());
     f.Layout = static_cast<TLayout>(layout_->currentData().toInt());
+    f.KeepHinting = keepHinting_->isChecked();
     return f;
 }
 

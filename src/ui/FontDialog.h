@@ -12,6 +12,7 @@ class QComboBox;
 class QFontDialog;
 class QLabel;
 class QListWidget;
+class QCheckBox;
 class QPushButton;
 class QWidget;
 
@@ -25,6 +26,7 @@ public:
     void SelectColor(TColor c);
     void SelectHinting(THinting h);
     void SelectLayout(TLayout l);
+    QCheckBox* KeepHintingBox() const { return keepHinting_; }
     QFontDialog* Chooser() const { return chooser_; }
 
     // The font file in place of the chooser's family ("FILE" or "FILE:N");
@@ -49,6 +51,7 @@ private:
     QComboBox* colour_;
     QComboBox* hinting_;
     QComboBox* layout_;
+    QCheckBox* keepHinting_;
     QPushButton* fileButton_;
     QLabel* fileLabel_;
     QString file_;

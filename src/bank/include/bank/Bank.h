@@ -78,6 +78,7 @@ struct GlyphCounts {
     int Clipped = 0;
     int LostStrokes = 0; // glyphs whose hinting lost a stroke
     int NotRendered = 0; // glyphs a face has but FreeType could not render: left blank
+    int Repaired = 0;    // glyphs whose hinting lost a stroke, drawn whole with another
     // FromFallback by fallback face, as TDrawInfo::FallbackFace counts them.
     std::vector<int> ByFallbackFace;
     GlyphCounts& operator+=(const GlyphCounts& o);
@@ -91,6 +92,8 @@ struct GlyphNote {
     bool LostStroke = false;
     bool Bitmap = false; // from a bitmap strike
     bool NotRendered = false; // the face has it, but it could not be rendered
+    bool Repaired = false;    // drawn again with DrawnWith, which keeps a stroke hinting lost
+    THinting DrawnWith = THinting::Native;
 };
 
 struct BankOutcome {

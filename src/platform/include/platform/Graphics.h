@@ -93,6 +93,10 @@ public:
     std::vector<std::string> Fallbacks;
     THinting Hinting = THinting::Native;
     TLayout Layout = TLayout::Line;
+    // Off (the default), a glyph whose hinting loses a stroke is drawn again
+    // with FreeType's auto-hinter, else without hinting; on, every glyph is
+    // drawn with Hinting and a lost stroke is only counted.
+    bool KeepHinting = false;
 
     // Size in points on the 96-pixels-per-inch screen: -MulDiv(Height, 72, 96).
     int Size() const;
@@ -105,9 +109,10 @@ public:
     // What decides the face drawn from; fonts alike in it draw alike but for
     // underline, strike-out and colour.
     using FaceIdentity = std::tuple<std::string, int, unsigned, std::uint8_t,
-                                    std::vector<std::string>, THinting, TLayout>;
+                                    std::vector<std::string>, THinting, TLayout, bool>;
     FaceIdentity Identity() const {
-        return {Name, Height, Style.bits & kFaceStyles, Charset, Fallbacks, Hinting, Layout};
+        return {Name,      Height,  Style.bits & kFaceStyles, Charset, Fallbacks, Hinting,
+                Layout,    KeepHinting};
     }
     bool SameFace(const TFont& o) const { return Identity() == o.Identity(); }
 };
@@ -191,6 +196,8 @@ struct TDrawInfo {
     bool LostStroke = false; // hinting lost a stroke the outline has unhinted
     bool Bitmap = false;     // the glyph is a bitmap strike's, not an outline's
     bool NotRendered = false; // the face has the glyph but it could not be rendered: nothing drawn
+    bool Repaired = false;    // hinting lost a stroke; drawn again with DrawnWith, which keeps it
+    THinting DrawnWith = THinting::Native; // the hinting the glyph was drawn with
 };
 constexpr unsigned kClipLeft = 1, kClipTop = 2, kClipRight = 4, kClipBottom = 8;
 

@@ -231,3 +231,47 @@ TEST(JapaneseForms, KanjiAndKanaComeFirstFromAFaceMadeForJapanese) {
               letterFaces[1].substr(letterFaces[1].size() - 2))
         << letterFaces[0] << " / " << letterFaces[1];
 }
+
+TEST(EmLayout, APixelFontDrawnOnItsGridFillsTheCellWithNothingCut) {
+    // DotGothic16 (unpacked by tools/setup.sh): a font drawn on a 16-dot grid,
+    // whose line (1160 + 288 per 1000) the line layout refuses at 16 pixels.
+    // Its BASE table puts the em box at -120..880; its hinting draws the kana
+    // and kanji one row higher than that at 16 pixels, and the box follows
+    // them, so none of its glyphs from U+3000 on is cut.
+    const std::string font = std::string(GLYPHSMITH_TEST_FONTS) +
+                             "/usr/share/fonts/truetype/dotgothic16/DotGothic16-Regular.ttf";
+    ASSERT_TRUE(Exists(font)) << "tools/setup.sh unpacks fonts-dotgothic16 into build/test-fonts";
+    TempDir line, em;
+    const auto refused = Cli({"make", "--font", font, "--height", "16", "-o", line.path()});
+    EXPECT_EQ(refused.status, 3);
+    EXPECT_NE(refused.err.find("text height 24 px"), std::string::npos) << refused.err;
+    const auto r = Cli({"make", "--font", font, "--height", "16", "--layout", "em",
+                        "--no-fallback", "-o", em.path(), "--report", em / "report.tsv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto bytes = ReadBytes(em / "report.tsv");
+    const std::string report(bytes.begin(), bytes.end());
+    int cut = 0, drawn = 0;
+    for (std::size_t at = report.find("\nU+3000\t"); at != std::string::npos && at + 1 < report.size();
+         at = report.find('\n', at + 1)) {
+        const std::string row = report.substr(at + 1, report.find('\n', at + 1) - at - 1);
+        if (row.empty())
+            break;
+        std::vector<std::string> fields;
+        for (std::size_t f = 0, tab; f <= row.size(); f = tab + 1) {
+            tab = std::min(row.find('\t', f), row.size());
+            fields.push_back(row.substr(f, tab - f));
+        }
+        if (fields.size() == 7 && fields[2].starts_with("font:")) {
+            ++drawn;
+            cut += !fields[4].empty();
+        }
+    }
+    EXPECT_GT(drawn, 6000);
+    EXPECT_EQ(cut, 0);
+    EXPECT_EQ(RecordIn(em, 0x3042), Art({"......#.........", "......#.........", "......#.........",
+                                         "..############..", "......#.........", "......#.....#...",
+                                         "......####.#....", "....###...###...", "...#..#...#..#..",
+                                         "..#...#..#....#.", ".#....#..#....#.", ".#....#.#.....#.",
+                                         ".#....##......#.", ".#...##......#..", "..###..#....#...",
+                                         ".........###...."}));
+}

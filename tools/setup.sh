@@ -25,5 +25,21 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
+# Japanese fonts the tests draw that would change the system's choices if
+# installed: unpacked from their Debian packages into build/test-fonts.
+unpacked=build/test-fonts/usr/share/fonts/truetype/dotgothic16/DotGothic16-Regular.ttf
+if [ ! -f "$unpacked" ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  tmp=$(mktemp -d)
+  if ! (cd "$tmp" && apt-get download -qq fonts-dotgothic16 >/dev/null 2>&1); then
+    $sudo apt-get update -qq
+    (cd "$tmp" && apt-get download -qq fonts-dotgothic16 >/dev/null 2>&1)
+  fi
+  mkdir -p build/test-fonts
+  dpkg -x "$tmp"/fonts-dotgothic16_*.deb build/test-fonts
+  rm -rf "$tmp"
+fi
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)"

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -140,6 +141,32 @@ Face::Face(std::shared_ptr<Library> lib, const std::string& file, int index, con
         request.Style.Contains(TFontStyle::fsBold) && !(face_->style_flags & FT_STYLE_FLAG_BOLD);
     italicSynth_ = request.Style.Contains(TFontStyle::fsItalic) &&
                    !(face_->style_flags & FT_STYLE_FLAG_ITALIC) && FT_IS_SCALABLE(face_);
+    if (layout_ == TLayout::Em && FT_IS_SCALABLE(face_)) {
+        FollowHintedIdeographs();
+        Metrics();
+    }
+}
+
+void Face::FollowHintedIdeographs() {
+    // Kana and kanji that fill the em box in most designs.
+    static constexpr char32_t kSample[] = {0x3042, 0x30A2, 0x56D7, 0x56FD, 0x8A9E, 0x9F8D,
+                                           0x6C38, 0x300C};
+    int top = INT_MIN, bottom = INT_MAX;
+    GlyphImage img;
+    for (char32_t cp : kSample) {
+        const unsigned gi = GlyphIndex(cp);
+        if (!gi || !Render(gi, img) || img.Rows == 0)
+            continue;
+        top = std::max(top, img.Top);
+        bottom = std::min(bottom, img.Top - img.Rows);
+    }
+    if (top == INT_MIN || top - bottom > em_)
+        return;
+    // The box moves by whole pixels, as little as takes the sample inside it.
+    if (top > ascent_)
+        emNudge_ = top - ascent_;
+    else if (-bottom > descent_)
+        emNudge_ = -(-bottom - descent_);
 }
 
 void Face::ChooseSize(const TFont& request) {
@@ -204,6 +231,8 @@ void Face::LineAt(int em, int& ascent, int& descent) const {
         if (top + bottom <= 0 || top < 0 || bottom < 0)
             top = 7, bottom = 1;
         ascent = int((2 * top * em + (top + bottom)) / (2 * (top + bottom)));
+        if (em == em_)
+            ascent += emNudge_;
         descent = em - ascent;
         return;
     }

@@ -125,6 +125,10 @@ private:
     // ideographic em box, else OS/2's typographic ascender and descender
     // where they add up to the em, else the line's ascent and descent.
     void FindEmBox();
+    // Where the face's hinting moves its kana and kanji off the em box at
+    // this size (a pixel font whose grid the instructions round up), the box
+    // follows them by whole pixels, so that they sit inside it.
+    void FollowHintedIdeographs();
 
     std::shared_ptr<Library> lib_;
     FontData data_; // the file's bytes, alive as long as the face
@@ -137,6 +141,7 @@ private:
     bool keepHinting_ = false;
     TLayout layout_ = TLayout::Line;
     long emTop_ = 0, emBottom_ = 0; // the em box above and below the baseline, font units
+    int emNudge_ = 0;               // pixels the box moves up at em_ to hold the hinted ideographs
     const LegacyCharset* legacy_ = nullptr; // glyphs reached through this set's codes
     std::string encodingText_;
     bool boldSynth_ = false, italicSynth_ = false;

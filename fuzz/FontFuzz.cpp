@@ -122,6 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     font.Height = (size & 1) ? -int(8 + size % 13) : int(10 + size % 9);
     font.Style.bits = unsigned(size >> 1) & 15u;
     font.Hinting = static_cast<THinting>((size >> 3) % 3);
+    font.Layout = ((size >> 5) & 1) ? TLayout::Em : TLayout::Line;
+    font.KeepHinting = ((size >> 6) & 1) != 0;
 
     (void)FaceNames(Input().Path());
     // The input as the font, with a stand-in behind it.

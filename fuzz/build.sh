@@ -17,6 +17,7 @@ for f in /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf \
          /usr/share/fonts/X11/misc/6x13-ISO8859-1.pcf.gz \
          /usr/share/fonts/X11/misc/9x15-ISO10646-1.pcf.gz \
          /usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1 \
+         build/test-fonts/usr/share/fonts/truetype/dotgothic16/DotGothic16-Regular.ttf \
          tests/fuzz-cases/*; do
   [ -f "$f" ] && cp "$f" "$out/seeds/" || true
 done

@@ -27,11 +27,6 @@ ProcessResult Cli(std::vector<std::string> args, const std::vector<std::string>&
     return Run(args, "", env);
 }
 
-// The record of cu in the banks of dir, as art.
-std::string RecordIn(const TempDir& dir, std::uint16_t cu) {
-    const auto bank = ReadBytes(dir / kBankTable[cu / 0x2000].FileName);
-    return RecordArt(&bank[(cu % 0x2000) * 32]);
-}
 
 std::string Joined(const std::vector<std::string>& rows) {
     std::string s;

@@ -17,19 +17,7 @@ ProcessResult Cli(std::vector<std::string> args) {
     return Run(args);
 }
 
-std::string RecordIn(const TempDir& dir, std::uint16_t cu) {
-    const auto bank = ReadBytes(dir / kBankTable[cu / 0x2000].FileName);
-    return RecordArt(&bank[(cu % 0x2000) * 32]);
-}
 
-// Rows of a cell (as art) that hold ink.
-std::vector<int> InkRows(const std::string& art) {
-    std::vector<int> rows;
-    for (int r = 0; r < 16; ++r)
-        if (art.substr(std::size_t(r) * 17, 16).find('#') != std::string::npos)
-            rows.push_back(r);
-    return rows;
-}
 
 const std::vector<std::string> kBox8(16, "#......#");
 
@@ -183,13 +171,7 @@ TEST(Hinting, OnlyGlyphsThatLoseAStrokeChangeWhenMended) {
                        "--keep-hinting", "-o", kept.path()})
                       .status,
                   0);
-        const auto bytes = ReadBytes(mended / "report.tsv");
-        const std::string report(bytes.begin(), bytes.end());
-        // The report's rows of code units, in order after its header.
-        std::vector<std::string> rows;
-        for (std::size_t at = report.find('\n') + 1, end;
-             (end = report.find('\n', at)) != std::string::npos && end > at; at = end + 1)
-            rows.push_back(report.substr(at, end - at));
+        const auto rows = ReportRows(mended / "report.tsv");
         ASSERT_EQ(rows.size(), kBankTable.size() * kGlyphsPerBank);
         std::size_t differ = 0, marked = 0, unmarkedDiffer = 0;
         for (std::size_t row = 0; row < kBankTable.size(); ++row) {
@@ -198,15 +180,13 @@ TEST(Hinting, OnlyGlyphsThatLoseAStrokeChangeWhenMended) {
             for (std::size_t i = 0; i < kGlyphsPerBank; ++i) {
                 const bool same = std::equal(a.begin() + long(i * 32), a.begin() + long(i * 32 + 32),
                                              b.begin() + long(i * 32));
-                const std::string& line = rows[row * kGlyphsPerBank + i];
-                const bool repaired = line.ends_with("\trepaired");
+                const auto& fields = rows[row * kGlyphsPerBank + i];
+                const bool repaired = fields[6] == "repaired";
                 differ += !same;
                 marked += repaired;
                 unmarkedDiffer += !same && !repaired;
                 if (repaired)
-                    EXPECT_TRUE(line.find("\tauto\t") != std::string::npos ||
-                                line.find("\tnone\t") != std::string::npos)
-                        << line;
+                    EXPECT_TRUE(fields[3] == "auto" || fields[3] == "none") << fields[0];
             }
         }
         EXPECT_EQ(unmarkedDiffer, 0u) << font;

@@ -156,6 +156,35 @@ int Wait(int pid) {
     return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
 }
 
+std::string RecordIn(const TempDir& dir, std::uint16_t cu) {
+    const auto bank = ReadBytes(dir / kBankTable[cu / kGlyphsPerBank].FileName);
+    return RecordArt(&bank[(cu % kGlyphsPerBank) * kGlyphBytes]);
+}
+
+std::vector<int> InkRows(const std::string& art) {
+    std::vector<int> rows;
+    for (int r = 0; r < kCellSize; ++r)
+        if (art.substr(std::size_t(r) * (kCellSize + 1), kCellSize).find('#') != std::string::npos)
+            rows.push_back(r);
+    return rows;
+}
+
+std::vector<std::vector<std::string>> ReportRows(const std::string& path) {
+    const auto bytes = ReadBytes(path);
+    const std::string text(bytes.begin(), bytes.end());
+    std::vector<std::vector<std::string>> rows;
+    // After the header, up to the blank line before the blocks.
+    for (std::size_t at = text.find('\n') + 1, end;
+         (end = text.find('\n', at)) != std::string::npos && end > at; at = end + 1) {
+        std::vector<std::string>& fields = rows.emplace_back();
+        for (std::size_t f = at, tab; f <= end; f = tab + 1) {
+            tab = std::min(text.find('\t', f), end);
+            fields.push_back(text.substr(f, tab - f));
+        }
+    }
+    return rows;
+}
+
 std::string RecordArt(const std::uint8_t* record) {
     TBitmap cell;
     cell.SetSize(kCellSize, kCellSize);

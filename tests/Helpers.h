@@ -51,6 +51,16 @@ int Wait(int pid);
 // Text form of a 32-byte glyph record, as CellArt gives it.
 std::string RecordArt(const std::uint8_t* record);
 
+// The record of code unit cu in the five banks of dir, as art.
+std::string RecordIn(const TempDir& dir, std::uint16_t cu);
+
+// The rows of a cell's art that hold ink, top first.
+std::vector<int> InkRows(const std::string& art);
+
+// The rows of code units of a report file (the header and the blocks left
+// out), each split at its tabs.
+std::vector<std::vector<std::string>> ReportRows(const std::string& path);
+
 // Joins art lines into the CellArt form ("...\n" each).
 std::string Art(std::initializer_list<const char*> rows);
 

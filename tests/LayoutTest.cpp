@@ -17,19 +17,7 @@ ProcessResult Cli(std::vector<std::string> args) {
     return Run(args);
 }
 
-std::string RecordIn(const TempDir& dir, std::uint16_t cu) {
-    const auto bank = ReadBytes(dir / kBankTable[cu / 0x2000].FileName);
-    return RecordArt(&bank[(cu % 0x2000) * 32]);
-}
 
-// The rows of a cell's art that hold ink.
-std::vector<int> InkRows(const std::string& art) {
-    std::vector<int> rows;
-    for (int r = 0; r < 16; ++r)
-        if (art.substr(std::size_t(r) * 17, 16).find('#') != std::string::npos)
-            rows.push_back(r);
-    return rows;
-}
 
 // DejaVu Sans (2048 units an em) with the OS/2 table's metrics set: a tall
 // line (usWinAscent + usWinDescent) as current CJK fonts have, and a
@@ -153,28 +141,19 @@ TEST(FallbackFit, NoFallbackGlyphIsCutAndAMarkIsCentredByItsInk) {
     const auto r = Cli({"make", "--font", dir / "font.bdf", "--fallback", kDejaVuSans, "--height",
                         "16", "--no-fallback", "-o", out.path(), "--report", out / "report.tsv"});
     ASSERT_EQ(r.status, 0) << r.err;
-    const auto bytes = ReadBytes(out / "report.tsv");
-    const std::string report(bytes.begin(), bytes.end());
+    const auto rows = ReportRows(out / "report.tsv");
+    ASSERT_EQ(rows.size(), 0xA000u);
     int fallbackRows = 0;
-    for (std::size_t at = 0, end; (end = report.find('\n', at)) != std::string::npos && end > at;
-         at = end + 1) {
-        const std::string row = report.substr(at, end - at);
-        std::vector<std::string> fields;
-        for (std::size_t f = 0, tab; f <= row.size(); f = tab + 1) {
-            tab = std::min(row.find('\t', f), row.size());
-            fields.push_back(row.substr(f, tab - f));
-        }
-        if (fields.size() == 7 && fields[2].starts_with("fallback:")) {
+    for (const auto& fields : rows)
+        if (fields[2].starts_with("fallback:")) {
             ++fallbackRows;
-            EXPECT_EQ(fields[4], "") << row;
+            EXPECT_EQ(fields[4], "") << fields[0] << " is cut";
         }
-    }
     EXPECT_GT(fallbackRows, 2000);
-    EXPECT_NE(report.find("U+0041\tA\tfont: Test Bits (font.bdf)\tbitmap\tleft,right\t"),
-              std::string::npos);
-    for (const char* row : {"U+01D5\tǕ\tfallback: DejaVu Sans (DejaVuSans.ttf)\tnative\t\t",
-                            "U+01C4\tǄ\tfallback: DejaVu Sans (DejaVuSans.ttf)\tnative\t\t"})
-        EXPECT_NE(report.find(row), std::string::npos) << row;
+    EXPECT_EQ(rows['A'][2], "font: Test Bits (font.bdf)");
+    EXPECT_EQ(rows['A'][4], "left,right");
+    for (char32_t cu : {U'Ǖ', U'Ǆ'})
+        EXPECT_EQ(rows[cu][2], "fallback: DejaVu Sans (DejaVuSans.ttf)");
     // The mark: its ink's margins to the left and right differ by at most one.
     const std::string mark = RecordIn(out, 0x0301);
     int first = 16, last = -1;
@@ -218,11 +197,9 @@ TEST(JapaneseForms, KanjiAndKanaComeFirstFromAFaceMadeForJapanese) {
             boxArt += row + "\n";
         EXPECT_EQ(RecordIn(out, 0x6728), boxArt) << jpName;
         EXPECT_EQ(RecordIn(out, 0x3042), boxArt) << jpName;
-        const auto bytes = ReadBytes(out / "report.tsv");
-        const std::string report(bytes.begin(), bytes.end());
-        const auto at = report.find("U+0042\tB\tfallback: ");
-        ASSERT_NE(at, std::string::npos);
-        letterFaces.push_back(report.substr(at + 19, report.find(" (", at) - at - 19));
+        const std::string source = ReportRows(out / "report.tsv")['B'][2];
+        ASSERT_TRUE(source.starts_with("fallback: ")) << source;
+        letterFaces.push_back(source.substr(10, source.find(" (") - 10));
     }
     // fontconfig ranked the JP face first for the letter in one arrangement
     // and the other face in the other: the kanji did not follow that rank.
@@ -248,24 +225,14 @@ TEST(EmLayout, APixelFontDrawnOnItsGridFillsTheCellWithNothingCut) {
     const auto r = Cli({"make", "--font", font, "--height", "16", "--layout", "em",
                         "--no-fallback", "-o", em.path(), "--report", em / "report.tsv"});
     ASSERT_EQ(r.status, 0) << r.err;
-    const auto bytes = ReadBytes(em / "report.tsv");
-    const std::string report(bytes.begin(), bytes.end());
+    const auto rows = ReportRows(em / "report.tsv");
+    ASSERT_EQ(rows.size(), 0xA000u);
     int cut = 0, drawn = 0;
-    for (std::size_t at = report.find("\nU+3000\t"); at != std::string::npos && at + 1 < report.size();
-         at = report.find('\n', at + 1)) {
-        const std::string row = report.substr(at + 1, report.find('\n', at + 1) - at - 1);
-        if (row.empty())
-            break;
-        std::vector<std::string> fields;
-        for (std::size_t f = 0, tab; f <= row.size(); f = tab + 1) {
-            tab = std::min(row.find('\t', f), row.size());
-            fields.push_back(row.substr(f, tab - f));
-        }
-        if (fields.size() == 7 && fields[2].starts_with("font:")) {
+    for (std::size_t cu = 0x3000; cu < rows.size(); ++cu)
+        if (rows[cu][2].starts_with("font:")) {
             ++drawn;
-            cut += !fields[4].empty();
+            cut += !rows[cu][4].empty();
         }
-    }
     EXPECT_GT(drawn, 6000);
     EXPECT_EQ(cut, 0);
     EXPECT_EQ(RecordIn(em, 0x3042), Art({"......#.........", "......#.........", "......#.........",

@@ -92,10 +92,10 @@ namespace {
 
 // Code points whose Japanese forms differ from the Chinese and Korean ones:
 // CJK radicals and symbols, kana, ideographs and their compatibility and
-// width forms (not Bopomofo, which is Chinese).
+// width forms (not Bopomofo, which is Chinese, nor the Yijing hexagrams).
 bool TakesJapaneseForms(char32_t cp) {
     return (cp >= 0x2E80 && cp <= 0x30FF) || (cp >= 0x3190 && cp <= 0x319F) ||
-           (cp >= 0x31C0 && cp <= 0x9FFF) ||
+           (cp >= 0x31C0 && cp <= 0x4DBF) || (cp >= 0x4E00 && cp <= 0x9FFF) ||
            (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFE30 && cp <= 0xFE4F) ||
            (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x1B000 && cp <= 0x1B16F) ||
            (cp >= 0x20000 && cp <= 0x3FFFF);

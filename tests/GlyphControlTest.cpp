@@ -108,7 +108,8 @@ TEST(FallbackLayout, OnlyAssignedCharactersComeFromAFaceTheSystemPicks) {
 
 TEST(Hinting, AFontWhoseOwnHintingDropsStrokesIsDrawnWholeByTheOtherChoices) {
     // WenQuanYi Zen Hei at 12 pixels: its own hinting drops the vertical
-    // stroke of エ; FreeType's auto-hinter and no hinting keep it. With
+    // stroke of エ and the bar through 卌's four stems (every pixel of which
+    // lies next to a stem); FreeType's auto-hinter and no hinting keep them. With
     // --keep-hinting the run counts the glyphs that lost a stroke; without
     // it, it draws them again and counts them repaired.
     const std::string zenHei = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
@@ -143,6 +144,12 @@ TEST(Hinting, AFontWhoseOwnHintingDropsStrokesIsDrawnWholeByTheOtherChoices) {
         ASSERT_EQ(r.status, 0) << r.err;
         const std::string e = RecordIn(out, 0x30A8);
         EXPECT_EQ(strokeColumn(e) == 5, c.whole) << c.hinting[1] << "\n" << e;
+        const std::string sa = RecordIn(out, 0x534C);
+        int widest = 0; // the most ink in one row: the bar spans the four stems
+        for (int row = 0; row < 16; ++row)
+            widest = std::max(widest, int(std::count(sa.begin() + row * 17,
+                                                     sa.begin() + row * 17 + 16, '#')));
+        EXPECT_EQ(widest >= 8, c.whole) << c.hinting[1] << "\n" << sa;
         const int lost = countIn(r.out, kBankTable[1].FileName, " lost strokes");
         const int repaired = countIn(r.out, kBankTable[1].FileName, " repaired");
         EXPECT_EQ(lost > 100, c.lostCounted) << r.out;

@@ -771,6 +771,10 @@ bool Face::LostStroke(unsigned gi, int flags, const GlyphImage& hinted) const {
     const int w = plain.Width, h = plain.Rows;
     std::vector<std::uint8_t>& near = nearMask_;
     near.assign(std::size_t(w) * h, 0);
+    // Bit 1: hinted ink in the same column within a row; bit 2: in the same
+    // row within a column.
+    std::vector<std::uint8_t>& inLine = inLineMask_;
+    inLine.assign(std::size_t(w) * h, 0);
     for (int r = 0; r < hinted.Rows; ++r)
         for (int c = 0; c < hinted.Width; ++c) {
             if (!hinted.Ink[std::size_t(r) * hinted.Width + c])
@@ -778,8 +782,13 @@ bool Face::LostStroke(unsigned gi, int flags, const GlyphImage& hinted) const {
             // Hinted pixel (c, r) in the unhinted image's columns and rows.
             const int pc = c + hinted.Left - plain.Left, pr = r + plain.Top - hinted.Top;
             for (int y = std::max(0, pr - 1); y <= std::min(h - 1, pr + 1); ++y)
-                for (int x = std::max(0, pc - 1); x <= std::min(w - 1, pc + 1); ++x)
+                for (int x = std::max(0, pc - 1); x <= std::min(w - 1, pc + 1); ++x) {
                     near[std::size_t(y) * w + x] = 1;
+                    if (x == pc)
+                        inLine[std::size_t(y) * w + x] |= 1;
+                    if (y == pr)
+                        inLine[std::size_t(y) * w + x] |= 2;
+                }
         }
     // A stroke is lost where kLostRun pixels in a line, across or down, are
     // ink unhinted and have no hinted ink at or next to them.
@@ -798,7 +807,30 @@ bool Face::LostStroke(unsigned gi, int flags, const GlyphImage& hinted) const {
                 return true;
         }
     }
-    return false;
+    // A stroke that crosses others (the bar through 卌's four stems) has
+    // hinted ink next to it wherever it crosses: it is lost where a stroke of
+    // kCrossingRun pixels, across or down, has kLostRun pixels with no hinted
+    // ink in line with it (above or below a pixel across, beside it down).
+    constexpr int kCrossingRun = 5;
+    auto crossingLost = [&](int lines, int along, auto at, std::uint8_t bit) {
+        for (int l = 0; l < lines; ++l) {
+            int run = 0, missing = 0;
+            for (int k = 0; k <= along; ++k) {
+                const std::size_t i = k < along ? at(l, k) : 0;
+                if (k < along && plain.Ink[i]) {
+                    ++run;
+                    missing += !(inLine[i] & bit);
+                    continue;
+                }
+                if (run >= kCrossingRun && missing >= kLostRun)
+                    return true;
+                run = missing = 0;
+            }
+        }
+        return false;
+    };
+    return crossingLost(h, w, [&](int y, int x) { return std::size_t(y) * w + x; }, 1) ||
+           crossingLost(w, h, [&](int x, int y) { return std::size_t(y) * w + x; }, 2);
 }
 
 } // namespace platform

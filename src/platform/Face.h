@@ -150,6 +150,7 @@ private:
     mutable GlyphImage unhinted_;               // reused by every stroke check
     mutable GlyphImage mended_;                 // a glyph drawn again with other hinting
     mutable std::vector<std::uint8_t> nearMask_;
+    mutable std::vector<std::uint8_t> inLineMask_;
     mutable std::vector<int> downRuns_;
     bool truetype_ = false; // glyphs fitted by the TrueType engine
 };

@@ -414,3 +414,94 @@ TEST(FontNames, TheDefaultStaysJapaneseWithAChineseFontInstalled) {
               std::string::npos)
         << r.err;
 }
+
+TEST(JisFonts, EveryRegistryLandsOnItsCodeUnitsAndNoGlyphIsDroppedWithoutAWord) {
+    // A BDF per registry, written here, each glyph at a code whose character
+    // is known: 㐂 (JIS X 0213 plane 1, 1-14-3, not in JIS X 0208), 儈 (plane
+    // 2, 2-3-1), 丄 (JIS X 0212, 0x3022), ① (a JIS X 0208 font's row-13
+    // special, read through JIS X 0213 plane 1), and a glyph of that font at
+    // a code nothing maps (0x247C), which is counted and named.
+    struct Case {
+        const char* registry;
+        const char* encoding;
+        std::uint32_t code;
+        char32_t character;
+        const char* says; // on standard output
+    };
+    const std::vector<std::string> art = {
+        // clang-format off
+        "................", ".#############..", ".#...........#..", ".#.#########.#..",
+        ".#.#.......#.#..", ".#.#.#####.#.#..", ".#.#.#...#.#.#..", ".#.#.#.#.#.#.#..",
+        ".#.#.#...#.#.#..", ".#.#.#####.#.#..", ".#.#.......#.#..", ".#.#########.#..",
+        ".#...........#..", ".#############..", "................", "................",
+        // clang-format on
+    };
+    for (const Case& c :
+         {Case{"JISX0213.2004", "1", 0x2E23, U'㐂', "encoding: JIS X 0213 plane 1 (JISX0213.2004-1)"},
+          Case{"JISX0213.2000", "2", 0x2321, U'儈', "encoding: JIS X 0213 plane 2 (JISX0213.2000-2)"},
+          Case{"JISX0212.1990", "0", 0x3022, U'丄', "encoding: JIS X 0212 (JISX0212.1990-0)"},
+          Case{"JISX0208.1990", "0", 0x2D21, U'①',
+               "encoding: 1 code JIS X 0208 leaves empty read through JIS X 0213 plane 1"}}) {
+        TempDir dir, out;
+        BdfFont font;
+        font.Registry = c.registry;
+        font.Encoding = c.encoding;
+        font.Glyphs = {{c.code, art}};
+        if (std::string(c.registry) == "JISX0208.1990")
+            font.Glyphs.push_back({0x247C, art});
+        WriteBdf(dir / "font.bdf", font);
+        const auto r = Cli({"make", "--font", dir / "font.bdf", "--height", "16", "--no-fallback",
+                            "-o", out.path()});
+        ASSERT_EQ(r.status, 0) << c.registry << ": " << r.err;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+        EXPECT_EQ(RecordIn(out, std::uint16_t(c.character)), Joined(art)) << c.registry;
+        if (std::string(c.registry) == "JISX0208.1990")
+            EXPECT_NE(r.out.find("encoding: 1 of the font's glyphs map to no character: 0x247C\n"),
+                      std::string::npos)
+                << r.out;
+        else
+            EXPECT_EQ(r.out.find("map to no character"), std::string::npos) << r.out;
+    }
+    // JIS C 6226-1978: read through JIS X 0208, with a warning.
+    TempDir dir, out;
+    BdfFont old;
+    old.Registry = "JISX0208.1978";
+    old.Encoding = "0";
+    old.Glyphs = {{0x4C5A, art}};
+    WriteBdf(dir / "old.bdf", old);
+    const auto r = Cli({"make", "--font", dir / "old.bdf", "--height", "16", "--no-fallback", "-o",
+                        out.path()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("is a JIS C 6226-1978 font, read through JIS X 0208: the characters that "
+                         "moved or changed form in 1983 keep the codes the font has for them"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(RecordIn(out, 0x6728), Joined(art));
+}
+
+TEST(JisFonts, TheRealJisX0213PairDrawsBothPlanes) {
+    // xfonts-jisx0213 (unpacked by tools/setup.sh): the 16-dot plane-1 font
+    // with the plane-2 font behind it. 㐂 comes from plane 1, 儈 from plane 2,
+    // and the pair leaves none of its characters below U+A000 blank.
+    const std::string misc = std::string(GLYPHSMITH_TEST_FONTS) + "/usr/share/fonts/X11/misc/";
+    ASSERT_TRUE(Exists(misc + "jiskan16-2004-1.pcf.gz"))
+        << "tools/setup.sh unpacks xfonts-jisx0213 into build/test-fonts";
+    TempDir out;
+    const auto r = Cli({"make", "--font", misc + "jiskan16-2004-1.pcf.gz", "--fallback",
+                        misc + "jiskan16-2000-2.pcf.gz", "--height", "16", "--no-fallback", "-o",
+                        out.path(), "--report", out / "report.tsv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("JIS X 0213 plane 1: 8772 characters: 8573 from font, 0 from fallback, 0 "
+                         "blank"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("JIS X 0213 plane 2: 2436 characters: 0 from font, 2150 from fallback, 0 "
+                         "blank"),
+              std::string::npos)
+        << r.out;
+    const auto rows = ReportRows(out / "report.tsv");
+    EXPECT_EQ(rows[0x3402][2], "font: Fixed (jiskan16-2004-1.pcf.gz)");
+    EXPECT_EQ(rows[0x5108][2], "fallback: Fixed (jiskan16-2000-2.pcf.gz)");
+    for (char32_t cu : {U'㐂', U'儈', U'①'})
+        EXPECT_FALSE(InkRows(RecordIn(out, std::uint16_t(cu))).empty()) << std::hex << unsigned(cu);
+}

@@ -27,19 +27,20 @@ fi
 
 # Japanese fonts the tests draw that would change the system's choices if
 # installed: unpacked from their Debian packages into build/test-fonts.
-unpacked=build/test-fonts/usr/share/fonts/truetype/dotgothic16/DotGothic16-Regular.ttf
-if [ ! -f "$unpacked" ]; then
+for pkg in fonts-dotgothic16 xfonts-jisx0213; do
+  [ -f "build/test-fonts/.$pkg" ] && continue
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   tmp=$(mktemp -d)
-  if ! (cd "$tmp" && apt-get download -qq fonts-dotgothic16 >/dev/null 2>&1); then
+  if ! (cd "$tmp" && apt-get download -qq "$pkg" >/dev/null 2>&1); then
     $sudo apt-get update -qq
-    (cd "$tmp" && apt-get download -qq fonts-dotgothic16 >/dev/null 2>&1)
+    (cd "$tmp" && apt-get download -qq "$pkg" >/dev/null 2>&1)
   fi
   mkdir -p build/test-fonts
-  dpkg -x "$tmp"/fonts-dotgothic16_*.deb build/test-fonts
+  dpkg -x "$tmp"/"$pkg"_*.deb build/test-fonts
+  touch "build/test-fonts/.$pkg"
   rm -rf "$tmp"
-fi
+done
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)"

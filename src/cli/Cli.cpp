@@ -199,6 +199,43 @@ Measured Measure(const TFont& font, bool fallback, TBitmap* preview) {
         std::printf("encoding: %s, read through iconv: %d of the set's %d codes are in the font\n",
                     Shown(m.facts.Encoding).c_str(), m.facts.EncodingCodes,
                     m.facts.EncodingSize);
+    if (!m.facts.EncodingNote.empty())
+        std::printf("encoding: %s\n", m.facts.EncodingNote.c_str());
+    if (!m.facts.UnmappedCodes.empty()) {
+        // Each named, up to a screenful; a code Unicode writes as a sequence
+        // (a kana with a mark) with its characters.
+        constexpr std::size_t kNamed = 64;
+        const auto& codes = m.facts.UnmappedCodes;
+        std::string named;
+        for (std::size_t k = 0; k < codes.size() && k < kNamed; ++k) {
+            char code[16];
+            std::snprintf(code, sizeof code, "0x%04X", codes[k]);
+            named += (k ? ", " : "") + std::string(code);
+            if (auto seq = m.facts.UnmappedSequences.find(codes[k]);
+                seq != m.facts.UnmappedSequences.end()) {
+                named += " (";
+                for (std::size_t i = 0; i < seq->second.size(); ++i) {
+                    std::snprintf(code, sizeof code, "%sU+%04X", i ? " " : "",
+                                  unsigned(seq->second[i]));
+                    named += code;
+                }
+                named += ")";
+            }
+        }
+        std::printf("encoding: %zu of the font's glyphs map to no character%s: %s%s\n",
+                    codes.size(),
+                    m.facts.UnmappedSequences.size() == codes.size()
+                        ? " (each is one Unicode writes as two, which no code unit draws)"
+                        : "",
+                    named.c_str(), codes.size() > kNamed ? ", ..." : "");
+    }
+    if (m.facts.Encoding1978)
+        std::fprintf(stderr,
+                     "warning: %s is a JIS C 6226-1978 font, read through JIS X 0208: the "
+                     "characters that moved or changed form in 1983 keep the codes the font has "
+                     "for them, so they may land on the 1983 set's other character (see the "
+                     "README's list)\n",
+                     Shown(m.facts.File).c_str());
     for (std::size_t k = 0; k < font.Fallbacks.size(); ++k)
         std::printf("fallback %zu: %s\n", k + 1,
                     Shown(bmp.Canvas()->FallbackFaceName(static_cast<int>(k))).c_str());
@@ -282,7 +319,7 @@ struct RunRecord {
 
 // "JIS X 0208: 6879 characters: 6355 from font, 524 from fallback, 0 blank".
 void PrintCoverage(const RunRecord& run) {
-    for (const char* set : {"JIS X 0208", "JIS X 0201"}) {
+    for (const char* set : {"JIS X 0208", "JIS X 0201", "JIS X 0213 plane 1", "JIS X 0213 plane 2"}) {
         if (const std::string why = CharsetProblem(set); !why.empty()) {
             std::printf("%s: cannot be counted: %s\n", set, why.c_str());
             continue;

@@ -30,9 +30,10 @@ public:
     Decoder(const Decoder&) = delete;
     Decoder& operator=(const Decoder&) = delete;
 
-    char32_t operator()(const unsigned char* bytes, std::size_t n) {
+    // The characters iconv gives for bytes (empty for none).
+    std::u32string operator()(const unsigned char* bytes, std::size_t n) {
         if (cd_ == reinterpret_cast<iconv_t>(-1))
-            return 0;
+            return {};
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         char in[4];
         std::memcpy(in, bytes, n);
@@ -40,12 +41,15 @@ public:
         char* ip = in;
         char* op = out;
         std::size_t il = n, ol = sizeof out;
-        if (iconv(cd_, &ip, &il, &op, &ol) == static_cast<std::size_t>(-1) || il != 0 ||
-            op - out != 4)
-            return 0;
-        char32_t cp;
-        std::memcpy(&cp, out, 4);
-        return cp;
+        if (iconv(cd_, &ip, &il, &op, &ol) == static_cast<std::size_t>(-1) || il != 0)
+            return {};
+        // A converter may hold a character back for a mark that could follow
+        // (EUC-JISX0213's kana): the end of the input lets it go.
+        if (iconv(cd_, nullptr, nullptr, &op, &ol) == static_cast<std::size_t>(-1))
+            return {};
+        std::u32string cps((op - out) / 4, U'\0');
+        std::memcpy(cps.data(), out, cps.size() * 4);
+        return cps;
     }
 
 private:
@@ -53,12 +57,33 @@ private:
     std::string error_;
 };
 
-void Add(LegacyCharset& set, std::uint16_t code, char32_t cp) {
-    if (cp == 0 || cp >= 0x10000 || set.Code[cp] != 0)
+void Add(LegacyCharset& set, std::uint16_t code, const std::u32string& cps) {
+    if (cps.size() > 1) {
+        set.Sequences[code] = cps;
         return;
-    set.Code[cp] = code;
+    }
+    const char32_t cp = cps.empty() ? 0 : cps[0];
+    if (cp == 0)
+        return;
     set.All.push_back(code);
     set.Unicode.push_back(cp);
+    if (cp < 0x10000 && set.Code[cp] == 0)
+        set.Code[cp] = code;
+}
+
+LegacyCharset NewSet(const char* name) {
+    return LegacyCharset{name, std::vector<std::uint16_t>(0x10000, 0), {}, {}, {}, {}};
+}
+
+// Every row and cell 0x21..0x7E of a 94x94 set through decoder, with the
+// bytes bytes(row, cell, out) makes (returning how many).
+template <typename Bytes> void AddRows(LegacyCharset& set, Decoder& decoder, Bytes bytes) {
+    unsigned char b[4];
+    for (unsigned row = 0x21; row <= 0x7E; ++row)
+        for (unsigned cell = 0x21; cell <= 0x7E; ++cell) {
+            const std::size_t n = bytes(row, cell, b);
+            Add(set, static_cast<std::uint16_t>(row << 8 | cell), decoder(b, n));
+        }
 }
 
 // A set some of whose converters are missing maps nothing, with the reason:
@@ -74,21 +99,41 @@ void Check(LegacyCharset& set, std::initializer_list<const Decoder*> used) {
         }
 }
 
-LegacyCharset MakeJisX0208() {
-    LegacyCharset set{"JIS X 0208", std::vector<std::uint16_t>(0x10000, 0), {}, {}, {}};
-    Decoder eucJp("EUC-JP");
-    for (unsigned row = 0x21; row <= 0x7E; ++row)
-        for (unsigned cell = 0x21; cell <= 0x7E; ++cell) {
-            const unsigned char euc[2] = {static_cast<unsigned char>(row | 0x80),
-                                          static_cast<unsigned char>(cell | 0x80)};
-            Add(set, static_cast<std::uint16_t>(row << 8 | cell), eucJp(euc, 2));
-        }
-    Check(set, {&eucJp});
+std::size_t Euc2(unsigned row, unsigned cell, unsigned char* b) {
+    b[0] = static_cast<unsigned char>(row | 0x80);
+    b[1] = static_cast<unsigned char>(cell | 0x80);
+    return 2;
+}
+
+std::size_t Euc3(unsigned row, unsigned cell, unsigned char* b) {
+    b[0] = 0x8F;
+    b[1] = static_cast<unsigned char>(row | 0x80);
+    b[2] = static_cast<unsigned char>(cell | 0x80);
+    return 3;
+}
+
+// JIS row and cell as Shift_JIS bytes.
+std::size_t ShiftJis(unsigned row, unsigned cell, unsigned char* b) {
+    b[0] = static_cast<unsigned char>(((row + 1) >> 1) + (row <= 0x5E ? 0x70 : 0xB0));
+    b[1] = static_cast<unsigned char>(cell + ((row & 1) ? (cell >= 0x60 ? 0x20 : 0x1F) : 0x7E));
+    return 2;
+}
+
+LegacyCharset MakeSet(const char* name, const char* from, std::size_t (*bytes)(unsigned, unsigned,
+                                                                               unsigned char*)) {
+    LegacyCharset set = NewSet(name);
+    Decoder decoder(from);
+    AddRows(set, decoder, bytes);
+    Check(set, {&decoder});
     return set;
 }
 
+LegacyCharset MakeJisX0208() {
+    return MakeSet("JIS X 0208", "EUC-JP", Euc2);
+}
+
 LegacyCharset MakeJisX0201() {
-    LegacyCharset set{"JIS X 0201", std::vector<std::uint16_t>(0x10000, 0), {}, {}, {}};
+    LegacyCharset set = NewSet("JIS X 0201");
     Decoder roman("ISO646-JP"), eucJp("EUC-JP");
     for (unsigned b = 0x20; b <= 0x7E; ++b) {
         const unsigned char one = static_cast<unsigned char>(b);
@@ -118,13 +163,46 @@ const LegacyCharset& JisX0201() {
     return set;
 }
 
-const LegacyCharset* CharsetForRegistry(const std::string& registry, const std::string&) {
+const LegacyCharset& JisX0213Plane1() {
+    static const LegacyCharset set = MakeSet("JIS X 0213 plane 1", "EUC-JISX0213", Euc2);
+    return set;
+}
+
+const LegacyCharset& JisX0213Plane2() {
+    static const LegacyCharset set = MakeSet("JIS X 0213 plane 2", "EUC-JISX0213", Euc3);
+    return set;
+}
+
+const LegacyCharset& JisX0212() {
+    static const LegacyCharset set = MakeSet("JIS X 0212", "EUC-JP", Euc3);
+    return set;
+}
+
+const LegacyCharset& Cp932ByJisCode() {
+    static const LegacyCharset set = MakeSet("CP932", "CP932", ShiftJis);
+    return set;
+}
+
+char32_t Decode(const LegacyCharset& set, std::uint16_t code) {
+    const auto it = std::lower_bound(set.All.begin(), set.All.end(), code);
+    return it != set.All.end() && *it == code ? set.Unicode[std::size_t(it - set.All.begin())] : 0;
+}
+
+bool Is1978Registry(const std::string& registry) {
+    return StartsWithNoCase(registry, "JISX0208.1978") || StartsWithNoCase(registry, "JISC6226");
+}
+
+const LegacyCharset* CharsetForRegistry(const std::string& registry, const std::string& encoding) {
     // JISX0208.1978, .1983, .1990 and JISX0201.1976, whatever the encoding
     // field says (0 or 1: the same codes).
-    if (StartsWithNoCase(registry, "JISX0208"))
+    if (StartsWithNoCase(registry, "JISX0208") || StartsWithNoCase(registry, "JISC6226"))
         return &JisX0208();
     if (StartsWithNoCase(registry, "JISX0201"))
         return &JisX0201();
+    if (StartsWithNoCase(registry, "JISX0213"))
+        return encoding == "2" ? &JisX0213Plane2() : &JisX0213Plane1();
+    if (StartsWithNoCase(registry, "JISX0212"))
+        return &JisX0212();
     return nullptr;
 }
 

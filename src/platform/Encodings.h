@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,20 +16,41 @@ struct LegacyCharset {
     std::string Name;                // "JIS X 0208"
     std::vector<std::uint16_t> Code; // 0x10000 entries
     std::vector<std::uint16_t> All;  // the set's codes, ascending
-    std::vector<char32_t> Unicode;   // the code point of each of All
+    std::vector<char32_t> Unicode;   // the code point of each of All (beyond the BMP too)
+    // Codes Unicode writes as more than one character (a kana with a mark),
+    // with those characters: no code unit draws them.
+    std::map<std::uint16_t, std::u32string> Sequences;
     // Why the set cannot be read (a converter the system lacks); empty when
     // it can. A set with an error maps nothing.
     std::string Error;
 };
 
+// The code point of a code of the set, or 0 when the set has none for it.
+char32_t Decode(const LegacyCharset& set, std::uint16_t code);
+
 // JIS X 0208 (row and cell as 0x2121..0x7E7E), through iconv's EUC-JP.
 const LegacyCharset& JisX0208();
+// JIS X 0213 plane 1 and plane 2 (row and cell), through iconv's EUC-JISX0213
+// (the 2004 edition: a 2000 font simply has no glyph at the ten codes 2004
+// added). A code iconv gives two code points for (a kana with a mark) has none.
+const LegacyCharset& JisX0213Plane1();
+const LegacyCharset& JisX0213Plane2();
+// JIS X 0212 (row and cell), through EUC-JP's three-byte form.
+const LegacyCharset& JisX0212();
+// CP932's characters by JIS row and cell (Shift_JIS bytes through iconv's
+// CP932): the NEC row 13 and the NEC-selected IBM rows 89 to 92.
+const LegacyCharset& Cp932ByJisCode();
 // JIS X 0201 (the Roman set at 0x21..0x7E through iconv's ISO646-JP, the
 // katakana at 0xA1..0xDF through EUC-JP).
 const LegacyCharset& JisX0201();
 
 // The charset a bitmap font's CHARSET_REGISTRY and CHARSET_ENCODING name,
-// or nullptr when it is none of the above.
+// or nullptr when it is none of the above. A JIS C 6226-1978 font (registry
+// JISX0208.1978 or JISC6226*) is read through JIS X 0208, with the codes as the font has them.
 const LegacyCharset* CharsetForRegistry(const std::string& registry, const std::string& encoding);
+
+// Whether a registry names the 1978 edition of the JIS kanji set, whose
+// codes differ from JIS X 0208's for a few characters.
+bool Is1978Registry(const std::string& registry);
 
 } // namespace platform

@@ -11,6 +11,7 @@
 #include FT_FREETYPE_H
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,6 +94,15 @@ public:
     const std::string& EncodingText() const { return encodingText_; }
     int LegacyCodesMapped() const;
     const LegacyCharset* Legacy() const { return legacy_; }
+    // What else a legacy font was read through ("84 codes JIS X 0208 leaves
+    // empty read through JIS X 0213 plane 1"), or empty.
+    const std::string& EncodingNote() const { return encodingNote_; }
+    // The font's codes no converter maps to a character, ascending.
+    const std::vector<unsigned>& UnmappedCodes() const { return unmapped_; }
+    // Of those, the ones Unicode writes as more than one character.
+    const std::map<unsigned, std::u32string>& UnmappedSequences() const { return sequences_; }
+    // A JIS C 6226-1978 font, read through JIS X 0208.
+    bool Is1978() const { return is1978_; }
     Decoration Underline() const { return underline_; }
     Decoration StrikeOut() const { return strike_; }
 
@@ -111,6 +121,8 @@ public:
 
 private:
     void ChooseCharmap(const std::string& file);
+    // Maps each code of a legacy font to its code point (codeOf_).
+    void MapLegacyCodes();
     // Loads glyph gi with flags and renders it in mono into img (no bold).
     bool LoadAndRender(unsigned gi, FT_Int32 flags, GlyphImage& img) const;
     // Whether the hinted image of glyph gi (loaded with flags) lost a stroke
@@ -144,6 +156,11 @@ private:
     int emNudge_ = 0;               // pixels the box moves up at em_ to hold the hinted ideographs
     const LegacyCharset* legacy_ = nullptr; // glyphs reached through this set's codes
     std::string encodingText_;
+    std::string encodingNote_;
+    std::vector<std::uint16_t> codeOf_; // by BMP code point: the legacy font's code
+    std::vector<unsigned> unmapped_;
+    std::map<unsigned, std::u32string> sequences_;
+    bool is1978_ = false;
     bool boldSynth_ = false, italicSynth_ = false;
     Decoration underline_, strike_;
     mutable std::vector<std::uint8_t> scratch_; // reused by every bold glyph

@@ -77,20 +77,27 @@ bool IsAssignedCharacter(char32_t cp) {
     return platform::IsAssignedCharacter(cp);
 }
 
+namespace {
+
+const platform::LegacyCharset* NamedSet(const std::string& name) {
+    for (const platform::LegacyCharset* set :
+         {&platform::JisX0208(), &platform::JisX0201(), &platform::JisX0213Plane1(),
+          &platform::JisX0213Plane2(), &platform::JisX0212()})
+        if (set->Name == name)
+            return set;
+    return nullptr;
+}
+
+} // namespace
+
 std::vector<char32_t> CharsetCodePoints(const std::string& set) {
-    if (set == platform::JisX0208().Name)
-        return platform::JisX0208().Unicode;
-    if (set == platform::JisX0201().Name)
-        return platform::JisX0201().Unicode;
-    return {};
+    const platform::LegacyCharset* s = NamedSet(set);
+    return s ? s->Unicode : std::vector<char32_t>{};
 }
 
 std::string CharsetProblem(const std::string& set) {
-    if (set == platform::JisX0208().Name)
-        return platform::JisX0208().Error;
-    if (set == platform::JisX0201().Name)
-        return platform::JisX0201().Error;
-    return "no such set";
+    const platform::LegacyCharset* s = NamedSet(set);
+    return s ? s->Error : "no such set";
 }
 
 std::vector<UnicodeBlock> BlocksBelow(char32_t end) {

@@ -140,6 +140,10 @@ std::shared_ptr<OpenFont> OpenFont::For(const TFont& font) {
         f->facts_.Encoding = f->face_->EncodingText();
         f->facts_.EncodingCodes = f->face_->LegacyCodesMapped();
         f->facts_.EncodingSize = static_cast<int>(set->All.size());
+        f->facts_.EncodingNote = f->face_->EncodingNote();
+        f->facts_.UnmappedCodes = f->face_->UnmappedCodes();
+        f->facts_.UnmappedSequences = f->face_->UnmappedSequences();
+        f->facts_.Encoding1978 = f->face_->Is1978();
     }
     // The font's own fallback faces are found and opened now, so that a name
     // that stands for nothing fails here rather than leaving glyphs blank.

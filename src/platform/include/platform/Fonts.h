@@ -62,8 +62,9 @@ std::vector<FaceEntry> FaceNames(const std::string& path);
 // control code: what a fallback face may stand in for.
 bool IsAssignedCharacter(char32_t cp);
 
-// The code points of a legacy set ("JIS X 0208": 6,879; "JIS X 0201"), as
-// iconv maps it; empty for a set of another name.
+// The code points of a legacy set ("JIS X 0208": 6,879; "JIS X 0201", "JIS X
+// 0213 plane 1", "JIS X 0213 plane 2", "JIS X 0212"), as iconv maps it; empty
+// for a set of another name.
 std::vector<char32_t> CharsetCodePoints(const std::string& set);
 // Why a legacy set cannot be read on this system (its converter is
 // missing), or empty when it can.

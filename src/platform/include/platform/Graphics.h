@@ -21,6 +21,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -216,6 +217,10 @@ struct TFontFacts {
     std::string Encoding;     // a legacy set the font is read through, or empty
     int EncodingCodes = 0;    // how many codes of that set the font maps
     int EncodingSize = 0;     // how many the set has
+    std::string EncodingNote; // what else the font's codes were read through, or empty
+    std::vector<unsigned> UnmappedCodes; // the font's codes that map to no character
+    std::map<unsigned, std::u32string> UnmappedSequences; // of those, the ones Unicode writes as several
+    bool Encoding1978 = false; // a JIS C 6226-1978 font read through JIS X 0208
 };
 
 namespace platform {

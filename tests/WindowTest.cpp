@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -427,6 +428,33 @@ private slots:
             for (int y = 16; y < 32; ++y)
                 ink += pv.ScanLine(y)[x] != pv.ColorToIndex(clWhite);
         QVERIFY(ink > 100);
+    }
+
+    void jisX0213FontFromTheFileButtonMakesTheBatchCommandsBanks() {
+        // A JIS X 0213 plane-1 font (xfonts-jisx0213, unpacked by
+        // tools/setup.sh) taken by the dialog's file button like any other.
+        TForm1& f = *form_;
+        TempDir dir, batch;
+        const QString font = QString::fromStdString(std::string(GLYPHSMITH_TEST_FONTS) +
+                                                    "/usr/share/fonts/X11/misc/jiskan16-2004-1.pcf.gz");
+        QVERIFY2(QFileInfo::exists(font), "tools/setup.sh unpacks xfonts-jisx0213");
+        WhenModal<FontDialogWindow>([=](FontDialogWindow* d) {
+            d->SelectFont(QFont(QStringLiteral("IPAGothic"), 12));
+            AnswerFileDialog(font);
+            d->FileButton()->click();
+            d->accept();
+        });
+        f.ButtonFont->click();
+        QCOMPARE(f.Edit1->text(), font);
+        QCOMPARE(f.Label2->text(), QStringLiteral("Font size: 12pt / 16px"));
+        QVERIFY(f.ButtonCreate->isEnabled());
+        QCOMPARE(CreateIn(f, dir), QString());
+        const auto r = Run({kCli, "make", "--font", font.toStdString(), "--size", "12", "-o",
+                            batch.path()});
+        QCOMPARE(r.status, 0);
+        for (const BankSpec& b : kBankTable)
+            QVERIFY2(ReadBytes(dir / b.FileName) == ReadBytes(batch / b.FileName), b.FileName);
+        CheckPreviewIsTheBanks(f, dir);
     }
 
     void hintingChosenInTheDialogReachesPreviewAndBanks_data() {

@@ -53,6 +53,10 @@ def bdf(path, family, registry, encoding, codes, width, export=False):
     open(f"{sys.argv[1]}/{path}", "w").write(s + "ENDFONT\n")
 bdf("jisx0208.bdf", "Seed Kanji", "JISX0208.1983", "0", [0x2422, 0x2621, 0x2821, 0x2D21, 0x4C5A, 0x7426], 16)
 bdf("jisx0201.bdf", "Seed Roman", "JISX0201.1976", "0", [0x41, 0x5C, 0x7E, 0xB1], 8)
+bdf("jisx0213-1.bdf", "Seed Plane One", "JISX0213.2004", "1", [0x2477, 0x2D21, 0x2E23, 0x7E7E], 16)
+bdf("jisx0213-2.bdf", "Seed Plane Two", "JISX0213.2000", "2", [0x2121, 0x2321, 0x7E76], 16)
+bdf("jisx0212.bdf", "Seed Supplement", "JISX0212.1990", "0", [0x2237, 0x3022, 0x6D63], 16)
+bdf("jisc6226.bdf", "Seed 1978", "JISC6226.1978", "0", [0x3033, 0x4C5A, 0x7421], 16)
 bdf("exported-banks.bdf", "Glyphsmith Banks", "ISO10646", "1", [0x1, 0x41, 0x378, 0x3042, 0x9FFF], 16, True)
 PY
 if command -v bdftopcf >/dev/null; then

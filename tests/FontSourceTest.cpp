@@ -462,6 +462,28 @@ TEST(JisFonts, EveryRegistryLandsOnItsCodeUnitsAndNoGlyphIsDroppedWithoutAWord) 
         else
             EXPECT_EQ(r.out.find("map to no character"), std::string::npos) << r.out;
     }
+    // A JIS X 0208 font with glyphs in rows 89 to 92 and none in rows 85 to
+    // 88 is evidently in CP932 (NEC-selected IBM kanji): 0x7921 is 纊, not
+    // JIS X 0213's 硃; with a glyph in row 85 too, it is JIS X 0213's.
+    for (const bool row85 : {false, true}) {
+        TempDir dir, out;
+        BdfFont font;
+        font.Registry = "JISX0208.1990";
+        font.Encoding = "0";
+        font.Glyphs = {{0x7921, art}};
+        if (row85)
+            font.Glyphs.push_back({0x7521, art});
+        WriteBdf(dir / "font.bdf", font);
+        const auto r = Cli({"make", "--font", dir / "font.bdf", "--height", "16", "--no-fallback",
+                            "-o", out.path()});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(RecordIn(out, std::uint16_t(row85 ? U'硃' : U'纊')), Joined(art)) << row85;
+        EXPECT_NE(r.out.find(row85 ? "leaves empty read through JIS X 0213 plane 1"
+                                   : "leaves empty read through CP932"),
+                  std::string::npos)
+            << r.out;
+    }
+
     // JIS C 6226-1978: read through JIS X 0208, with a warning.
     TempDir dir, out;
     BdfFont old;

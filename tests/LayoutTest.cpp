@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace testing_helpers;
 
 namespace {
@@ -43,7 +45,91 @@ std::vector<std::uint8_t> DejaVuWithMetrics(int typoAscender, int typoDescender,
     return d;
 }
 
+// font with one more table: the table directory rebuilt, every table moved
+// behind it, the new one last (checksums are not checked by the rasteriser).
+std::vector<std::uint8_t> WithTable(const std::vector<std::uint8_t>& font, const char* tag,
+                                    const std::vector<std::uint8_t>& table) {
+    auto u16 = [&](std::size_t at) { return std::size_t(font[at]) << 8 | font[at + 1]; };
+    auto u32 = [&](std::size_t at) { return u16(at) << 16 | u16(at + 2); };
+    auto put32 = [](std::vector<std::uint8_t>& d, std::size_t at, std::size_t v) {
+        for (int k = 0; k < 4; ++k)
+            d[at + std::size_t(k)] = std::uint8_t(v >> (24 - 8 * k));
+    };
+    const std::size_t tables = u16(4);
+    std::vector<std::uint8_t> out(font.begin(), font.begin() + 12);
+    out[4] = std::uint8_t((tables + 1) >> 8);
+    out[5] = std::uint8_t(tables + 1);
+    out.resize(12 + 16 * (tables + 1));
+    for (std::size_t i = 0; i < tables; ++i) {
+        const std::size_t rec = 12 + 16 * i, offset = u32(rec + 8), length = u32(rec + 12);
+        std::copy(font.begin() + long(rec), font.begin() + long(rec) + 16, out.begin() + long(rec));
+        while (out.size() % 4)
+            out.push_back(0);
+        put32(out, rec + 8, out.size());
+        out.insert(out.end(), font.begin() + long(offset), font.begin() + long(offset + length));
+    }
+    while (out.size() % 4)
+        out.push_back(0);
+    const std::size_t rec = 12 + 16 * tables;
+    std::copy(tag, tag + 4, out.begin() + long(rec));
+    put32(out, rec + 8, out.size());
+    put32(out, rec + 12, table.size());
+    out.insert(out.end(), table.begin(), table.end());
+    return out;
+}
+
+// A BASE table whose horizontal axis gives Han ideographs an ideographic em
+// box from ideo (bottom) to idtp (top), or to the bottom plus the em
+// without idtp.
+std::vector<std::uint8_t> BaseTable(int ideo, std::optional<int> idtp) {
+    std::vector<std::uint8_t> t;
+    auto put16 = [&](int v) {
+        t.push_back(std::uint8_t(unsigned(v) >> 8));
+        t.push_back(std::uint8_t(v));
+    };
+    auto tag = [&](const char* s) { t.insert(t.end(), s, s + 4); };
+    const int tags = idtp ? 2 : 1;
+    put16(1), put16(0), put16(8), put16(0);              // header: the horizontal axis at 8
+    put16(4), put16(4 + 2 + 4 * tags);                   // axis: tag list, script list
+    put16(tags), tag("ideo");                            // tag list
+    if (idtp)
+        tag("idtp");
+    put16(1), tag("hani"), put16(8);                     // script list: hani's script at +8
+    put16(6), put16(0), put16(0);                        // script: its values at +6
+    put16(0), put16(tags), put16(4 + 2 * tags);          // values: the coordinates follow
+    if (idtp)
+        put16(4 + 2 * tags + 4);
+    put16(1), put16(ideo);                               // coordinates, format 1
+    if (idtp)
+        put16(1), put16(*idtp);
+    return t;
+}
+
 } // namespace
+
+TEST(EmLayout, TheBaseTablesIdeographicEmBoxComesFirst) {
+    // The same tall-lined DejaVu Sans copy (typo ascender 1638 of 2048: a
+    // baseline at row 13) with a BASE table: its box places the baseline.
+    struct Case {
+        const char* name;
+        int ideo;
+        std::optional<int> idtp;
+        int baseline;
+    };
+    for (const Case& c : {Case{"ideo -700, idtp 1000 (a 1700-unit box shared over the em)", -700,
+                               1000, 9},
+                          Case{"ideo -700 alone: the box's top is the em above it", -700,
+                               std::nullopt, 11}}) {
+        TempDir dir, out;
+        WriteBytes(dir / "base.ttf",
+                   WithTable(DejaVuWithMetrics(1638, -410, 2900, 700), "BASE",
+                             BaseTable(c.ideo, c.idtp)));
+        const auto r = Cli({"make", "--font", dir / "base.ttf", "--height", "16", "--layout", "em",
+                            "--no-fallback", "-o", out.path()});
+        ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
+        EXPECT_EQ(InkRows(RecordIn(out, 'A')).back(), c.baseline - 1) << c.name;
+    }
+}
 
 TEST(EmLayout, AGlyphSitsByTheFontsEmBoxWhereTheLineIsTooTall) {
     // The line is 3,600 units (28 px at a 16-px em): refused by the line

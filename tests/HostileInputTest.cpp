@@ -6,6 +6,7 @@
 
 #include "bank/Bank.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -248,4 +249,35 @@ TEST(Names, MessagesSayWhatIsWrongInWords) {
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find("FreeType error"), std::string::npos) << r.err;
     }
+}
+
+TEST(Names, AFallbackFaceThatCannotBeOpenedIsNamedNotSkippedInSilence) {
+    // A system face fontconfig lists from its cache, cut short on disk since
+    // (the folder's time kept): the run passes over it and says so.
+    TempDir dir, fonts, out;
+    BdfFont font;
+    font.Glyphs = {{'A', std::vector<std::string>(16, "#......#")}};
+    WriteBdf(dir / "font.bdf", font);
+    WriteBytes(fonts / "cut.ttf", ReadBytes(kDejaVuSans));
+    std::filesystem::create_directory(fonts / "cache");
+    const auto env = OwnFontconfig(fonts);
+    const std::vector<std::string> args = {kCli, "make", "--font", dir / "font.bdf", "--height",
+                                           "16", "-o", out.path()};
+    const auto whole = testing_helpers::Run(args, "", env, AlarmIn20Seconds);
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    EXPECT_NE(whole.out.find("fallback faces: DejaVu Sans (cut.ttf)"), std::string::npos)
+        << whole.out;
+    struct stat folder {};
+    ASSERT_EQ(stat(fonts.path().c_str(), &folder), 0);
+    ASSERT_EQ(truncate((fonts / "cut.ttf").c_str(), 100), 0);
+    const timespec times[2] = {folder.st_atim, folder.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, fonts.path().c_str(), times, 0), 0);
+    const auto cut = testing_helpers::Run(args, "", env, AlarmIn20Seconds);
+    ASSERT_EQ(cut.status, 0) << cut.err;
+    EXPECT_EQ(cut.out.find("DejaVu Sans (cut.ttf)"), std::string::npos) << cut.out;
+    EXPECT_NE(cut.err.find("warning: a fallback face could not be opened and was passed over: "
+                           "DejaVu Sans (cut.ttf): " +
+                           fonts / "cut.ttf" + ": not a font file"),
+              std::string::npos)
+        << cut.err;
 }

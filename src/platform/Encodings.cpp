@@ -67,23 +67,6 @@ void Add(LegacyCharset& set, std::uint16_t code, const std::u32string& cps) {
         return;
     set.All.push_back(code);
     set.Unicode.push_back(cp);
-    if (cp < 0x10000 && set.Code[cp] == 0)
-        set.Code[cp] = code;
-}
-
-LegacyCharset NewSet(const char* name) {
-    return LegacyCharset{name, std::vector<std::uint16_t>(0x10000, 0), {}, {}, {}, {}};
-}
-
-// Every row and cell 0x21..0x7E of a 94x94 set through decoder, with the
-// bytes bytes(row, cell, out) makes (returning how many).
-template <typename Bytes> void AddRows(LegacyCharset& set, Decoder& decoder, Bytes bytes) {
-    unsigned char b[4];
-    for (unsigned row = 0x21; row <= 0x7E; ++row)
-        for (unsigned cell = 0x21; cell <= 0x7E; ++cell) {
-            const std::size_t n = bytes(row, cell, b);
-            Add(set, static_cast<std::uint16_t>(row << 8 | cell), decoder(b, n));
-        }
 }
 
 // A set some of whose converters are missing maps nothing, with the reason:
@@ -92,9 +75,9 @@ void Check(LegacyCharset& set, std::initializer_list<const Decoder*> used) {
     for (const Decoder* d : used)
         if (!d->Error().empty()) {
             set.Error = d->Error();
-            std::fill(set.Code.begin(), set.Code.end(), 0);
             set.All.clear();
             set.Unicode.clear();
+            set.Sequences.clear();
             return;
         }
 }
@@ -119,11 +102,18 @@ std::size_t ShiftJis(unsigned row, unsigned cell, unsigned char* b) {
     return 2;
 }
 
+// A 94x94 set: every row and cell 0x21..0x7E through the converter from
+// `from`, as the bytes bytes(row, cell, out) makes (returning how many).
 LegacyCharset MakeSet(const char* name, const char* from, std::size_t (*bytes)(unsigned, unsigned,
                                                                                unsigned char*)) {
-    LegacyCharset set = NewSet(name);
+    LegacyCharset set{name, {}, {}, {}, {}};
     Decoder decoder(from);
-    AddRows(set, decoder, bytes);
+    unsigned char b[4];
+    for (unsigned row = 0x21; row <= 0x7E; ++row)
+        for (unsigned cell = 0x21; cell <= 0x7E; ++cell) {
+            const std::size_t n = bytes(row, cell, b);
+            Add(set, static_cast<std::uint16_t>(row << 8 | cell), decoder(b, n));
+        }
     Check(set, {&decoder});
     return set;
 }
@@ -133,7 +123,7 @@ LegacyCharset MakeJisX0208() {
 }
 
 LegacyCharset MakeJisX0201() {
-    LegacyCharset set = NewSet("JIS X 0201");
+    LegacyCharset set{"JIS X 0201", {}, {}, {}, {}};
     Decoder roman("ISO646-JP"), eucJp("EUC-JP");
     for (unsigned b = 0x20; b <= 0x7E; ++b) {
         const unsigned char one = static_cast<unsigned char>(b);

@@ -10,12 +10,11 @@
 
 namespace platform {
 
-// A font encoding that is not Unicode: for each BMP code point the font's
-// code for it (0: none), and every code the set has.
+// A font encoding that is not Unicode: every code the set has and its code
+// point. (Each face maps its own font's codes through it: Face.h.)
 struct LegacyCharset {
-    std::string Name;                // "JIS X 0208"
-    std::vector<std::uint16_t> Code; // 0x10000 entries
-    std::vector<std::uint16_t> All;  // the set's codes, ascending
+    std::string Name;               // "JIS X 0208"
+    std::vector<std::uint16_t> All; // the set's codes, ascending
     std::vector<char32_t> Unicode;   // the code point of each of All (beyond the BMP too)
     // Codes Unicode writes as more than one character (a kana with a mark),
     // with those characters: no code unit draws them.

@@ -132,7 +132,6 @@ Face::Face(std::shared_ptr<Library> lib, const std::string& file, int index, con
         FT_Done_Face(face_); // the destructor does not run for a constructor that throws
         throw;
     }
-    Metrics();
     hinting_ = request.Hinting;
     keepHinting_ = request.KeepHinting;
     const char* format = FT_Get_Font_Format(face_);
@@ -141,10 +140,9 @@ Face::Face(std::shared_ptr<Library> lib, const std::string& file, int index, con
         request.Style.Contains(TFontStyle::fsBold) && !(face_->style_flags & FT_STYLE_FLAG_BOLD);
     italicSynth_ = request.Style.Contains(TFontStyle::fsItalic) &&
                    !(face_->style_flags & FT_STYLE_FLAG_ITALIC) && FT_IS_SCALABLE(face_);
-    if (layout_ == TLayout::Em && FT_IS_SCALABLE(face_)) {
+    if (layout_ == TLayout::Em && FT_IS_SCALABLE(face_))
         FollowHintedIdeographs();
-        Metrics();
-    }
+    Metrics();
 }
 
 void Face::FollowHintedIdeographs() {
@@ -163,10 +161,20 @@ void Face::FollowHintedIdeographs() {
     if (top == INT_MIN || top - bottom > em_)
         return;
     // The box moves by whole pixels, as little as takes the sample inside it.
-    if (top > ascent_)
-        emNudge_ = top - ascent_;
-    else if (-bottom > descent_)
-        emNudge_ = -(-bottom - descent_);
+    int ascent = 0, descent = 0;
+    LineAt(em_, ascent, descent);
+    if (top > ascent)
+        emNudge_ = top - ascent;
+    else if (-bottom > descent)
+        emNudge_ = -(-bottom - descent);
+}
+
+void Face::LineUnits(long& ascent, long& descent) const {
+    auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
+    if (os2 && os2->version != 0xFFFF && long(os2->usWinAscent) + os2->usWinDescent > 0)
+        ascent = os2->usWinAscent, descent = os2->usWinDescent;
+    else
+        ascent = face_->ascender, descent = -face_->descender;
 }
 
 void Face::ChooseSize(const TFont& request) {
@@ -177,12 +185,9 @@ void Face::ChooseSize(const TFont& request) {
         if (height > 0 && layout_ == TLayout::Line) {
             // A positive height is the line height; the em follows from the
             // face's own line.
-            auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
-            long line = 0;
-            if (os2 && os2->version != 0xFFFF)
-                line = long(os2->usWinAscent) + os2->usWinDescent;
-            if (line <= 0)
-                line = long(face_->ascender) - face_->descender;
+            long ascent = 0, descent = 0;
+            LineUnits(ascent, descent);
+            long line = ascent + descent;
             if (line <= 0)
                 line = face_->units_per_EM;
             em = std::max(1, MulDiv(height, int(face_->units_per_EM), int(line)));
@@ -339,10 +344,7 @@ void Face::FindEmBox() {
     }
     // The line's ascent and descent, shared out over the em.
     long ascent = 0, descent = 0;
-    if (os2 && os2->version != 0xFFFF && long(os2->usWinAscent) + os2->usWinDescent > 0)
-        ascent = os2->usWinAscent, descent = os2->usWinDescent;
-    else
-        ascent = face_->ascender, descent = -face_->descender;
+    LineUnits(ascent, descent);
     if (ascent + descent <= 0 || ascent < 0 || descent < 0)
         ascent = 7, descent = 1;
     emTop_ = (2 * ascent * upem + (ascent + descent)) / (2 * (ascent + descent));

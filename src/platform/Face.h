@@ -137,6 +137,9 @@ private:
     // ideographic em box, else OS/2's typographic ascender and descender
     // where they add up to the em, else the line's ascent and descent.
     void FindEmBox();
+    // The face's line in font units: OS/2's usWinAscent and usWinDescent
+    // where it has them, else the face's ascender and descender.
+    void LineUnits(long& ascent, long& descent) const;
     // Where the face's hinting moves its kana and kanji off the em box at
     // this size (a pixel font whose grid the instructions round up), the box
     // follows them by whole pixels, so that they sit inside it.

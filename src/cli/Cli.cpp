@@ -12,8 +12,8 @@
 #include <CLI/CLI.hpp>
 
 #include <bit>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -64,11 +64,6 @@ CLI::Validator WholeNumber(int lo, int hi, const std::string& unit) {
             return "";
         },
         "INT in [" + std::to_string(lo) + " - " + std::to_string(hi) + "]");
-}
-
-// A name or file from outside, safe to print: control codes escaped.
-std::string Shown(const std::string& s) {
-    return Printable(s);
 }
 
 // A font name must name something: an empty one is an error, not the default.
@@ -125,7 +120,7 @@ std::string FontName(const std::string& name, std::string& error) {
         return name;
     std::error_code ec;
     if (!fs::exists(file->Path, ec)) {
-        error = Shown(file->Path) + ": no such font file";
+        error = Printable(file->Path) + ": no such font file";
         return {};
     }
     return file->Path.find('/') == std::string::npos ? "./" + name : name;
@@ -183,8 +178,8 @@ Measured Measure(const TFont& font, bool fallback, TBitmap* preview) {
     const std::string face =
         m.facts.FaceIndex ? ", face " + std::to_string(m.facts.FaceIndex) : std::string();
     std::printf("font: %s%s (family \"%s\", style \"%s\"), em %d px, %s\n",
-                Shown(m.facts.File).c_str(), face.c_str(), Shown(m.facts.Family).c_str(),
-                Shown(m.facts.Style).c_str(), m.facts.Em,
+                Printable(m.facts.File).c_str(), face.c_str(), Printable(m.facts.Family).c_str(),
+                Printable(m.facts.Style).c_str(), m.facts.Em,
                 SizeLabel(m.preview.Points, m.preview.TextHeight).c_str());
     if (!m.facts.Strikes.empty() && m.facts.Em != font.EmPixels()) {
         std::string sizes;
@@ -193,11 +188,11 @@ Measured Measure(const TFont& font, bool fallback, TBitmap* preview) {
         std::fprintf(stderr,
                      "warning: %s is a bitmap font with strikes of %s px and none of %d px; "
                      "drawing its %d px strike\n",
-                     Shown(m.facts.File).c_str(), sizes.c_str(), font.EmPixels(), m.facts.Em);
+                     Printable(m.facts.File).c_str(), sizes.c_str(), font.EmPixels(), m.facts.Em);
     }
     if (!m.facts.Encoding.empty())
         std::printf("encoding: %s, read through iconv: %d of the set's %d codes are in the font\n",
-                    Shown(m.facts.Encoding).c_str(), m.facts.EncodingCodes,
+                    Printable(m.facts.Encoding).c_str(), m.facts.EncodingCodes,
                     m.facts.EncodingSize);
     if (!m.facts.EncodingNote.empty())
         std::printf("encoding: %s\n", m.facts.EncodingNote.c_str());
@@ -235,15 +230,15 @@ Measured Measure(const TFont& font, bool fallback, TBitmap* preview) {
                      "characters that moved or changed form in 1983 keep the codes the font has "
                      "for them, so they may land on the 1983 set's other character (see the "
                      "README's list)\n",
-                     Shown(m.facts.File).c_str());
+                     Printable(m.facts.File).c_str());
     for (std::size_t k = 0; k < font.Fallbacks.size(); ++k)
         std::printf("fallback %zu: %s\n", k + 1,
-                    Shown(bmp.Canvas()->FallbackFaceName(static_cast<int>(k))).c_str());
+                    Printable(bmp.Canvas()->FallbackFaceName(static_cast<int>(k))).c_str());
     if (m.facts.Substituted)
         std::fprintf(stderr, "warning: no font named \"%s\"; using \"%s\" instead (%s)\n",
-                     Shown(font.Name).c_str(), Shown(m.facts.Family).c_str(),
+                     Printable(font.Name).c_str(), Printable(m.facts.Family).c_str(),
                      m.facts.Substitution.empty() ? "fontconfig's choice"
-                                                  : Shown(m.facts.Substitution).c_str());
+                                                  : Printable(m.facts.Substitution).c_str());
     return m;
 }
 
@@ -255,17 +250,16 @@ const char* RefusalText(const PreviewFacts& p) {
 // largest accepted: --height 12, or --height 16 --layout em)".
 std::string Refusal(const TFont& font, const PreviewFacts& p) {
     const bool tooLarge = p.TextHeight > kMaxTextHeight;
-    std::string text = std::string(RefusalText(p)) + " (" +
-                       (font.Layout == TLayout::Em ? "em " : "text height ") +
-                       std::to_string(p.TextHeight) + " px; the cell takes " +
-                       std::to_string(kMinTextHeight) + " to " + std::to_string(kMaxTextHeight) +
-                       " px";
+    std::string text =
+        std::string(RefusalText(p)) + " (" + (font.Layout == TLayout::Em ? "em " : "text height ") +
+        std::to_string(p.TextHeight) + " px; the cell takes " + std::to_string(kMinTextHeight) +
+        " to " + std::to_string(kMaxTextHeight) + " px";
     try {
         if (const std::string advice = SizeAdviceText(AdviseSize(font, tooLarge), tooLarge);
             !advice.empty())
             text += "; " + advice;
     } catch (const EFontError& e) {
-        text += std::string("; other sizes could not be measured: ") + Shown(e.what());
+        text += std::string("; other sizes could not be measured: ") + Printable(e.what());
     }
     return text + ")";
 }
@@ -282,7 +276,7 @@ std::optional<TFont> OpenAndMeasure(const FontOptions& o, TBitmap* preview, Meas
     try {
         m = Measure(*font, !o.noFallback, preview);
     } catch (const EFontError& e) {
-        std::fprintf(stderr, "error: %s\n", Shown(e.what()).c_str());
+        std::fprintf(stderr, "error: %s\n", Printable(e.what()).c_str());
         return std::nullopt;
     }
     return font;
@@ -319,7 +313,8 @@ struct RunRecord {
 
 // "JIS X 0208: 6879 characters: 6355 from font, 524 from fallback, 0 blank".
 void PrintCoverage(const RunRecord& run) {
-    for (const char* set : {"JIS X 0208", "JIS X 0201", "JIS X 0213 plane 1", "JIS X 0213 plane 2"}) {
+    for (const char* set :
+         {"JIS X 0208", "JIS X 0201", "JIS X 0213 plane 1", "JIS X 0213 plane 2"}) {
         if (const std::string why = CharsetProblem(set); !why.empty()) {
             std::printf("%s: cannot be counted: %s\n", set, why.c_str());
             continue;
@@ -352,7 +347,7 @@ public:
         names_.SetSize(kCellSize, kCellSize);
         names_.Canvas()->SetFallback(fallback);
         names_.Canvas()->Font.Assign(font);
-        font_ = Shown(facts.Family + " (" + fs::path(facts.File).filename().string() + ")");
+        font_ = Printable(facts.Family + " (" + fs::path(facts.File).filename().string() + ")");
     }
     const std::string& Font() const { return font_; }
     const std::string& Fallback(int k) {
@@ -360,7 +355,7 @@ public:
         if (fallback_.size() <= i)
             fallback_.resize(i + 1);
         if (fallback_[i].empty())
-            fallback_[i] = Shown(names_.Canvas()->FallbackFaceName(k));
+            fallback_[i] = Printable(names_.Canvas()->FallbackFaceName(k));
         return fallback_[i];
     }
 
@@ -382,8 +377,8 @@ std::string ReportText(const RunRecord& run, RunFaceNames& names) {
         std::snprintf(cu, sizeof cu, "U+%04zX", i);
         const std::string character = CharacterText(char32_t(i));
         if (!run.written[i]) {
-            text += std::string(cu) + "\t" + character + "\tnot written: " +
-                    Shown(run.failed[i / kGlyphsPerBank]) + "\t\t\t\t\n";
+            text += std::string(cu) + "\t" + character +
+                    "\tnot written: " + Printable(run.failed[i / kGlyphsPerBank]) + "\t\t\t\t\n";
             continue;
         }
         const GlyphNote& n = run.notes[i];
@@ -399,7 +394,10 @@ std::string ReportText(const RunRecord& run, RunFaceNames& names) {
                  : n.Bitmap                     ? "bitmap"
                                                 : hinting(n.DrawnWith)) +
                 "\t" + EdgesText(n.ClipEdges) + "\t" + std::to_string(run.ink[i]) + "\t" +
-                (n.LostStroke ? "yes" : n.Repaired ? "repaired" : "") + "\n";
+                (n.LostStroke ? "yes"
+                 : n.Repaired ? "repaired"
+                              : "") +
+                "\n";
     }
     text += "\nblock\tfirst\tlast\tfrom font\tfrom fallback\tblank\n";
     for (const UnicodeBlock& b : BlocksBelow(char32_t(kCodeUnits))) {
@@ -422,8 +420,8 @@ bool OutputOverBank(const std::string& what, const std::string& out,
                     const std::vector<std::string>& banks) {
     for (const std::string& bank : banks)
         if (platform::SameFile(out, bank)) {
-            std::fprintf(stderr, "error: %s %s is the bank %s; choose another file\n",
-                         what.c_str(), Shown(out).c_str(), Shown(bank).c_str());
+            std::fprintf(stderr, "error: %s %s is the bank %s; choose another file\n", what.c_str(),
+                         Printable(out).c_str(), Printable(bank).c_str());
             return true;
         }
     return false;
@@ -440,7 +438,7 @@ std::vector<std::string> BankPaths(const std::string& dir) {
 int Make(const FontOptions& o, const std::string& dir, int jobs, const std::string& report) {
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
-        std::fprintf(stderr, "error: %s: %s\n", Shown(dir).c_str(),
+        std::fprintf(stderr, "error: %s: %s\n", Printable(dir).c_str(),
                      fs::exists(dir, ec) ? "not a directory" : "no such directory");
         return kExitBadInput;
     }
@@ -500,7 +498,8 @@ int Make(const FontOptions& o, const std::string& dir, int jobs, const std::stri
             ++failed;
             run->failed[row] = r.Outcome.Reason.empty() ? "failed" : r.Outcome.Reason;
             std::fprintf(stderr, "error: %s: not written: %s\n",
-                         Shown(BankPath(dir, row)).c_str(), Shown(r.Outcome.Reason).c_str());
+                         Printable(BankPath(dir, row)).c_str(),
+                         Printable(r.Outcome.Reason).c_str());
         }
         std::fflush(stdout);
     };
@@ -508,8 +507,9 @@ int Make(const FontOptions& o, const std::string& dir, int jobs, const std::stri
     PrintCoverage(*run);
     // Failures met on the way, each named once.
     for (const std::string& face : SkippedFallbackFaces())
-        std::fprintf(stderr, "warning: a fallback face could not be opened and was passed over: %s\n",
-                     Shown(face).c_str());
+        std::fprintf(stderr,
+                     "warning: a fallback face could not be opened and was passed over: %s\n",
+                     Printable(face).c_str());
     std::vector<std::size_t> blankByFailure;
     for (std::size_t i = 0; i < kCodeUnits; ++i)
         if (run->written[i] && run->notes[i].NotRendered)
@@ -521,20 +521,21 @@ int Make(const FontOptions& o, const std::string& dir, int jobs, const std::stri
             std::snprintf(cu, sizeof cu, "U+%04zX", blankByFailure[k]);
             some += (k ? ", " : "") + std::string(cu);
         }
-        std::fprintf(stderr,
-                     "warning: %zu glyphs the faces have could not be rendered and are blank: %s%s\n",
-                     blankByFailure.size(), some.c_str(), blankByFailure.size() > 8 ? ", ..." : "");
+        std::fprintf(
+            stderr,
+            "warning: %zu glyphs the faces have could not be rendered and are blank: %s%s\n",
+            blankByFailure.size(), some.c_str(), blankByFailure.size() > 8 ? ", ..." : "");
     }
     int status = failed ? kExitBankFailed : kExitOk;
     if (!report.empty()) {
         if (failed == int(kBankTable.size())) {
             std::fprintf(stderr, "error: %s: report not replaced: no bank was written\n",
-                         Shown(report).c_str());
+                         Printable(report).c_str());
         } else {
             const std::string text = ReportText(*run, names);
             if (auto r = platform::ReplaceFile(report, text.data(), text.size()); !r) {
-                std::fprintf(stderr, "error: %s: report not written: %s\n", Shown(report).c_str(),
-                             r.Reason.c_str());
+                std::fprintf(stderr, "error: %s: report not written: %s\n",
+                             Printable(report).c_str(), r.Reason.c_str());
                 status = kExitBankFailed;
             }
         }
@@ -596,7 +597,7 @@ int Export(const std::string& dir, const std::string& out) {
     for (std::size_t row = 0; row < kBankTable.size(); ++row) {
         const std::string path = BankPath(dir, row);
         if (auto r = ReadBank(path, banks[row]); !r) {
-            std::fprintf(stderr, "error: %s: %s\n", Shown(path).c_str(), r.Reason.c_str());
+            std::fprintf(stderr, "error: %s: %s\n", Printable(path).c_str(), r.Reason.c_str());
             return kExitBadInput;
         }
     }
@@ -635,11 +636,11 @@ int Export(const std::string& dir, const std::string& out) {
         "ENDPROPERTIES\nCHARS " +
         std::to_string(count) + "\n" + glyphs + "ENDFONT\n";
     if (auto r = platform::ReplaceFile(out, text.data(), text.size()); !r) {
-        std::fprintf(stderr, "error: %s: %s\n", Shown(out).c_str(), r.Reason.c_str());
+        std::fprintf(stderr, "error: %s: %s\n", Printable(out).c_str(), r.Reason.c_str());
         return kExitBankFailed;
     }
-    std::printf("%s: %d glyphs from the banks in %s\n", Shown(out).c_str(), count,
-                Shown(dir).c_str());
+    std::printf("%s: %d glyphs from the banks in %s\n", Printable(out).c_str(), count,
+                Printable(dir).c_str());
     return kExitOk;
 }
 
@@ -724,10 +725,9 @@ int WriteSheet(const std::vector<std::uint8_t>& bank, std::uint16_t first, int s
                const std::string& out, const std::vector<std::string>& banks) {
     constexpr int allRows = int(kGlyphsPerBank) / kSheetColumns;
     const int fullHeight = (kSheetLabelHeight + allRows * kSheetPitch + 1) * scale;
-    const int rowsPerPart =
-        fullHeight <= kMaxSheetSide
-            ? allRows
-            : (kMaxSheetSide / scale - kSheetLabelHeight - 1) / kSheetPitch;
+    const int rowsPerPart = fullHeight <= kMaxSheetSide
+                                ? allRows
+                                : (kMaxSheetSide / scale - kSheetLabelHeight - 1) / kSheetPitch;
     const int parts = (allRows + rowsPerPart - 1) / rowsPerPart;
     std::vector<std::string> files;
     for (int k = 1; k <= parts; ++k)
@@ -746,12 +746,12 @@ int WriteSheet(const std::vector<std::uint8_t>& bank, std::uint16_t first, int s
         if (scale > 1)
             ScaleUp(sheet, scale, big);
         if (auto r = platform::SavePng(scale > 1 ? big : sheet, files[std::size_t(k)]); !r) {
-            std::fprintf(stderr, "error: %s: %s\n", Shown(files[std::size_t(k)]).c_str(),
+            std::fprintf(stderr, "error: %s: %s\n", Printable(files[std::size_t(k)]).c_str(),
                          r.Reason.c_str());
             return kExitBankFailed;
         }
         if (parts > 1)
-            std::printf("%s: U+%04X to U+%04X\n", Shown(files[std::size_t(k)]).c_str(),
+            std::printf("%s: U+%04X to U+%04X\n", Printable(files[std::size_t(k)]).c_str(),
                         unsigned(first + from * kSheetColumns),
                         unsigned(first + (from + rows) * kSheetColumns - 1));
     }
@@ -771,14 +771,14 @@ int View(const ViewOptions& o) {
             std::fprintf(stderr,
                          "error: --first %s: expected a code unit from U+0000 to U+%04X (a bank "
                          "holds %zu code units and the last is at most U+FFFF)\n",
-                         Shown(o.firstText).c_str(), kLastFirst, kGlyphsPerBank);
+                         Printable(o.firstText).c_str(), kLastFirst, kGlyphsPerBank);
             return kExitBadInput;
         }
         first = *f;
     }
     std::vector<std::uint8_t> bank;
     if (auto r = ReadBank(o.bank, bank); !r) {
-        std::fprintf(stderr, "error: %s: %s\n", Shown(o.bank).c_str(), r.Reason.c_str());
+        std::fprintf(stderr, "error: %s: %s\n", Printable(o.bank).c_str(), r.Reason.c_str());
         return kExitBadInput;
     }
     if (o.firstText.empty()) {
@@ -787,7 +787,7 @@ int View(const ViewOptions& o) {
             std::fprintf(stderr,
                          "error: %s: not one of the five bank names, so its code units are "
                          "unknown; name its first with --first U+XXXX\n",
-                         Shown(o.bank).c_str());
+                         Printable(o.bank).c_str());
             return kExitBadInput;
         }
         first = spec->FirstCodeUnit;
@@ -805,7 +805,7 @@ int View(const ViewOptions& o) {
             std::fprintf(stderr,
                          "error: --char %s: expected a code unit such as U+4123, or the "
                          "character itself\n",
-                         Shown(o.charText).c_str());
+                         Printable(o.charText).c_str());
             return kExitBadInput;
         }
         // A character of another bank is read from that bank when it sits
@@ -821,18 +821,18 @@ int View(const ViewOptions& o) {
                     ? (fs::path(o.bank).parent_path() / kBankTable[row].FileName).string()
                     : std::string();
             if (beside.empty() || !fs::exists(beside)) {
-                std::fprintf(stderr, "error: U+%04X is not in %s (U+%04X to U+%04X)%s\n",
-                             unsigned(*cu), Shown(fs::path(o.bank).filename().string()).c_str(),
-                             unsigned(first), last,
-                             beside.empty() ? ""
-                                            : (", and its bank " +
-                                               std::string(kBankTable[row].FileName) +
-                                               " is not beside it")
-                                                  .c_str());
+                std::fprintf(
+                    stderr, "error: U+%04X is not in %s (U+%04X to U+%04X)%s\n", unsigned(*cu),
+                    Printable(fs::path(o.bank).filename().string()).c_str(), unsigned(first), last,
+                    beside.empty() ? ""
+                                   : (", and its bank " + std::string(kBankTable[row].FileName) +
+                                      " is not beside it")
+                                         .c_str());
                 return kExitBadInput;
             }
             if (auto r = ReadBank(beside, other); !r) {
-                std::fprintf(stderr, "error: %s: %s\n", Shown(beside).c_str(), r.Reason.c_str());
+                std::fprintf(stderr, "error: %s: %s\n", Printable(beside).c_str(),
+                             r.Reason.c_str());
                 return kExitBadInput;
             }
             from = &other;
@@ -844,10 +844,9 @@ int View(const ViewOptions& o) {
         TBitmap cell;
         cell.SetSize(kCellSize, kCellSize);
         DecodeGlyph(&(*from)[index * kGlyphBytes], &cell, &format);
-        std::printf("U+%04X, record %zu at offset 0x%zX", unsigned(*cu), index,
-                    index * kGlyphBytes);
+        std::printf("U+%04X, record %zu at offset 0x%zX", unsigned(*cu), index, index* kGlyphBytes);
         if (from != &bank)
-            std::printf(" of %s", Shown(source).c_str());
+            std::printf(" of %s", Printable(source).c_str());
         std::printf(":\n%s", CellArt(cell).c_str());
     }
     if (!o.out.empty())
@@ -861,7 +860,7 @@ int View(const ViewOptions& o) {
                     ++inked;
                     break;
                 }
-        std::printf("%s: U+%04X to U+%04X, %zu glyphs, %zu with ink\n", Shown(o.bank).c_str(),
+        std::printf("%s: U+%04X to U+%04X, %zu glyphs, %zu with ink\n", Printable(o.bank).c_str(),
                     unsigned(first), last, kGlyphsPerBank, inked);
     }
     return kExitOk;

@@ -104,8 +104,8 @@ std::size_t ShiftJis(unsigned row, unsigned cell, unsigned char* b) {
 
 // A 94x94 set: every row and cell 0x21..0x7E through the converter from
 // `from`, as the bytes bytes(row, cell, out) makes (returning how many).
-LegacyCharset MakeSet(const char* name, const char* from, std::size_t (*bytes)(unsigned, unsigned,
-                                                                               unsigned char*)) {
+LegacyCharset MakeSet(const char* name, const char* from,
+                      std::size_t (*bytes)(unsigned, unsigned, unsigned char*)) {
     LegacyCharset set{name, {}, {}, {}, {}};
     Decoder decoder(from);
     unsigned char b[4];

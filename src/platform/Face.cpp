@@ -147,8 +147,8 @@ Face::Face(std::shared_ptr<Library> lib, const std::string& file, int index, con
 
 void Face::FollowHintedIdeographs() {
     // Kana and kanji that fill the em box in most designs.
-    static constexpr char32_t kSample[] = {0x3042, 0x30A2, 0x56D7, 0x56FD, 0x8A9E, 0x9F8D,
-                                           0x6C38, 0x300C};
+    static constexpr char32_t kSample[] = {0x3042, 0x30A2, 0x56D7, 0x56FD,
+                                           0x8A9E, 0x9F8D, 0x6C38, 0x300C};
     int top = INT_MIN, bottom = INT_MAX;
     GlyphImage img;
     for (char32_t cp : kSample) {
@@ -282,7 +282,8 @@ struct TableReader {
 bool IdeographicEmBox(FT_Face face, long& top, long& bottom) {
     FT_ULong length = 0;
     const FT_ULong tag = FT_MAKE_TAG('B', 'A', 'S', 'E');
-    if (FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) != 0 || length < 8 || length > (1u << 24))
+    if (FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) != 0 || length < 8 ||
+        length > (1u << 24))
         return false;
     std::vector<FT_Byte> bytes(length);
     if (FT_Load_Sfnt_Table(face, tag, 0, bytes.data(), &length) != 0)
@@ -321,7 +322,9 @@ bool IdeographicEmBox(FT_Face face, long& top, long& bottom) {
     const std::size_t values = script + r.U16(script);
     if (r.U16(values + 2) != tags)
         return false;
-    auto coord = [&](int index) { return r.S16(values + r.U16(values + 4 + 2 * std::size_t(index)) + 2); };
+    auto coord = [&](int index) {
+        return r.S16(values + r.U16(values + 4 + 2 * std::size_t(index)) + 2);
+    };
     bottom = -long(coord(ideo));
     top = idtp >= 0 ? long(coord(idtp)) : long(face->units_per_EM) - bottom;
     return top + bottom > 0;
@@ -444,8 +447,8 @@ void Face::ChooseCharmap(const std::string& file) {
         charset = std::string(registry) + "-" + (encoding ? encoding : "");
         legacy_ = CharsetForRegistry(registry, encoding ? encoding : "");
         if (legacy_ && !legacy_->Error.empty())
-            throw EFontError(file + ": its encoding \"" + charset + "\" cannot be read: " +
-                             legacy_->Error);
+            throw EFontError(file + ": its encoding \"" + charset +
+                             "\" cannot be read: " + legacy_->Error);
         if (legacy_ && face_->num_charmaps > 0) {
             FT_Set_Charmap(face_, face_->charmaps[0]);
             encodingText_ = legacy_->Name + " (" + charset + ")";
@@ -793,10 +796,10 @@ double OutlineArea(FT_Outline& outline) {
     };
     funcs.cubic_to = [](const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* u) {
         auto* w = static_cast<AreaWalk*>(u);
-        const double mx = 0.125 * double(w->at.x) + 0.375 * double(c1->x) +
-                          0.375 * double(c2->x) + 0.125 * double(to->x);
-        const double my = 0.125 * double(w->at.y) + 0.375 * double(c1->y) +
-                          0.375 * double(c2->y) + 0.125 * double(to->y);
+        const double mx = 0.125 * double(w->at.x) + 0.375 * double(c1->x) + 0.375 * double(c2->x) +
+                          0.125 * double(to->x);
+        const double my = 0.125 * double(w->at.y) + 0.375 * double(c1->y) + 0.375 * double(c2->y) +
+                          0.125 * double(to->y);
         w->LineTo(mx, my);
         w->LineTo(double(to->x), double(to->y));
         return 0;
@@ -892,8 +895,10 @@ bool Face::LostStroke(unsigned gi, int flags, const GlyphImage& hinted) const {
         }
         return false;
     };
-    return crossingLost(h, w, [&](int y, int x) { return std::size_t(y) * w + x; }, 1) ||
-           crossingLost(w, h, [&](int x, int y) { return std::size_t(y) * w + x; }, 2);
+    return crossingLost(
+               h, w, [&](int y, int x) { return std::size_t(y) * w + x; }, 1) ||
+           crossingLost(
+               w, h, [&](int x, int y) { return std::size_t(y) * w + x; }, 2);
 }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace platform {
@@ -264,8 +266,11 @@ std::string NotRegularFileText(unsigned mode) {
     return "is not a regular file";
 }
 
-FileResult ReadFile(const std::string& path, std::vector<std::uint8_t>& out, std::size_t maxSize,
-                    std::size_t* size) {
+namespace {
+
+// Reads a whole regular file into out (a byte vector or a PageBuffer).
+template <typename Buffer>
+FileResult ReadWhole(const std::string& path, Buffer& out, std::size_t maxSize, std::size_t* size) {
     out.clear();
     if (size)
         *size = 0;
@@ -296,32 +301,117 @@ FileResult ReadFile(const std::string& path, std::vector<std::uint8_t>& out, std
         return tooLarge(static_cast<std::size_t>(st.st_size));
     // Read straight into a buffer of the file's size; a file that grows
     // meanwhile is read to its end, but never past maxSize.
-    out.resize(std::min(static_cast<std::size_t>(st.st_size), maxSize) + 1);
-    std::size_t have = 0;
-    for (;;) {
-        if (have == out.size()) {
-            if (have > maxSize)
-                return tooLarge(have);
-            out.resize(std::min(out.size() * 2, maxSize + 1));
+    try {
+        out.resize(std::min(static_cast<std::size_t>(st.st_size), maxSize) + 1);
+        std::size_t have = 0;
+        for (;;) {
+            if (have == out.size()) {
+                if (have > maxSize)
+                    return tooLarge(have);
+                out.resize(std::min(out.size() * 2, maxSize + 1));
+            }
+            const ssize_t r = read(fd, out.data() + have, out.size() - have);
+            if (r < 0) {
+                if (errno == EINTR)
+                    continue;
+                const int e = errno;
+                close(fd);
+                out.clear();
+                return FileResult::Fail(ErrorText(e));
+            }
+            if (r == 0)
+                break;
+            have += static_cast<std::size_t>(r);
         }
-        const ssize_t r = read(fd, out.data() + have, out.size() - have);
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
-            const int e = errno;
-            close(fd);
-            out.clear();
-            return FileResult::Fail(ErrorText(e));
-        }
-        if (r == 0)
-            break;
-        have += static_cast<std::size_t>(r);
+        if (have > maxSize)
+            return tooLarge(have);
+        out.resize(have);
+    } catch (const std::bad_alloc&) {
+        close(fd);
+        out.clear();
+        return FileResult::Fail("not enough memory to read it (" + std::to_string(st.st_size) +
+                                " bytes)");
     }
-    if (have > maxSize)
-        return tooLarge(have);
-    out.resize(have);
     close(fd);
     return {};
+}
+
+// Huge pages are this large where the system has them (x86-64, and most
+// others); elsewhere the advice is ignored.
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+} // namespace
+
+FileResult ReadFile(const std::string& path, std::vector<std::uint8_t>& out, std::size_t maxSize,
+                    std::size_t* size) {
+    return ReadWhole(path, out, maxSize, size);
+}
+
+FileResult ReadFile(const std::string& path, PageBuffer& out, std::size_t maxSize,
+                    std::size_t* size) {
+    FileResult r = ReadWhole(path, out, maxSize, size);
+    if (r)
+        out.Seal();
+    return r;
+}
+
+PageBuffer::~PageBuffer() {
+    clear();
+}
+
+void PageBuffer::clear() {
+    if (base_)
+        munmap(base_, mapped_);
+    base_ = nullptr;
+    size_ = mapped_ = 0;
+}
+
+void PageBuffer::resize(std::size_t n) {
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t want = (std::max<std::size_t>(n, 1) + page - 1) / page * page;
+    if (want <= mapped_) {
+        size_ = n;
+        return;
+    }
+    if (base_) {
+        // Grown in place or moved by the system, the bytes kept.
+        void* p = mremap(base_, mapped_, want, MREMAP_MAYMOVE);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        base_ = static_cast<std::uint8_t*>(p);
+        mapped_ = want;
+        size_ = n;
+        return;
+    }
+    // Mapped with room to start on a huge-page boundary; the rest is given
+    // back at once.
+    const std::size_t slack = want >= kHugePage ? kHugePage : 0;
+    void* p = mmap(nullptr, want + slack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                   -1, 0);
+    if (p == MAP_FAILED)
+        throw std::bad_alloc();
+    auto* raw = static_cast<std::uint8_t*>(p);
+    std::uint8_t* start = raw;
+    if (slack) {
+        start = reinterpret_cast<std::uint8_t*>(
+            (reinterpret_cast<std::uintptr_t>(raw) + kHugePage - 1) & ~(kHugePage - 1));
+        if (start > raw)
+            munmap(raw, std::size_t(start - raw));
+        const std::size_t after = std::size_t(raw + want + slack - (start + want));
+        if (after)
+            munmap(start + want, after);
+        // Only whole huge pages: the tail keeps small pages and costs no more
+        // memory than the file.
+        madvise(start, want / kHugePage * kHugePage, MADV_HUGEPAGE);
+    }
+    base_ = start;
+    mapped_ = want;
+    size_ = n;
+}
+
+void PageBuffer::Seal() {
+    if (base_)
+        mprotect(base_, mapped_, PROT_READ);
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 // A file that is rewritten or cut short on disk while a run draws from it
 // cannot pull the ground from under FreeType, as it could with the file mapped
-// in memory: faces read from a private copy of the bytes.
+// in memory: faces read from a private copy of the bytes, made in pages of
+// their own (PageBuffer) so that the copy is the only pass over them.
 #include "FontFile.h"
 
 #include "platform/FileIO.h"
@@ -39,7 +40,7 @@ FontData FontBytes(const std::string& file) {
     // Keyed by what tells a changed file: a new version is read anew.
     static std::mutex m;
     static std::map<std::tuple<std::string, dev_t, ino_t, off_t, long, long>,
-                    std::weak_ptr<const std::vector<std::uint8_t>>>
+                    std::weak_ptr<const PageBuffer>>
         cache;
     const auto key = std::make_tuple(file, st.st_dev, st.st_ino, st.st_size,
                                      long(st.st_mtim.tv_sec), long(st.st_mtim.tv_nsec));
@@ -47,7 +48,7 @@ FontData FontBytes(const std::string& file) {
     if (auto it = cache.find(key); it != cache.end())
         if (FontData d = it->second.lock())
             return d;
-    auto bytes = std::make_shared<std::vector<std::uint8_t>>();
+    auto bytes = std::make_shared<PageBuffer>();
     if (FileResult r = ReadFile(file, *bytes, std::size_t(kMaxFontFile)); !r)
         throw EFontError(file + ": " + r.Reason);
     std::erase_if(cache, [](const auto& kv) { return kv.second.expired(); });

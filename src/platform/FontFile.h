@@ -2,14 +2,14 @@
 // thread's faces.
 #pragma once
 
-#include <cstdint>
+#include "platform/FileIO.h"
+
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace platform {
 
-using FontData = std::shared_ptr<const std::vector<std::uint8_t>>;
+using FontData = std::shared_ptr<const PageBuffer>;
 
 // The bytes of a font file. The same file, unchanged on disk, gives the same
 // bytes to every caller while any of them holds them. Throws EFontError naming

@@ -35,6 +35,37 @@ FileResult ReplaceFile(const std::string& path, const void* data, std::size_t si
 FileResult ReadFile(const std::string& path, std::vector<std::uint8_t>& out, std::size_t maxSize,
                     std::size_t* size = nullptr);
 
+// Memory of its own for a large file's bytes, read once and then kept
+// read-only: pages straight from the system, not filled with zeros first,
+// and in huge pages where the system offers them, so that reading tens of
+// megabytes of fonts costs little more than the copy itself.
+class PageBuffer {
+public:
+    PageBuffer() = default;
+    ~PageBuffer();
+    PageBuffer(const PageBuffer&) = delete;
+    PageBuffer& operator=(const PageBuffer&) = delete;
+
+    const std::uint8_t* data() const { return base_; }
+    std::uint8_t* data() { return base_; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    // Room for n bytes, the first size() kept; throws std::bad_alloc.
+    void resize(std::size_t n);
+    void clear();
+    // No more writes: the pages become read-only.
+    void Seal();
+
+private:
+    std::uint8_t* base_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t mapped_ = 0;
+};
+
+// ReadFile into a PageBuffer, with the same checks; the bytes are sealed.
+FileResult ReadFile(const std::string& path, PageBuffer& out, std::size_t maxSize,
+                    std::size_t* size = nullptr);
+
 // Why a file of this type cannot be read as data ("is a FIFO", "is a
 // device", ...), or empty for a regular file. mode is a stat st_mode.
 std::string NotRegularFileText(unsigned mode);

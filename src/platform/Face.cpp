@@ -32,6 +32,14 @@ constexpr int kMaxImageSide = 512;
 // taken to have kept its strokes without rendering it unhinted.
 constexpr double kInkKeptWithoutLook = 1.1;
 
+// Hinting that moves no point of a glyph this far (26.6 units, 0.4 pixel)
+// from where the unhinted outline has it, and keeps dropout control on,
+// leaves every stroke with ink at or next to where it was: the glyph is not
+// rendered a second time. Strokes lost in fonts that keep dropout control on
+// were all found to have points moved at least 0.48 pixel (DejaVu, IPA and
+// Noto faces at 10 to 16 pixels, upright, italic and bold).
+constexpr FT_Pos kMovedWithoutLoss = 26;
+
 // FreeType's own texts for its errors, from its error list (the library's
 // FT_Error_String is empty unless FreeType was built with them).
 struct FtErrorName {
@@ -691,6 +699,10 @@ bool Face::LoadAndRender(unsigned gi, FT_Int32 flags, GlyphImage& img) const {
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
         if (italicSynth_)
             FT_GlyphSlot_Oblique(slot);
+        // Kept for the stroke check: where hinting put the points, and
+        // whether the rasteriser is to keep thin strokes (dropout control).
+        hintedPoints_.assign(slot->outline.points, slot->outline.points + slot->outline.n_points);
+        hintedOutlineFlags_ = slot->outline.flags;
         if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
             return false;
     }
@@ -724,14 +736,14 @@ bool Face::Render(unsigned gi, GlyphImage& img) const {
     // instructions or none); FreeType's auto-hinter and its CFF hinter align
     // stems to the grid and do not drop them.
     const bool hinted = !img.FromBitmap && truetype_ && hinting_ == THinting::Native;
-    img.LostStroke = hinted && LostStroke(gi, flags, img);
+    img.LostStroke = hinted && LostStroke(gi, flags, img, true);
     if (img.LostStroke && !keepHinting_) {
         // Mended: the auto-hinter, if it keeps the strokes, else no hinting,
         // which keeps the outline's strokes by its nature.
         GlyphImage& other = mended_;
         const FT_Int32 autoFlags = flags | FT_LOAD_FORCE_AUTOHINT;
         const bool autoDrawn = LoadAndRender(gi, autoFlags, other);
-        if (autoDrawn && !LostStroke(gi, autoFlags, other)) {
+        if (autoDrawn && !LostStroke(gi, autoFlags, other, false)) {
             other.DrawnWith = THinting::Auto;
         } else if (LoadAndRender(gi, flags | FT_LOAD_NO_HINTING, other)) {
             other.DrawnWith = THinting::None;
@@ -812,7 +824,21 @@ double OutlineArea(FT_Outline& outline) {
 
 } // namespace
 
-bool Face::LostStroke(unsigned gi, int flags, const GlyphImage& hinted) const {
+bool Face::KeptByHinting(const FT_Outline& unhinted) const {
+    // The hinted outline ignores dropouts: a stroke thinner than a pixel
+    // can vanish wherever it lies, however little the points moved.
+    if (hintedOutlineFlags_ & FT_OUTLINE_IGNORE_DROPOUTS)
+        return false;
+    if (std::size_t(unhinted.n_points) != hintedPoints_.size())
+        return false;
+    for (int i = 0; i < unhinted.n_points; ++i)
+        if (std::abs(unhinted.points[i].x - hintedPoints_[std::size_t(i)].x) >= kMovedWithoutLoss ||
+            std::abs(unhinted.points[i].y - hintedPoints_[std::size_t(i)].y) >= kMovedWithoutLoss)
+            return false;
+    return true;
+}
+
+bool Face::LostStroke(unsigned gi, int flags, const GlyphImage& hinted, bool screen) const {
     if (FT_Load_Glyph(face_, gi, flags | FT_LOAD_NO_HINTING) != 0)
         return false;
     FT_GlyphSlot slot = face_->glyph;
@@ -820,6 +846,8 @@ bool Face::LostStroke(unsigned gi, int flags, const GlyphImage& hinted) const {
         return false;
     if (italicSynth_)
         FT_GlyphSlot_Oblique(slot);
+    if (screen && KeptByHinting(slot->outline))
+        return false;
     // A glyph whose hinted ink is near its outline's area lost nothing worth
     // a closer look; the others are rendered unhinted and compared.
     const long ink = std::count(hinted.Ink.begin(), hinted.Ink.end(), std::uint8_t(1));
@@ -832,73 +860,81 @@ bool Face::LostStroke(unsigned gi, int flags, const GlyphImage& hinted) const {
     plain.Top = std::clamp(slot->bitmap_top, -kMaxImageSide, kMaxImageSide);
     if (!BitmapToInk(slot->library, slot->bitmap, plain))
         return false;
-    // The hinted ink grown by one pixel every way, over the unhinted image's
-    // box (the same pen position for both).
+    return StrokeMissing(hinted, plain);
+}
+
+bool Face::StrokeMissing(const GlyphImage& hinted, const GlyphImage& plain) const {
+    // The hinted ink over the unhinted image's box (the same pen position for
+    // both), with a border of one pixel: hinted ink just outside the box is
+    // still next to the unhinted ink at its edge.
     const int w = plain.Width, h = plain.Rows;
-    std::vector<std::uint8_t>& near = nearMask_;
-    near.assign(std::size_t(w) * h, 0);
-    // Bit 1: hinted ink in the same column within a row; bit 2: in the same
-    // row within a column.
-    std::vector<std::uint8_t>& inLine = inLineMask_;
-    inLine.assign(std::size_t(w) * h, 0);
-    for (int r = 0; r < hinted.Rows; ++r)
+    const int pw = w + 2;
+    std::vector<std::uint8_t>& at = hintedInBox_;
+    at.assign(std::size_t(pw) * std::size_t(h + 2), 0);
+    for (int r = 0; r < hinted.Rows; ++r) {
+        const int y = r + plain.Top - hinted.Top + 1;
+        if (y < 0 || y >= h + 2)
+            continue;
         for (int c = 0; c < hinted.Width; ++c) {
-            if (!hinted.Ink[std::size_t(r) * hinted.Width + c])
-                continue;
-            // Hinted pixel (c, r) in the unhinted image's columns and rows.
-            const int pc = c + hinted.Left - plain.Left, pr = r + plain.Top - hinted.Top;
-            for (int y = std::max(0, pr - 1); y <= std::min(h - 1, pr + 1); ++y)
-                for (int x = std::max(0, pc - 1); x <= std::min(w - 1, pc + 1); ++x) {
-                    near[std::size_t(y) * w + x] = 1;
-                    if (x == pc)
-                        inLine[std::size_t(y) * w + x] |= 1;
-                    if (y == pr)
-                        inLine[std::size_t(y) * w + x] |= 2;
-                }
+            const int x = c + hinted.Left - plain.Left + 1;
+            if (x >= 0 && x < pw && hinted.Ink[std::size_t(r) * hinted.Width + c])
+                at[std::size_t(y) * pw + x] = 1;
         }
+    }
+    auto H = [&](int x, int y) { return at[std::size_t(y + 1) * pw + std::size_t(x + 1)]; };
+
     // A stroke is lost where kLostRun pixels in a line, across or down, are
     // ink unhinted and have no hinted ink at or next to them.
     constexpr int kLostRun = 3;
-    std::vector<int>& down = downRuns_;
-    down.assign(std::size_t(w), 0);
-    for (int y = 0; y < h; ++y) {
-        int across = 0;
-        for (int x = 0; x < w; ++x) {
-            const std::size_t at = std::size_t(y) * w + x;
-            const bool lost = plain.Ink[at] && !near[at];
-            across = lost ? across + 1 : 0;
-            int& d = down[std::size_t(x)];
-            d = lost ? d + 1 : 0;
-            if (across >= kLostRun || d >= kLostRun)
-                return true;
-        }
-    }
     // A stroke that crosses others (the bar through 卌's four stems) has
     // hinted ink next to it wherever it crosses: it is lost where a stroke of
     // kCrossingRun pixels, across or down, has kLostRun pixels with no hinted
     // ink in line with it (above or below a pixel across, beside it down).
     constexpr int kCrossingRun = 5;
-    auto crossingLost = [&](int lines, int along, auto at, std::uint8_t bit) {
-        for (int l = 0; l < lines; ++l) {
-            int run = 0, missing = 0;
-            for (int k = 0; k <= along; ++k) {
-                const std::size_t i = k < along ? at(l, k) : 0;
-                if (k < along && plain.Ink[i]) {
-                    ++run;
-                    missing += !(inLine[i] & bit);
-                    continue;
-                }
-                if (run >= kCrossingRun && missing >= kLostRun)
-                    return true;
-                run = missing = 0;
-            }
-        }
-        return false;
+    auto crossingLost = [](int run, int missing) {
+        return run >= kCrossingRun && missing >= kLostRun;
     };
-    return crossingLost(
-               h, w, [&](int y, int x) { return std::size_t(y) * w + x; }, 1) ||
-           crossingLost(
-               w, h, [&](int x, int y) { return std::size_t(y) * w + x; }, 2);
+    // Per column: unhinted pixels lost in a row down it, and the stroke down
+    // it with its pixels that have no hinted ink beside them.
+    std::vector<int>& runs = columnRuns_;
+    runs.assign(std::size_t(3) * std::size_t(w), 0);
+    int* lostDown = runs.data();
+    int* strokeDown = lostDown + w;
+    int* missingDown = strokeDown + w;
+    std::vector<std::uint8_t>& col = columnInk_;
+    col.assign(std::size_t(pw), 0);
+    for (int y = 0; y < h; ++y) {
+        // Hinted ink in each column within a row of y (columns -1 to w).
+        for (int x = -1; x <= w; ++x)
+            col[std::size_t(x + 1)] = H(x, y - 1) | H(x, y) | H(x, y + 1);
+        const std::uint8_t* ink = plain.Ink.data() + std::size_t(y) * w;
+        int lostAcross = 0, strokeAcross = 0, missingAcross = 0;
+        for (int x = 0; x < w; ++x) {
+            const bool inLineAbove = col[std::size_t(x + 1)];
+            const bool inLineBeside = H(x - 1, y) | H(x, y) | H(x + 1, y);
+            const bool near = col[std::size_t(x)] | inLineAbove | col[std::size_t(x + 2)];
+            if (!ink[x]) {
+                if (crossingLost(strokeAcross, missingAcross) ||
+                    crossingLost(strokeDown[x], missingDown[x]))
+                    return true;
+                lostAcross = strokeAcross = missingAcross = 0;
+                lostDown[x] = strokeDown[x] = missingDown[x] = 0;
+                continue;
+            }
+            lostAcross = near ? 0 : lostAcross + 1;
+            lostDown[x] = near ? 0 : lostDown[x] + 1;
+            if (lostAcross >= kLostRun || lostDown[x] >= kLostRun)
+                return true;
+            ++strokeAcross, missingAcross += !inLineAbove;
+            ++strokeDown[x], missingDown[x] += !inLineBeside;
+        }
+        if (crossingLost(strokeAcross, missingAcross))
+            return true;
+    }
+    for (int x = 0; x < w; ++x)
+        if (crossingLost(strokeDown[x], missingDown[x]))
+            return true;
+    return false;
 }
 
 } // namespace platform

@@ -125,9 +125,16 @@ private:
     void MapLegacyCodes();
     // Loads glyph gi with flags and renders it in mono into img (no bold).
     bool LoadAndRender(unsigned gi, FT_Int32 flags, GlyphImage& img) const;
-    // Whether the hinted image of glyph gi (loaded with flags) lost a stroke
-    // that the same outline rendered without hinting has.
-    bool LostStroke(unsigned gi, int flags, const GlyphImage& hinted) const;
+    // Whether the hinted image of glyph gi (loaded with flags, the last glyph
+    // loaded) lost a stroke that the same outline rendered without hinting
+    // has. With screen, a glyph whose hinting moved its points too little to
+    // lose a stroke (KeptByHinting) is not rendered again.
+    bool LostStroke(unsigned gi, int flags, const GlyphImage& hinted, bool screen) const;
+    // Whether the hinted outline last loaded keeps dropout control on and
+    // lies within kMovedWithoutLoss of unhinted, point by point.
+    bool KeptByHinting(const FT_Outline& unhinted) const;
+    // Whether plain, the unhinted image, has a stroke the hinted one lacks.
+    bool StrokeMissing(const GlyphImage& hinted, const GlyphImage& plain) const;
     void ChooseSize(const TFont& request);
     void Metrics();
     // Ascent and descent at em, the face set to that size: the line's, or
@@ -169,9 +176,11 @@ private:
     mutable std::vector<std::uint8_t> scratch_; // reused by every bold glyph
     mutable GlyphImage unhinted_;               // reused by every stroke check
     mutable GlyphImage mended_;                 // a glyph drawn again with other hinting
-    mutable std::vector<std::uint8_t> nearMask_;
-    mutable std::vector<std::uint8_t> inLineMask_;
-    mutable std::vector<int> downRuns_;
+    mutable std::vector<FT_Vector> hintedPoints_; // the last outline loaded, as hinted
+    mutable int hintedOutlineFlags_ = 0;
+    mutable std::vector<std::uint8_t> hintedInBox_;
+    mutable std::vector<std::uint8_t> columnInk_;
+    mutable std::vector<int> columnRuns_;
     bool truetype_ = false; // glyphs fitted by the TrueType engine
 };
 

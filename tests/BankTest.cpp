@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace testing_helpers;
@@ -82,6 +83,13 @@ TEST(Bank, OneGlyphTravelsFromCellToItsRecord) {
     EncodeGlyph(&cell, &format, alone);
     EXPECT_EQ(std::memcmp(alone, rec, 32), 0);
     EXPECT_EQ(b.counts.FromFont, 8192);
+    // Its ink, counted from the bits: every # of the picture; and the ends.
+    const std::string art = RecordArt(rec);
+    EXPECT_EQ(RecordInk(rec), std::count(art.begin(), art.end(), '#'));
+    std::uint8_t full[32], none[32] = {};
+    std::memset(full, 0xFF, sizeof full);
+    EXPECT_EQ(RecordInk(full), 256);
+    EXPECT_EQ(RecordInk(none), 0);
 }
 
 TEST(Bank, EndsOfTheRange) {

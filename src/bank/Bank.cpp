@@ -328,6 +328,21 @@ void DecodeGlyph(const std::uint8_t* record, TBitmap* cell, CFormat* format) {
             cell->ScanLine(y)[x] = cell->ScanLine(y)[x] ? 255 : 0;
 }
 
+int RecordInk(const std::uint8_t* record) {
+    // Bits counted a word at a time in the word itself: no call, whatever
+    // instructions the processor has.
+    int ink = 0;
+    for (std::size_t k = 0; k < kGlyphBytes; k += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, record + k, sizeof w);
+        w -= (w >> 1) & 0x5555555555555555u;
+        w = (w & 0x3333333333333333u) + ((w >> 2) & 0x3333333333333333u);
+        w = (w + (w >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+        ink += int((w * 0x0101010101010101u) >> 56);
+    }
+    return ink;
+}
+
 std::string CellArt(const TBitmap& bmp, int x, int y) {
     std::string s;
     s.reserve(kCellSize * (kCellSize + 1));

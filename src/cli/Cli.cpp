@@ -11,7 +11,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -479,8 +478,7 @@ int Make(const FontOptions& o, const std::string& dir, int jobs, const std::stri
             for (std::size_t i = 0; i < kGlyphsPerBank; ++i) {
                 const std::size_t at = row * kGlyphsPerBank + i;
                 run->written[at] = true;
-                for (std::size_t k = 0; k < kGlyphBytes; ++k)
-                    run->ink[at] += std::uint16_t(std::popcount(buffer[i * kGlyphBytes + k]));
+                run->ink[at] = std::uint16_t(RecordInk(&buffer[i * kGlyphBytes]));
             }
             const GlyphCounts& c = r.Outcome.Counts;
             std::string faces;

@@ -186,6 +186,9 @@ void EncodeGlyph(TBitmap* cell, CFormat* format, std::uint8_t* record);
 // Decodes a 32-byte glyph record onto cell (16x16), ink 255 on paper 0.
 void DecodeGlyph(const std::uint8_t* record, TBitmap* cell, CFormat* format);
 
+// The pixels of ink in a glyph record (its set bits).
+int RecordInk(const std::uint8_t* record);
+
 // A 16x16 area of a bitmap as text: '#' for ink (odd values), '.' for paper;
 // one line a row, each ended by '\n'.
 std::string CellArt(const TBitmap& bmp, int x = 0, int y = 0);

@@ -194,9 +194,19 @@ int TCanvas::Blit(const platform::GlyphImage& g, int x, int baseline, const TRec
     const int rows = g.Width > 0 && g.Ink.size() >= std::size_t(g.Width) * std::size_t(g.Rows)
                          ? g.Rows
                          : 0;
+    // An image wholly inside the clip (the usual glyph) is copied without
+    // looking for ink outside it.
+    const bool inside = from == 0 && to == g.Width && top >= clip.Top && top + rows <= clip.Bottom;
     for (int row = 0; row < rows; ++row) {
         const int py = top + row;
         const std::uint8_t* src = g.Ink.data() + static_cast<std::size_t>(row) * g.Width;
+        if (inside) {
+            std::uint8_t* dst = target_->ScanLine(py) + left;
+            for (int col = 0; col < g.Width; ++col)
+                if (src[col])
+                    dst[col] = ink;
+            continue;
+        }
         if (py < clip.Top || py >= clip.Bottom) {
             if (anyInk(src, src + g.Width))
                 last_.ClipEdges |= py < clip.Top ? kClipTop : kClipBottom;

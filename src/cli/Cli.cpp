@@ -4,6 +4,7 @@
 
 #include "bank/Bank.h"
 #include "bank/Preview.h"
+#include "bank/Report.h"
 #include "platform/FileIO.h"
 #include "platform/Fonts.h"
 #include "platform/Png.h"
@@ -281,35 +282,6 @@ std::optional<TFont> OpenAndMeasure(const FontOptions& o, TBitmap* preview, Meas
     return font;
 }
 
-constexpr std::size_t kCodeUnits = kGlyphsPerBank * kBankTable.size(); // U+0000..U+9FFF
-
-// The UTF-8 text of a code unit that stands for a character by itself.
-std::string CharacterText(char32_t cp) {
-    if (!IsAssignedCharacter(cp) || (cp >= 0xD800 && cp <= 0xDFFF))
-        return "";
-    const std::string s = EncodeUtf8(cp);
-    // Tabs and line breaks would break the row.
-    return s == "\t" || s == "\n" || s == "\r" ? "" : s;
-}
-
-std::string EdgesText(std::uint8_t edges) {
-    std::string s;
-    for (auto [bit, name] : {std::pair{kClipLeft, "left"}, std::pair{kClipTop, "top"},
-                             std::pair{kClipRight, "right"}, std::pair{kClipBottom, "bottom"}})
-        if (edges & bit)
-            s += (s.empty() ? "" : ",") + std::string(name);
-    return s;
-}
-
-// What a run drew, glyph by glyph, and the names that say where from.
-struct RunRecord {
-    std::vector<GlyphNote> notes = std::vector<GlyphNote>(kCodeUnits);
-    std::vector<std::uint16_t> ink = std::vector<std::uint16_t>(kCodeUnits, 0);
-    std::vector<bool> written = std::vector<bool>(kCodeUnits, false);
-    // Why each bank of the table was not written; empty for a bank written.
-    std::vector<std::string> failed = std::vector<std::string>(kBankTable.size());
-};
-
 // "JIS X 0208: 6879 characters: 6355 from font, 524 from fallback, 0 blank".
 void PrintCoverage(const RunRecord& run) {
     for (const char* set :
@@ -336,82 +308,6 @@ void PrintCoverage(const RunRecord& run) {
             std::printf(", %d not in the banks written", outside);
         std::printf("\n");
     }
-}
-
-// The names of the faces a run drew from, as a report or a summary shows
-// them: "Family (file)", control codes escaped.
-class RunFaceNames {
-public:
-    RunFaceNames(const TFont& font, const TFontFacts& facts, bool fallback) {
-        names_.SetSize(kCellSize, kCellSize);
-        names_.Canvas()->SetFallback(fallback);
-        names_.Canvas()->Font.Assign(font);
-        font_ = Printable(facts.Family + " (" + fs::path(facts.File).filename().string() + ")");
-    }
-    const std::string& Font() const { return font_; }
-    const std::string& Fallback(int k) {
-        const std::size_t i = std::size_t(k);
-        if (fallback_.size() <= i)
-            fallback_.resize(i + 1);
-        if (fallback_[i].empty())
-            fallback_[i] = Printable(names_.Canvas()->FallbackFaceName(k));
-        return fallback_[i];
-    }
-
-private:
-    TBitmap names_; // its canvas holds the run's font whichever thread drew what
-    std::string font_;
-    std::vector<std::string> fallback_;
-};
-
-// The per-glyph report: a row a code unit, then the Unicode blocks. The rows
-// of a bank that was not written say so: its file on disk is the old one.
-std::string ReportText(const RunRecord& run, RunFaceNames& names) {
-    auto hinting = [](THinting h) {
-        return h == THinting::Auto ? "auto" : h == THinting::None ? "none" : "native";
-    };
-    std::string text = "code unit\tcharacter\tsource\thinting\tclipped\tink\tlost stroke\n";
-    char cu[16];
-    for (std::size_t i = 0; i < kCodeUnits; ++i) {
-        std::snprintf(cu, sizeof cu, "U+%04zX", i);
-        const std::string character = CharacterText(char32_t(i));
-        if (!run.written[i]) {
-            text += std::string(cu) + "\t" + character +
-                    "\tnot written: " + Printable(run.failed[i / kGlyphsPerBank]) + "\t\t\t\t\n";
-            continue;
-        }
-        const GlyphNote& n = run.notes[i];
-        std::string source;
-        if (n.Source == TGlyphSource::Font)
-            source = "font: " + names.Font();
-        else if (n.Source == TGlyphSource::Fallback && n.FallbackFace >= 0)
-            source = "fallback: " + names.Fallback(n.FallbackFace);
-        if (n.NotRendered)
-            source += "; not rendered";
-        text += std::string(cu) + "\t" + character + "\t" + source + "\t" +
-                (n.Source == TGlyphSource::None ? ""
-                 : n.Bitmap                     ? "bitmap"
-                                                : hinting(n.DrawnWith)) +
-                "\t" + EdgesText(n.ClipEdges) + "\t" + std::to_string(run.ink[i]) + "\t" +
-                (n.LostStroke ? "yes"
-                 : n.Repaired ? "repaired"
-                              : "") +
-                "\n";
-    }
-    text += "\nblock\tfirst\tlast\tfrom font\tfrom fallback\tblank\n";
-    for (const UnicodeBlock& b : BlocksBelow(char32_t(kCodeUnits))) {
-        int counts[3] = {0, 0, 0};
-        for (char32_t cp = b.First; cp <= b.Last; ++cp)
-            if (run.written[cp])
-                ++counts[run.notes[cp].Source == TGlyphSource::Font       ? 0
-                         : run.notes[cp].Source == TGlyphSource::Fallback ? 1
-                                                                          : 2];
-        char range[40];
-        std::snprintf(range, sizeof range, "U+%04X\tU+%04X", unsigned(b.First), unsigned(b.Last));
-        text += b.Name + "\t" + range + "\t" + std::to_string(counts[0]) + "\t" +
-                std::to_string(counts[1]) + "\t" + std::to_string(counts[2]) + "\n";
-    }
-    return text;
 }
 
 // An output that would land on one of the given banks: an error naming it.

@@ -1,0 +1,49 @@
+// What a run drew, glyph by glyph, and the report that tells it: a row a
+// code unit (source face, hinting, clipped edges, ink, lost stroke), then
+// the Unicode blocks.
+#pragma once
+
+#include "bank/Bank.h"
+#include "platform/Fonts.h"
+#include "platform/Graphics.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Every code unit the banks hold: U+0000..U+9FFF.
+constexpr std::size_t kCodeUnits = kGlyphsPerBank * kBankTable.size();
+
+// The UTF-8 text of a code unit that stands for a character by itself, or
+// empty (unassigned, a surrogate, a tab or a line break).
+std::string CharacterText(char32_t cp);
+
+// "left,top,right,bottom" for the clipped edges of a glyph, or empty.
+std::string EdgesText(std::uint8_t edges);
+
+// What a run drew, glyph by glyph.
+struct RunRecord {
+    std::vector<GlyphNote> notes = std::vector<GlyphNote>(kCodeUnits);
+    std::vector<std::uint16_t> ink = std::vector<std::uint16_t>(kCodeUnits, 0);
+    std::vector<bool> written = std::vector<bool>(kCodeUnits, false);
+    // Why each bank of the table was not written; empty for a bank written.
+    std::vector<std::string> failed = std::vector<std::string>(kBankTable.size());
+};
+
+// The names of the faces a run drew from, as a report or a summary shows
+// them: "Family (file)", control codes escaped.
+class RunFaceNames {
+public:
+    RunFaceNames(const TFont& font, const TFontFacts& facts, bool fallback);
+    const std::string& Font() const { return font_; }
+    const std::string& Fallback(int k);
+
+private:
+    TBitmap names_; // its canvas holds the run's font whichever thread drew what
+    std::string font_;
+    std::vector<std::string> fallback_;
+};
+
+// The per-glyph report: a row a code unit, then the Unicode blocks. The rows
+// of a bank that was not written say so: its file on disk is the old one.
+std::string ReportText(const RunRecord& run, RunFaceNames& names);

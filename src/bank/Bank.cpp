@@ -36,6 +36,25 @@ platform::FileResult ReadBank(const std::string& path, std::vector<std::uint8_t>
     return r;
 }
 
+platform::FileResult ReadBankFolder(const std::string& dir, BankSet& banks,
+                                    std::string* failedPath) {
+    banks.assign(kBankTable.size(), {});
+    for (std::size_t row = 0; row < kBankTable.size(); ++row) {
+        const std::string path = BankPath(dir, row);
+        if (platform::FileResult r = ReadBank(path, banks[row]); !r) {
+            banks.clear();
+            if (failedPath)
+                *failedPath = path;
+            return r;
+        }
+    }
+    return {};
+}
+
+const std::uint8_t* RecordOf(const BankSet& banks, std::size_t cu) {
+    return &banks[cu / kGlyphsPerBank][(cu % kGlyphsPerBank) * kGlyphBytes];
+}
+
 void DrawCharCell(TCanvas* canvas, int x, int y, std::uint16_t codeUnit) {
     const char16_t text[2] = {codeUnit, 0};
     TRect rect{x, y, x + kCellSize, y + kCellSize};

@@ -61,7 +61,7 @@ void ScaleUp(const TBitmap& bmp, int scale, TBitmap& big) {
             big.ScanLine(y)[x] = bmp.ScanLine(y / scale)[x / scale];
 }
 
-std::string BanksAsBdf(const std::vector<std::vector<std::uint8_t>>& banks, int* count) {
+std::string BanksAsBdf(const BankSet& banks, int* count) {
     CFormat_1bpp format;
     TBitmap cell;
     cell.SetSize(kCellSize, kCellSize);
@@ -69,8 +69,7 @@ std::string BanksAsBdf(const std::vector<std::vector<std::uint8_t>>& banks, int*
     int n = 0;
     char line[64];
     for (std::size_t cu = 1; cu < kCodeUnits; ++cu) {
-        const std::uint8_t* record =
-            &banks[cu / kGlyphsPerBank][(cu % kGlyphsPerBank) * kGlyphBytes];
+        const std::uint8_t* record = RecordOf(banks, cu);
         const bool ink = std::any_of(record, record + kGlyphBytes, [](auto v) { return v != 0; });
         if (!ink && !IsAssignedCharacter(char32_t(cu)))
             continue;

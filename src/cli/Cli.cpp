@@ -485,13 +485,11 @@ std::optional<std::uint16_t> ParseCodeUnit(std::string s) {
 int Export(const std::string& dir, const std::string& out) {
     if (OutputOverBank("-o", out, BankPaths(dir)))
         return kExitBadInput;
-    std::vector<std::vector<std::uint8_t>> banks(kBankTable.size());
-    for (std::size_t row = 0; row < kBankTable.size(); ++row) {
-        const std::string path = BankPath(dir, row);
-        if (auto r = ReadBank(path, banks[row]); !r) {
-            std::fprintf(stderr, "error: %s: %s\n", Printable(path).c_str(), r.Reason.c_str());
-            return kExitBadInput;
-        }
+    BankSet banks;
+    std::string failed;
+    if (auto r = ReadBankFolder(dir, banks, &failed); !r) {
+        std::fprintf(stderr, "error: %s: %s\n", Printable(failed).c_str(), r.Reason.c_str());
+        return kExitBadInput;
     }
     int count = 0;
     const std::string text = BanksAsBdf(banks, &count);

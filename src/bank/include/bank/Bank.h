@@ -61,6 +61,17 @@ std::string BankPath(const std::string& dir, std::size_t row);
 // byte of it is read ("not a font bank (N bytes; a bank has 262144)").
 platform::FileResult ReadBank(const std::string& path, std::vector<std::uint8_t>& out);
 
+// The five banks of a folder, in table order.
+using BankSet = std::vector<std::vector<std::uint8_t>>;
+
+// Reads the five banks of dir with ReadBank; on failure, failedPath (when
+// given) names the bank that could not be read, and banks is empty.
+platform::FileResult ReadBankFolder(const std::string& dir, BankSet& banks,
+                                    std::string* failedPath = nullptr);
+
+// The 32-byte record of code unit cu (U+0000..U+9FFF) in a set of five banks.
+const std::uint8_t* RecordOf(const BankSet& banks, std::size_t cu);
+
 // ---------------------------------------------------------------- Drawing
 
 // Draws codeUnit with the canvas's font, centred in the 16x16 cell whose

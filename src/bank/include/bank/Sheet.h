@@ -27,4 +27,4 @@ void ScaleUp(const TBitmap& bmp, int scale, TBitmap& big);
 // inkless record of an assigned character, so that the font drawn again
 // gives back the same banks without any fallback face standing in. count,
 // when given, gets the number of glyphs.
-std::string BanksAsBdf(const std::vector<std::vector<std::uint8_t>>& banks, int* count = nullptr);
+std::string BanksAsBdf(const BankSet& banks, int* count = nullptr);

@@ -218,6 +218,21 @@ TEST(Hinting, OrdinaryFontsAreRarelyFlagged) {
     EXPECT_EQ(none, 5u) << r.out;
 }
 
+TEST(Hinting, LossesAreFoundWhereHintingKeepsDropoutControlToo) {
+    // DejaVu Sans keeps dropout control on and moves its points by less than
+    // a pixel, so most of its glyphs are passed without a second rendering;
+    // the three whose strokes its hinting loses at 12 pixels are still found.
+    TempDir out;
+    const auto r = Cli({"make", "--font", "DejaVu Sans", "--height", "12", "--no-fallback",
+                        "--keep-hinting", "-o", out.path(), "--report", out / "report.tsv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> flagged;
+    for (const auto& fields : ReportRows(out / "report.tsv"))
+        if (fields[6] == "yes")
+            flagged.push_back(fields[0]);
+    EXPECT_EQ(flagged, (std::vector<std::string>{"U+03E2", "U+0460", "U+047E"}));
+}
+
 TEST(Report, ARowAGlyphTheBlocksAndTheJapaneseSets) {
     // A font of two glyphs and a fallback of one: the report says where each
     // came from, which edges cut it and how much ink it has.

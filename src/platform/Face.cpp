@@ -32,14 +32,6 @@ constexpr int kMaxImageSide = 512;
 // taken to have kept its strokes without rendering it unhinted.
 constexpr double kInkKeptWithoutLook = 1.1;
 
-// Hinting that moves no point of a glyph this far (26.6 units, 0.4 pixel)
-// from where the unhinted outline has it, and keeps dropout control on,
-// leaves every stroke with ink at or next to where it was: the glyph is not
-// rendered a second time. Strokes lost in fonts that keep dropout control on
-// were all found to have points moved at least 0.48 pixel (DejaVu, IPA and
-// Noto faces at 10 to 16 pixels, upright, italic and bold).
-constexpr FT_Pos kMovedWithoutLoss = 26;
-
 // FreeType's own texts for its errors, from its error list (the library's
 // FT_Error_String is empty unless FreeType was built with them).
 struct FtErrorName {
@@ -824,17 +816,121 @@ double OutlineArea(FT_Outline& outline) {
 
 } // namespace
 
-bool Face::KeptByHinting(const FT_Outline& unhinted) const {
+bool Face::KeptByHinting(const FT_Outline& unhinted, const GlyphImage& hinted) const {
     // The hinted outline ignores dropouts: a stroke thinner than a pixel
     // can vanish wherever it lies, however little the points moved.
     if (hintedOutlineFlags_ & FT_OUTLINE_IGNORE_DROPOUTS)
         return false;
-    if (std::size_t(unhinted.n_points) != hintedPoints_.size())
+    const std::vector<FT_Vector>& moved = hintedPoints_;
+    if (std::size_t(unhinted.n_points) != moved.size() || unhinted.n_points == 0)
         return false;
+    // A pixel is ink when its centre is inside the outline. Moving the
+    // points from where the unhinted outline has them to where hinting put
+    // them, each piece of the outline stays inside the convex hull of its
+    // control points at both places; a centre outside every such hull is
+    // inside both outlines or neither, and so inked by both renderings or by
+    // neither. Only centres inside a hull can be ink unhinted and paper
+    // hinted.
+    //
+    // Every rule of the stroke check needs three such pixels in one row
+    // without hinted ink in their columns within a row of them, or three in
+    // one column without hinted ink in their rows within a column of them;
+    // a glyph without them cannot have lost a stroke. (Unhinted ink that
+    // only dropout control adds is not looked for: with dropout control on
+    // in the hinted glyph, no loss was missed in 638,180 checks of DejaVu,
+    // IPA and Noto faces at 10 to 16 px, upright, bold and italic.)
+    auto ink = [&](long x, long y) {
+        const long c = x - hinted.Left, r = hinted.Top - 1 - y;
+        return c >= 0 && c < hinted.Width && r >= 0 && r < hinted.Rows &&
+               hinted.Ink[std::size_t(r) * std::size_t(hinted.Width) + std::size_t(c)];
+    };
+    // Pixels looked at, by their place in the box of all the points.
+    long x0 = LONG_MAX, x1 = LONG_MIN, y0 = LONG_MAX, y1 = LONG_MIN;
     for (int i = 0; i < unhinted.n_points; ++i)
-        if (std::abs(unhinted.points[i].x - hintedPoints_[std::size_t(i)].x) >= kMovedWithoutLoss ||
-            std::abs(unhinted.points[i].y - hintedPoints_[std::size_t(i)].y) >= kMovedWithoutLoss)
-            return false;
+        for (const FT_Vector& p : {unhinted.points[i], moved[std::size_t(i)]}) {
+            x0 = std::min(x0, long(p.x)), x1 = std::max(x1, long(p.x));
+            y0 = std::min(y0, long(p.y)), y1 = std::max(y1, long(p.y));
+        }
+    // Points this far out (a hostile font's) are not worth the arithmetic.
+    constexpr long kFar = long(kMaxImageSide) * 64 * 64;
+    if (x0 < -kFar || y0 < -kFar || x1 > kFar || y1 > kFar)
+        return false;
+    // The centre of pixel (x, y) is at (64x + 32, 64y + 32), 26.6 units:
+    // the first and last pixels whose centres are at or past v.
+    auto first = [](long v) { return (v - 32 + 63 + 2 * kFar) / 64 - 2 * kFar / 64; };
+    auto last = [](long v) { return (v - 32 + 2 * kFar) / 64 - 2 * kFar / 64; };
+    const long px0 = first(x0), py0 = first(y0);
+    const long cols = last(x1) - px0 + 1, rows = last(y1) - py0 + 1;
+    if (cols <= 0 || rows <= 0)
+        return true; // no centre inside any box
+    if (cols > 4 * kMaxImageSide || rows > 4 * kMaxImageSide)
+        return false;
+    std::vector<std::uint8_t>& seen = changedSeen_;
+    seen.assign(std::size_t(cols * rows), 0);
+    std::vector<int>& counts = changedCounts_; // per row, then per column
+    counts.assign(std::size_t(rows + cols), 0);
+    // Whether centre (cx, cy) is in the convex hull of the n points: in a
+    // triangle of three of them.
+    auto inHull = [](const FT_Vector* const* at, int n, long cx, long cy) {
+        auto side = [&](const FT_Vector* a, const FT_Vector* b) {
+            const long long v = (long long)(b->x - a->x) * (cy - a->y) -
+                                (long long)(b->y - a->y) * (cx - a->x);
+            return (v > 0) - (v < 0);
+        };
+        for (int i = 0; i < n; ++i)
+            for (int j = i + 1; j < n; ++j)
+                for (int k = j + 1; k < n; ++k) {
+                    const int s1 = side(at[i], at[j]), s2 = side(at[j], at[k]),
+                              s3 = side(at[k], at[i]);
+                    if ((s1 >= 0 && s2 >= 0 && s3 >= 0) || (s1 <= 0 && s2 <= 0 && s3 <= 0))
+                        return true;
+                }
+        return false;
+    };
+    auto look = [&](const FT_Vector* const* at, int n) {
+        long bx0 = LONG_MAX, bx1 = LONG_MIN, by0 = LONG_MAX, by1 = LONG_MIN;
+        for (int k = 0; k < n; ++k) {
+            bx0 = std::min(bx0, long(at[k]->x)), bx1 = std::max(bx1, long(at[k]->x));
+            by0 = std::min(by0, long(at[k]->y)), by1 = std::max(by1, long(at[k]->y));
+        }
+        for (long y = first(by0); y <= last(by1); ++y)
+            for (long x = first(bx0); x <= last(bx1); ++x) {
+                std::uint8_t& s = seen[std::size_t((y - py0) * cols + (x - px0))];
+                if (s || ink(x, y) || !inHull(at, n, 64 * x + 32, 64 * y + 32))
+                    continue;
+                s = 1;
+                if (!ink(x, y - 1) && !ink(x, y + 1) && ++counts[std::size_t(y - py0)] >= 3)
+                    return true;
+                if (!ink(x - 1, y) && !ink(x + 1, y) &&
+                    ++counts[std::size_t(rows + (x - px0))] >= 3)
+                    return true;
+            }
+        return false;
+    };
+    int start = 0;
+    for (int k = 0; k < unhinted.n_contours; ++k) {
+        const int end = std::min<int>(unhinted.contours[k], unhinted.n_points - 1);
+        const int n = end - start + 1;
+        for (int i = 0; n > 0 && i < n; ++i) {
+            const int prev = start + (i + n - 1) % n, at = start + i, next = start + (i + 1) % n;
+            const bool on = FT_CURVE_TAG(unhinted.tags[at]) == FT_CURVE_TAG_ON;
+            // A curve's control point: the curves through it lie in the box
+            // of it and its neighbours. A line: the box of its two ends.
+            if (!on) {
+                const FT_Vector* box[] = {&unhinted.points[prev], &unhinted.points[at],
+                                          &unhinted.points[next], &moved[std::size_t(prev)],
+                                          &moved[std::size_t(at)], &moved[std::size_t(next)]};
+                if (look(box, 6))
+                    return false;
+            } else if (FT_CURVE_TAG(unhinted.tags[next]) == FT_CURVE_TAG_ON) {
+                const FT_Vector* box[] = {&unhinted.points[at], &unhinted.points[next],
+                                          &moved[std::size_t(at)], &moved[std::size_t(next)]};
+                if (look(box, 4))
+                    return false;
+            }
+        }
+        start = end + 1;
+    }
     return true;
 }
 
@@ -846,7 +942,7 @@ bool Face::LostStroke(unsigned gi, int flags, const GlyphImage& hinted, bool scr
         return false;
     if (italicSynth_)
         FT_GlyphSlot_Oblique(slot);
-    if (screen && KeptByHinting(slot->outline))
+    if (screen && KeptByHinting(slot->outline, hinted))
         return false;
     // A glyph whose hinted ink is near its outline's area lost nothing worth
     // a closer look; the others are rendered unhinted and compared.

@@ -130,9 +130,11 @@ private:
     // has. With screen, a glyph whose hinting moved its points too little to
     // lose a stroke (KeptByHinting) is not rendered again.
     bool LostStroke(unsigned gi, int flags, const GlyphImage& hinted, bool screen) const;
-    // Whether the hinted outline last loaded keeps dropout control on and
-    // lies within kMovedWithoutLoss of unhinted, point by point.
-    bool KeptByHinting(const FT_Outline& unhinted) const;
+    // Whether hinting kept every stroke of unhinted, as far as the outlines
+    // alone tell: the hinted outline last loaded keeps dropout control on,
+    // and no pixel whose ink the move of the points can change is where a
+    // lost stroke would need it.
+    bool KeptByHinting(const FT_Outline& unhinted, const GlyphImage& hinted) const;
     // Whether plain, the unhinted image, has a stroke the hinted one lacks.
     bool StrokeMissing(const GlyphImage& hinted, const GlyphImage& plain) const;
     void ChooseSize(const TFont& request);
@@ -181,6 +183,8 @@ private:
     mutable std::vector<std::uint8_t> hintedInBox_;
     mutable std::vector<std::uint8_t> columnInk_;
     mutable std::vector<int> columnRuns_;
+    mutable std::vector<std::uint8_t> changedSeen_;
+    mutable std::vector<int> changedCounts_;
     bool truetype_ = false; // glyphs fitted by the TrueType engine
 };
 

@@ -839,11 +839,6 @@ bool Face::KeptByHinting(const FT_Outline& unhinted, const GlyphImage& hinted) c
     // only dropout control adds is not looked for: with dropout control on
     // in the hinted glyph, no loss was missed in 638,180 checks of DejaVu,
     // IPA and Noto faces at 10 to 16 px, upright, bold and italic.)
-    auto ink = [&](long x, long y) {
-        const long c = x - hinted.Left, r = hinted.Top - 1 - y;
-        return c >= 0 && c < hinted.Width && r >= 0 && r < hinted.Rows &&
-               hinted.Ink[std::size_t(r) * std::size_t(hinted.Width) + std::size_t(c)];
-    };
     // Pixels looked at, by their place in the box of all the points.
     long x0 = LONG_MAX, x1 = LONG_MIN, y0 = LONG_MAX, y1 = LONG_MIN;
     for (int i = 0; i < unhinted.n_points; ++i)
@@ -865,44 +860,94 @@ bool Face::KeptByHinting(const FT_Outline& unhinted, const GlyphImage& hinted) c
         return true; // no centre inside any box
     if (cols > 4 * kMaxImageSide || rows > 4 * kMaxImageSide)
         return false;
+    // The hinted ink over those pixels, with a border of one.
+    const long pitch = cols + 2;
+    std::vector<std::uint8_t>& hin = changedInk_;
+    hin.assign(std::size_t(pitch * (rows + 2)), 0);
+    for (int r = 0; r < hinted.Rows; ++r) {
+        const long y = hinted.Top - 1 - r - py0 + 1;
+        if (y < 0 || y >= rows + 2)
+            continue;
+        for (int c = 0; c < hinted.Width; ++c) {
+            const long x = hinted.Left + c - px0 + 1;
+            if (x >= 0 && x < pitch && hinted.Ink[std::size_t(r) * std::size_t(hinted.Width) + std::size_t(c)])
+                hin[std::size_t(y * pitch + x)] = 1;
+        }
+    }
+    // Per pixel: 0 not yet known; 1 counted; 2 inked hinted, or with hinted
+    // ink in line both ways, and so of no rule's concern.
     std::vector<std::uint8_t>& seen = changedSeen_;
     seen.assign(std::size_t(cols * rows), 0);
     std::vector<int>& counts = changedCounts_; // per row, then per column
     counts.assign(std::size_t(rows + cols), 0);
-    // Whether centre (cx, cy) is in the convex hull of the n points: in a
-    // triangle of three of them.
-    auto inHull = [](const FT_Vector* const* at, int n, long cx, long cy) {
-        auto side = [&](const FT_Vector* a, const FT_Vector* b) {
-            const long long v = (long long)(b->x - a->x) * (cy - a->y) -
-                                (long long)(b->y - a->y) * (cx - a->x);
-            return (v > 0) - (v < 0);
-        };
-        for (int i = 0; i < n; ++i)
-            for (int j = i + 1; j < n; ++j)
-                for (int k = j + 1; k < n; ++k) {
-                    const int s1 = side(at[i], at[j]), s2 = side(at[j], at[k]),
-                              s3 = side(at[k], at[i]);
-                    if ((s1 >= 0 && s2 >= 0 && s3 >= 0) || (s1 <= 0 && s2 <= 0 && s3 <= 0))
-                        return true;
-                }
-        return false;
-    };
+    // Looks at the centres in the convex hull of the n points (n <= 6).
     auto look = [&](const FT_Vector* const* at, int n) {
         long bx0 = LONG_MAX, bx1 = LONG_MIN, by0 = LONG_MAX, by1 = LONG_MIN;
         for (int k = 0; k < n; ++k) {
             bx0 = std::min(bx0, long(at[k]->x)), bx1 = std::max(bx1, long(at[k]->x));
             by0 = std::min(by0, long(at[k]->y)), by1 = std::max(by1, long(at[k]->y));
         }
-        for (long y = first(by0); y <= last(by1); ++y)
-            for (long x = first(bx0); x <= last(bx1); ++x) {
-                std::uint8_t& s = seen[std::size_t((y - py0) * cols + (x - px0))];
-                if (s || ink(x, y) || !inHull(at, n, 64 * x + 32, 64 * y + 32))
+        const long fx = first(bx0) - px0, lx = last(bx1) - px0;
+        const long fy = first(by0) - py0, ly = last(by1) - py0;
+        if (fx > lx || fy > ly)
+            return false; // no centre in the box: the usual edge, moved less than a pixel
+        // The hull, counter-clockwise (Andrew's monotone chain), made when
+        // a centre in the box needs it.
+        FT_Vector hull[12];
+        int h = 0;
+        auto cross = [](const FT_Vector& o, const FT_Vector& a, long bx, long by) {
+            return (long long)(a.x - o.x) * (by - o.y) - (long long)(a.y - o.y) * (bx - o.x);
+        };
+        auto makeHull = [&] {
+            FT_Vector p[6];
+            for (int k = 0; k < n; ++k)
+                p[k] = *at[k];
+            for (int k = 1; k < n; ++k) // by x, then y
+                for (int j = k; j > 0 && (p[j].x < p[j - 1].x ||
+                                          (p[j].x == p[j - 1].x && p[j].y < p[j - 1].y));
+                     --j)
+                    std::swap(p[j], p[j - 1]);
+            for (int k = 0; k < n; ++k) {
+                while (h >= 2 && cross(hull[h - 2], hull[h - 1], p[k].x, p[k].y) <= 0)
+                    --h;
+                hull[h++] = p[k];
+            }
+            for (int k = n - 2, lower = h + 1; k >= 0; --k) {
+                while (h >= lower && cross(hull[h - 2], hull[h - 1], p[k].x, p[k].y) <= 0)
+                    --h;
+                hull[h++] = p[k];
+            }
+            h = std::max(1, h - 1); // the first point closes the chain
+        };
+        // A hull of one or two points (no area): centres on that segment.
+        auto inside = [&](long cx, long cy) {
+            if (h == 0)
+                makeHull();
+            if (h <= 2)
+                return cross(hull[0], hull[h - 1], cx, cy) == 0;
+            for (int k = 0; k < h; ++k)
+                if (cross(hull[k], hull[(k + 1) % h], cx, cy) < 0)
+                    return false;
+            return true;
+        };
+        for (long y = fy; y <= ly; ++y)
+            for (long x = fx; x <= lx; ++x) {
+                std::uint8_t& s = seen[std::size_t(y * cols + x)];
+                if (s)
+                    continue;
+                const std::uint8_t* c = &hin[std::size_t((y + 1) * pitch + x + 1)];
+                const bool noneAcross = !c[-pitch] && !c[pitch]; // in its column
+                const bool noneDown = !c[-1] && !c[1];           // in its row
+                if (c[0] || (!noneAcross && !noneDown)) {
+                    s = 2;
+                    continue;
+                }
+                if (!inside(64 * (x + px0) + 32, 64 * (y + py0) + 32))
                     continue;
                 s = 1;
-                if (!ink(x, y - 1) && !ink(x, y + 1) && ++counts[std::size_t(y - py0)] >= 3)
+                if (noneAcross && ++counts[std::size_t(y)] >= 3)
                     return true;
-                if (!ink(x - 1, y) && !ink(x + 1, y) &&
-                    ++counts[std::size_t(rows + (x - px0))] >= 3)
+                if (noneDown && ++counts[std::size_t(rows + x)] >= 3)
                     return true;
             }
         return false;
@@ -942,12 +987,13 @@ bool Face::LostStroke(unsigned gi, int flags, const GlyphImage& hinted, bool scr
         return false;
     if (italicSynth_)
         FT_GlyphSlot_Oblique(slot);
-    if (screen && KeptByHinting(slot->outline, hinted))
-        return false;
     // A glyph whose hinted ink is near its outline's area lost nothing worth
-    // a closer look; the others are rendered unhinted and compared.
+    // a closer look; nor one whose points moved too little to lose a stroke
+    // (KeptByHinting); the others are rendered unhinted and compared.
     const long ink = std::count(hinted.Ink.begin(), hinted.Ink.end(), std::uint8_t(1));
     if (ink >= kInkKeptWithoutLook * OutlineArea(slot->outline))
+        return false;
+    if (screen && KeptByHinting(slot->outline, hinted))
         return false;
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
         return false;

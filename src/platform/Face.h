@@ -184,6 +184,7 @@ private:
     mutable std::vector<std::uint8_t> columnInk_;
     mutable std::vector<int> columnRuns_;
     mutable std::vector<std::uint8_t> changedSeen_;
+    mutable std::vector<std::uint8_t> changedInk_;
     mutable std::vector<int> changedCounts_;
     bool truetype_ = false; // glyphs fitted by the TrueType engine
 };

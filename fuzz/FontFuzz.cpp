@@ -86,7 +86,7 @@ void Draw(const TFont& font, bool systemFallback) {
         (void)c->TextHeight("護");
         for (std::uint16_t cu : kSpread) {
             DrawCharCell(c, 16, 16, cu);
-            const TDrawInfo& d = c->LastDraw();
+            const GlyphFacts& d = c->LastDraw();
             if (d.Source == TGlyphSource::Fallback)
                 (void)c->FallbackFaceName(d.FallbackFace);
             for (int y = 0; y < 48; ++y)

@@ -10,7 +10,7 @@ using namespace testing_helpers;
 namespace {
 
 // Draws cu into a fresh 16x16 work cell, ink on paper, as the bank writer does.
-std::string DrawCell(const TFont& font, std::uint16_t cu, TDrawInfo* info = nullptr,
+std::string DrawCell(const TFont& font, std::uint16_t cu, GlyphFacts* info = nullptr,
                      bool fallback = true) {
     TBitmap cell;
     cell.SetSize(16, 16);
@@ -136,7 +136,7 @@ TEST(DrawCharCell, BitmapGlyphsAreTheirOwnPixelArtCentredByAdvance) {
     WriteBdf(dir / "bits.bdf", bits);
     const TFont font = FontOf(dir / "bits.bdf", 16);
     for (const Case& c : cases) {
-        TDrawInfo info;
+        GlyphFacts info;
         EXPECT_EQ(DrawCell(font, c.cu, &info), c.art) << std::hex << c.cu;
         EXPECT_EQ(info.Source, TGlyphSource::Font);
         EXPECT_FALSE(info.Clipped);
@@ -186,7 +186,7 @@ TEST(DrawCharCell, InkNeverLeavesTheCell) {
 
 TEST(DrawCharCell, MissingCodeUnitsComeFromAFallbackUnlessTurnedOff) {
     const TFont dejavu = FontOf("DejaVu Sans", 12);
-    TDrawInfo info;
+    GlyphFacts info;
     EXPECT_GT(InkCount(DrawCell(dejavu, u'A', &info)), 0);
     EXPECT_EQ(info.Source, TGlyphSource::Font);
 

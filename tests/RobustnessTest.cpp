@@ -282,7 +282,7 @@ void WriteStrangeFonts(const TempDir& dir) {
     WriteBytes(dir / "random-bytes-over-glyphs.ttf", scrambled);
 }
 
-std::string CellOf(const std::string& fontPath, int height, std::uint16_t cu, TDrawInfo* info) {
+std::string CellOf(const std::string& fontPath, int height, std::uint16_t cu, GlyphFacts* info) {
     TBitmap bmp;
     bmp.SetSize(48, 48);
     TCanvas* c = bmp.Canvas();
@@ -314,7 +314,7 @@ std::string CellOf(const std::string& fontPath, int height, std::uint16_t cu, TD
 TEST(HostileFonts, BitmapOnlyFontsDrawTheirOwnStrike) {
     TempDir dir;
     WriteBits(dir / "bits.bdf", "ISO10646");
-    TDrawInfo info;
+    GlyphFacts info;
     // At a 12-pixel em the 16-pixel strike is the nearest: drawn as it is.
     EXPECT_EQ(CellOf(dir / "bits.bdf", -12, 'A', &info),
               Art({
@@ -369,7 +369,7 @@ TEST(HostileFonts, StrangeFontsDrawInsideTheCellOrFailCleanly) {
     for (const char* name : kStrangeFonts) {
         for (std::uint16_t cu : {std::uint16_t('A'), std::uint16_t('W'), std::uint16_t(0x3042),
                                  std::uint16_t(0x9FFF)}) {
-            TDrawInfo info;
+            GlyphFacts info;
             try {
                 CellOf(dir / name, -12, cu, &info);
             } catch (const EFontError& e) {
@@ -406,7 +406,7 @@ TEST(HostileFonts, AFontCutShortOnDiskWhileOpenStillDraws) {
     TempDir dir;
     const std::string path = dir / "changing.ttf";
     std::filesystem::copy_file(kDejaVuSans, path);
-    TDrawInfo info;
+    GlyphFacts info;
     const std::string before = CellOf(path, -12, 'W', &info);
     ASSERT_EQ(info.Source, TGlyphSource::Font);
     TBitmap bmp;

@@ -70,7 +70,7 @@ constexpr int kQuarters[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
 } // namespace
 
 GlyphCounts RenderGlyphs(std::uint16_t first, std::size_t count, const TFont& font, TBitmap* cell,
-                         CFormat* format, std::uint8_t* out, GlyphNote* notes) {
+                         CFormat* format, std::uint8_t* out, GlyphFacts* notes) {
     TCanvas* canvas = cell->Canvas();
     const TRect rect{0, 0, cell->Width(), cell->Height()};
     canvas->Brush.Style = TBrushStyle::bsSolid;
@@ -82,40 +82,36 @@ GlyphCounts RenderGlyphs(std::uint16_t first, std::size_t count, const TFont& fo
     for (std::size_t i = 0; i < count; ++i) {
         canvas->FillRect(rect);
         DrawCharCell(canvas, 0, 0, static_cast<std::uint16_t>(first + i));
-        const TDrawInfo& d = canvas->LastDraw();
-        switch (d.Source) {
-        case TGlyphSource::Font:
-            ++counts.FromFont;
-            break;
-        case TGlyphSource::Fallback:
-            ++counts.FromFallback;
-            if (d.FallbackFace >= 0) {
-                if (counts.ByFallbackFace.size() <= std::size_t(d.FallbackFace))
-                    counts.ByFallbackFace.resize(std::size_t(d.FallbackFace) + 1);
-                ++counts.ByFallbackFace[std::size_t(d.FallbackFace)];
-            }
-            break;
-        case TGlyphSource::None:
-            ++counts.Blank;
-            break;
-        }
-        if (d.Clipped)
-            ++counts.Clipped;
-        if (d.LostStroke)
-            ++counts.LostStrokes;
-        if (d.NotRendered)
-            ++counts.NotRendered;
-        if (d.Repaired)
-            ++counts.Repaired;
+        const GlyphFacts& d = canvas->LastDraw();
+        counts.Add(d);
         if (notes)
-            notes[i] = {d.Source,      static_cast<std::int16_t>(d.FallbackFace),
-                        static_cast<std::uint8_t>(d.ClipEdges),
-                        d.LostStroke,  d.Bitmap,
-                        d.NotRendered, d.Repaired,
-                        d.DrawnWith};
+            notes[i] = d;
         EncodeGlyph(cell, format, out + i * kGlyphBytes);
     }
     return counts;
+}
+
+void GlyphCounts::Add(const GlyphFacts& f) {
+    switch (f.Source) {
+    case TGlyphSource::Font:
+        ++FromFont;
+        break;
+    case TGlyphSource::Fallback:
+        ++FromFallback;
+        if (f.FallbackFace >= 0) {
+            if (ByFallbackFace.size() <= std::size_t(f.FallbackFace))
+                ByFallbackFace.resize(std::size_t(f.FallbackFace) + 1);
+            ++ByFallbackFace[std::size_t(f.FallbackFace)];
+        }
+        break;
+    case TGlyphSource::None:
+        ++Blank;
+        break;
+    }
+    Clipped += f.Clipped;
+    LostStrokes += f.LostStroke;
+    NotRendered += f.NotRendered;
+    Repaired += f.Repaired;
 }
 
 GlyphCounts& GlyphCounts::operator+=(const GlyphCounts& o) {
@@ -184,7 +180,7 @@ public:
     }
 
     GlyphCounts Render(std::uint16_t first, const TFont& font, BankBytes buffer,
-                       GlyphNote* notes, const BankWorkspace& own) {
+                       GlyphFacts* notes, const BankWorkspace& own) {
         {
             std::lock_guard<std::mutex> lock(m_);
             font_ = &font;
@@ -263,7 +259,7 @@ private:
     std::size_t busy_ = 0;
     const TFont* font_ = nullptr;
     std::uint8_t* buffer_ = nullptr;
-    GlyphNote* notes_ = nullptr;
+    GlyphFacts* notes_ = nullptr;
     std::uint16_t first_ = 0;
     std::atomic<std::size_t> next_{0};
     GlyphCounts counts_;
@@ -282,7 +278,7 @@ BankPainter::BankPainter(std::vector<BankWorkspace> workspaces)
 BankPainter::~BankPainter() = default;
 
 GlyphCounts BankPainter::Render(std::uint16_t first, const TFont& font, BankBytes buffer,
-                                GlyphNote* notes) {
+                                GlyphFacts* notes) {
     const BankWorkspace& own = workspaces_.front();
     if (!threads_)
         return RenderGlyphs(first, kGlyphsPerBank, font, own.Cell, own.Format, buffer.data(),
@@ -294,7 +290,7 @@ GlyphCounts BankPainter::Render(std::uint16_t first, const TFont& font, BankByte
 
 bool WriteFontBank(const std::string& path, std::uint16_t first, const TFont& font,
                    BankPainter& painter, BankBytes buffer, BankOutcome* outcome,
-                   GlyphNote* notes) {
+                   GlyphFacts* notes) {
     BankOutcome local;
     BankOutcome& out = outcome ? *outcome : local;
     out = {};
@@ -317,7 +313,7 @@ bool WriteFontBank(const std::string& path, std::uint16_t first, const TFont& fo
 
 std::vector<BankRun> WriteFontBanks(const std::string& dir, const TFont& font,
                                     const std::vector<BankWorkspace>& workspaces,
-                                    BankBytes buffer, const BankDone& done, GlyphNote* notes) {
+                                    BankBytes buffer, const BankDone& done, GlyphFacts* notes) {
     std::vector<BankRun> runs(kBankTable.size());
     BankPainter painter(workspaces);
     for (std::size_t row = 0; row < runs.size(); ++row) {

@@ -53,7 +53,7 @@ std::string ReportText(const RunRecord& run, RunFaceNames& names) {
                     "\tnot written: " + Printable(run.failed[i / kGlyphsPerBank]) + "\t\t\t\t\n";
             continue;
         }
-        const GlyphNote& n = run.notes[i];
+        const GlyphFacts& n = run.notes[i];
         std::string source;
         if (n.Source == TGlyphSource::Font)
             source = "font: " + names.Font();
@@ -73,16 +73,14 @@ std::string ReportText(const RunRecord& run, RunFaceNames& names) {
     }
     text += "\nblock\tfirst\tlast\tfrom font\tfrom fallback\tblank\n";
     for (const UnicodeBlock& b : BlocksBelow(char32_t(kCodeUnits))) {
-        int counts[3] = {0, 0, 0};
+        GlyphCounts counts;
         for (char32_t cp = b.First; cp <= b.Last; ++cp)
             if (run.written[cp])
-                ++counts[run.notes[cp].Source == TGlyphSource::Font       ? 0
-                         : run.notes[cp].Source == TGlyphSource::Fallback ? 1
-                                                                          : 2];
+                counts.Add(run.notes[cp]);
         char range[40];
         std::snprintf(range, sizeof range, "U+%04X\tU+%04X", unsigned(b.First), unsigned(b.Last));
-        text += b.Name + "\t" + range + "\t" + std::to_string(counts[0]) + "\t" +
-                std::to_string(counts[1]) + "\t" + std::to_string(counts[2]) + "\n";
+        text += b.Name + "\t" + range + "\t" + std::to_string(counts.FromFont) + "\t" +
+                std::to_string(counts.FromFallback) + "\t" + std::to_string(counts.Blank) + "\n";
     }
     return text;
 }

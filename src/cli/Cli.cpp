@@ -291,20 +291,17 @@ void PrintCoverage(const RunRecord& run) {
             std::printf("%s: cannot be counted: %s\n", set, why.c_str());
             continue;
         }
-        int font = 0, fallback = 0, blank = 0, outside = 0;
+        GlyphCounts counts;
+        int outside = 0;
         const std::vector<char32_t> cps = CharsetCodePoints(set);
         for (char32_t cp : cps) {
-            if (cp >= kCodeUnits || !run.written[cp]) {
+            if (cp >= kCodeUnits || !run.written[cp])
                 ++outside;
-                continue;
-            }
-            const GlyphNote& n = run.notes[cp];
-            (n.Source == TGlyphSource::Font       ? font
-             : n.Source == TGlyphSource::Fallback ? fallback
-                                                  : blank)++;
+            else
+                counts.Add(run.notes[cp]);
         }
         std::printf("%s: %zu characters: %d from font, %d from fallback, %d blank", set, cps.size(),
-                    font, fallback, blank);
+                    counts.FromFont, counts.FromFallback, counts.Blank);
         if (outside)
             std::printf(", %d not in the banks written", outside);
         std::printf("\n");

@@ -687,7 +687,7 @@ bool Face::LoadAndRender(unsigned gi, FT_Int32 flags, GlyphImage& img) const {
     }
     FT_GlyphSlot slot = face_->glyph;
     const long adv = slot->advance.x;
-    img.FromBitmap = slot->format == FT_GLYPH_FORMAT_BITMAP;
+    img.Facts.Bitmap = slot->format == FT_GLYPH_FORMAT_BITMAP;
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
         if (italicSynth_)
             FT_GlyphSlot_Oblique(slot);
@@ -720,34 +720,34 @@ bool Face::Render(unsigned gi, GlyphImage& img) const {
         flags |= FT_LOAD_NO_HINTING;
     if (italicSynth_)
         flags |= FT_LOAD_NO_BITMAP;
-    img.Repaired = false;
-    img.DrawnWith = hinting_;
+    img.Facts.Repaired = false;
+    img.Facts.DrawnWith = hinting_;
     if (!LoadAndRender(gi, flags, img))
         return false;
     // The check runs where the TrueType engine fits the glyph (with the font's
     // instructions or none); FreeType's auto-hinter and its CFF hinter align
     // stems to the grid and do not drop them.
-    const bool hinted = !img.FromBitmap && truetype_ && hinting_ == THinting::Native;
-    img.LostStroke = hinted && LostStroke(gi, flags, img, true);
-    if (img.LostStroke && !keepHinting_) {
+    const bool hinted = !img.Facts.Bitmap && truetype_ && hinting_ == THinting::Native;
+    img.Facts.LostStroke = hinted && LostStroke(gi, flags, img, true);
+    if (img.Facts.LostStroke && !keepHinting_) {
         // Mended: the auto-hinter, if it keeps the strokes, else no hinting,
         // which keeps the outline's strokes by its nature.
         GlyphImage& other = mended_;
         const FT_Int32 autoFlags = flags | FT_LOAD_FORCE_AUTOHINT;
         const bool autoDrawn = LoadAndRender(gi, autoFlags, other);
         if (autoDrawn && !LostStroke(gi, autoFlags, other, false)) {
-            other.DrawnWith = THinting::Auto;
+            other.Facts.DrawnWith = THinting::Auto;
         } else if (LoadAndRender(gi, flags | FT_LOAD_NO_HINTING, other)) {
-            other.DrawnWith = THinting::None;
+            other.Facts.DrawnWith = THinting::None;
         } else {
             return true; // nothing better: the hinted image, counted as lost
         }
         img.Left = other.Left, img.Top = other.Top, img.Width = other.Width;
         img.Rows = other.Rows, img.Advance = other.Advance;
         img.Ink.swap(other.Ink);
-        img.DrawnWith = other.DrawnWith;
-        img.LostStroke = false;
-        img.Repaired = true;
+        img.Facts.DrawnWith = other.Facts.DrawnWith;
+        img.Facts.LostStroke = false;
+        img.Facts.Repaired = true;
     }
     if (boldSynth_) {
         // One pixel bolder: each row ORed with itself shifted right by one.

@@ -25,29 +25,17 @@ struct GlyphImage {
     int Width = 0;
     int Rows = 0;
     int Advance = 0; // whole pixels
-    TGlyphSource Source = TGlyphSource::None;
-    int FallbackFace = -1; // which fallback face, for a fallback glyph
+    GlyphFacts Facts; // its source, how it was drawn (nothing of clipping: that is the canvas's)
     // The line of the face the glyph came from: a fallback face is laid out
     // in a cell by its own line, at the size that fits the font's.
     int LineAscent = 0;
     int LineHeight = 0;
-    bool LostStroke = false; // hinting lost a stroke the unhinted outline has
-    bool FromBitmap = false; // a bitmap strike's glyph
-    bool NotRendered = false; // the face maps it, but FreeType could not load or render it
-    bool Repaired = false;    // hinting lost a stroke, and another hinting drew it whole
-    THinting DrawnWith = THinting::Native; // the hinting it was drawn with
     std::vector<std::uint8_t> Ink;
 
     void Clear() {
         Left = Top = Width = Rows = Advance = 0;
-        Source = TGlyphSource::None;
-        FallbackFace = -1;
+        Facts = {};
         LineAscent = LineHeight = 0;
-        LostStroke = false;
-        FromBitmap = false;
-        NotRendered = false;
-        Repaired = false;
-        DrawnWith = THinting::Native;
         Ink.clear();
     }
 };

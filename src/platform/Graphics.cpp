@@ -176,13 +176,16 @@ int TCanvas::TextWidth(const std::string& utf8) {
 
 int TCanvas::Blit(const platform::GlyphImage& g, int x, int baseline, const TRect& clip,
                   std::uint8_t ink) {
-    last_.Source = g.Source;
-    last_.FallbackFace = g.FallbackFace;
-    last_.LostStroke = last_.LostStroke || g.LostStroke;
-    last_.Bitmap = g.FromBitmap;
-    last_.NotRendered = last_.NotRendered || g.NotRendered;
-    last_.Repaired = last_.Repaired || g.Repaired;
-    last_.DrawnWith = g.DrawnWith;
+    // Of a line of glyphs: the last one's source, and whether any lost a
+    // stroke, was mended or could not be rendered.
+    const GlyphFacts& f = g.Facts;
+    last_.Source = f.Source;
+    last_.FallbackFace = f.FallbackFace;
+    last_.LostStroke = last_.LostStroke || f.LostStroke;
+    last_.Bitmap = f.Bitmap;
+    last_.NotRendered = last_.NotRendered || f.NotRendered;
+    last_.Repaired = last_.Repaired || f.Repaired;
+    last_.DrawnWith = f.DrawnWith;
     const int left = x + g.Left, top = baseline - g.Top;
     // Columns of the image inside the clip, the same for every row.
     const int from = std::clamp(clip.Left - left, 0, g.Width);

@@ -247,16 +247,16 @@ const GlyphImage& OpenFont::RenderFallback(const Face& fb, unsigned gi, int k,
                                            const std::string& file, int index, int cellWidth,
                                            int cellHeight) {
     auto render = [&](const Face& face) {
-        image_.NotRendered = !face.Render(gi, image_);
-        image_.Source = TGlyphSource::Fallback;
-        image_.FallbackFace = k;
+        image_.Facts.NotRendered = !face.Render(gi, image_);
+        image_.Facts.Source = TGlyphSource::Fallback;
+        image_.Facts.FallbackFace = std::int16_t(k);
         image_.LineAscent = face.Ascent();
         image_.LineHeight = face.Ascent() + face.Descent();
         if (cellWidth > 0)
             CentreByInk(image_);
     };
     render(fb);
-    if (cellWidth <= 0 || image_.NotRendered || FitsCell(image_, cellWidth, cellHeight))
+    if (cellWidth <= 0 || image_.Facts.NotRendered || FitsCell(image_, cellWidth, cellHeight))
         return image_;
     // Too large for the cell at the em that fits the font's line: the
     // largest smaller em at which the glyph fits, if any (a bitmap face has
@@ -267,7 +267,7 @@ const GlyphImage& OpenFont::RenderFallback(const Face& fb, unsigned gi, int k,
             if (smaller.Em() >= fb.Em())
                 break;
             render(smaller);
-            if (!image_.NotRendered && FitsCell(image_, cellWidth, cellHeight))
+            if (!image_.Facts.NotRendered && FitsCell(image_, cellWidth, cellHeight))
                 return image_;
         }
     render(fb);
@@ -280,8 +280,8 @@ const GlyphImage& OpenFont::Render(char32_t cp, bool systemFallback, int cellWid
     image_.LineAscent = facts_.Ascent;
     image_.LineHeight = LineHeight();
     if (unsigned gi = face_->GlyphIndex(cp)) {
-        image_.NotRendered = !face_->Render(gi, image_);
-        image_.Source = TGlyphSource::Font;
+        image_.Facts.NotRendered = !face_->Render(gi, image_);
+        image_.Facts.Source = TGlyphSource::Font;
         return image_;
     }
     // Faces the user named give whatever they have, controls and unassigned

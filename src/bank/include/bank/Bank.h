@@ -90,21 +90,11 @@ struct GlyphCounts {
     int LostStrokes = 0; // glyphs whose hinting lost a stroke
     int NotRendered = 0; // glyphs a face has but FreeType could not render: left blank
     int Repaired = 0;    // glyphs whose hinting lost a stroke, drawn whole with another
-    // FromFallback by fallback face, as TDrawInfo::FallbackFace counts them.
+    // FromFallback by fallback face, as GlyphFacts::FallbackFace counts them.
     std::vector<int> ByFallbackFace;
+    // Counts one glyph: the one place where facts become counts.
+    void Add(const GlyphFacts& f);
     GlyphCounts& operator+=(const GlyphCounts& o);
-};
-
-// How one glyph was drawn, for a per-glyph report.
-struct GlyphNote {
-    TGlyphSource Source = TGlyphSource::None;
-    std::int16_t FallbackFace = -1; // as TDrawInfo::FallbackFace
-    std::uint8_t ClipEdges = 0;     // kClipLeft | kClipTop | kClipRight | kClipBottom
-    bool LostStroke = false;
-    bool Bitmap = false; // from a bitmap strike
-    bool NotRendered = false; // the face has it, but it could not be rendered
-    bool Repaired = false;    // drawn again with DrawnWith, which keeps a stroke hinting lost
-    THinting DrawnWith = THinting::Native;
 };
 
 struct BankOutcome {
@@ -115,9 +105,9 @@ struct BankOutcome {
 // Draws count code units from first (sums in 16 bits) with font, ink on
 // paper, on the 16x16 cell, and encodes them into out (32 bytes each).
 // Whether fallback faces are used follows cell's canvas. notes, when given,
-// gets a note a glyph. Throws EFontError when the font cannot be opened.
+// gets each glyph's facts. Throws EFontError when the font cannot be opened.
 GlyphCounts RenderGlyphs(std::uint16_t first, std::size_t count, const TFont& font, TBitmap* cell,
-                         CFormat* format, std::uint8_t* out, GlyphNote* notes = nullptr);
+                         CFormat* format, std::uint8_t* out, GlyphFacts* notes = nullptr);
 
 // RenderGlyphs for a whole bank into buffer (kBankSize bytes). Throws EFontError.
 GlyphCounts RenderFontBank(std::uint16_t first, const TFont& font, TBitmap* cell, CFormat* format,
@@ -147,7 +137,7 @@ public:
     // drawing thread (out of memory) is thrown again here.
     // notes, when given, gets the bank's 8,192 notes.
     GlyphCounts Render(std::uint16_t first, const TFont& font, BankBytes buffer,
-                       GlyphNote* notes = nullptr);
+                       GlyphFacts* notes = nullptr);
 
 private:
     class Threads;
@@ -161,7 +151,7 @@ private:
 // outcome, and the old file as it was; nothing else is caught.
 bool WriteFontBank(const std::string& path, std::uint16_t first, const TFont& font,
                    BankPainter& painter, BankBytes buffer, BankOutcome* outcome = nullptr,
-                   GlyphNote* notes = nullptr);
+                   GlyphFacts* notes = nullptr);
 
 // The same with one workspace on the calling thread.
 bool WriteFontBank(const std::string& path, std::uint16_t first, const TFont& font, TBitmap* cell,
@@ -177,13 +167,13 @@ using BankDone = std::function<void(std::size_t row, const BankRun& run)>;
 
 // Writes the five banks of the table into dir with WriteFontBank, bank after
 // bank, every workspace drawing each bank. Returns each bank's result in table
-// order; done is called after each bank. notes, when given, gets a note for
+// order; done is called after each bank. notes, when given, gets the facts of
 // each code unit U+0000..U+9FFF (kGlyphsPerBank * 5). Throws only what
 // WriteFontBank lets through.
 std::vector<BankRun> WriteFontBanks(const std::string& dir, const TFont& font,
                                     const std::vector<BankWorkspace>& workspaces,
                                     BankBytes buffer, const BankDone& done = {},
-                                    GlyphNote* notes = nullptr);
+                                    GlyphFacts* notes = nullptr);
 
 // How many threads are worth using for the banks on this machine.
 int BankThreads();

@@ -23,7 +23,7 @@ std::string EdgesText(std::uint8_t edges);
 
 // What a run drew, glyph by glyph.
 struct RunRecord {
-    std::vector<GlyphNote> notes = std::vector<GlyphNote>(kCodeUnits);
+    std::vector<GlyphFacts> notes = std::vector<GlyphFacts>(kCodeUnits);
     std::vector<std::uint16_t> ink = std::vector<std::uint16_t>(kCodeUnits, 0);
     std::vector<bool> written = std::vector<bool>(kCodeUnits, false);
     // Why each bank of the table was not written; empty for a bank written.

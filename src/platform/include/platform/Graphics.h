@@ -187,15 +187,18 @@ struct TBrush {
 };
 
 // Where the glyph of the last drawn code unit came from.
-enum class TGlyphSource { None, Font, Fallback };
+enum class TGlyphSource : std::uint8_t { None, Font, Fallback };
 
-struct TDrawInfo {
+// What is known about one drawn glyph: where it came from, how it was drawn
+// and what went wrong. A rendered glyph carries it, the canvas tells it for
+// the last text drawn, and a run keeps it for every code unit.
+struct GlyphFacts {
     TGlyphSource Source = TGlyphSource::None;
-    int FallbackFace = -1; // for a fallback glyph: which face (TCanvas::FallbackFaceName)
-    bool Clipped = false;  // some ink fell outside the clip rectangle
-    unsigned ClipEdges = 0; // where: kClipLeft | kClipTop | kClipRight | kClipBottom
-    bool LostStroke = false; // hinting lost a stroke the outline has unhinted
-    bool Bitmap = false;     // the glyph is a bitmap strike's, not an outline's
+    std::int16_t FallbackFace = -1; // for a fallback glyph: which face (TCanvas::FallbackFaceName)
+    bool Clipped = false;           // some ink fell outside the clip rectangle
+    std::uint8_t ClipEdges = 0;     // where: kClipLeft | kClipTop | kClipRight | kClipBottom
+    bool LostStroke = false;  // hinting lost a stroke the outline has unhinted
+    bool Bitmap = false;      // the glyph is a bitmap strike's, not an outline's
     bool NotRendered = false; // the face has the glyph but it could not be rendered: nothing drawn
     bool Repaired = false;    // hinting lost a stroke; drawn again with DrawnWith, which keeps it
     THinting DrawnWith = THinting::Native; // the hinting the glyph was drawn with
@@ -251,7 +254,7 @@ public:
     HDC Handle() { return this; }
 
     TBitmap* Target() const { return target_; }
-    const TDrawInfo& LastDraw() const { return last_; }
+    const GlyphFacts& LastDraw() const { return last_; }
     // Opens the current font (if needed) and tells what was opened.
     // Throws EFontError when the font cannot be opened.
     TFontFacts Facts();
@@ -264,7 +267,7 @@ public:
     // font nor its own fallback faces have; off, those stay blank.
     void SetFallback(bool on) { fallback_ = on; }
     // The name of fallback face k of the current font ("Family (file)"), as
-    // TDrawInfo::FallbackFace counts them: the font's own Fallbacks first.
+    // GlyphFacts::FallbackFace counts them: the font's own Fallbacks first.
     std::string FallbackFaceName(int k);
     bool Fallback() const { return fallback_; }
 
@@ -286,7 +289,7 @@ private:
     TFont fontKey_;
     bool fontKeySet_ = false;
     bool fallback_ = true;
-    TDrawInfo last_;
+    GlyphFacts last_;
 };
 
 // ---------------------------------------------------------------- Text call

@@ -322,10 +322,31 @@ std::vector<BankRun> WriteFontBanks(const std::string& dir, const TFont& font,
         BankRun& r = runs[row];
         r.Ok = WriteFontBank(path, b.FirstCodeUnit, font, painter, buffer, &r.Outcome,
                              notes ? notes + row * kGlyphsPerBank : nullptr);
+        r.Bytes = buffer;
         if (done)
             done(row, r);
+        r.Bytes = {};
     }
     return runs;
+}
+
+std::vector<BankRun> WriteFontBanks(const std::string& dir, const TFont& font, int threads,
+                                    bool fallback, const BankDone& done, GlyphFacts* notes) {
+    struct Workspace {
+        TBitmap Cell;
+        CFormat_1bpp Format;
+    };
+    std::vector<std::unique_ptr<Workspace>> owned;
+    std::vector<BankWorkspace> workspaces;
+    for (int i = 0; i < std::max(1, threads); ++i) {
+        Workspace& w = *owned.emplace_back(std::make_unique<Workspace>());
+        w.Cell.SetPixelFormat(TPixelFormat::pf8bit);
+        w.Cell.SetSize(kCellSize, kCellSize);
+        w.Cell.Canvas()->SetFallback(fallback);
+        workspaces.push_back({&w.Cell, &w.Format});
+    }
+    std::vector<std::uint8_t> buffer(kBankSize);
+    return WriteFontBanks(dir, font, workspaces, BankBytes(buffer), done, notes);
 }
 
 void DecodeGlyph(const std::uint8_t* record, TBitmap* cell, CFormat* format) {

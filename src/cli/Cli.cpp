@@ -347,21 +347,6 @@ int Make(const FontOptions& o, const std::string& dir, int jobs, const std::stri
         return kExitRefused;
     }
 
-    // A cell and a format a thread; one bank buffer.
-    struct Workspace {
-        TBitmap cell;
-        CFormat_1bpp format;
-    };
-    std::vector<std::uint8_t> buffer(kBankSize);
-    std::vector<std::unique_ptr<Workspace>> owned;
-    std::vector<BankWorkspace> workspaces;
-    for (int i = 0; i < jobs; ++i) {
-        auto& w = *owned.emplace_back(std::make_unique<Workspace>());
-        w.cell.SetPixelFormat(TPixelFormat::pf8bit);
-        w.cell.SetSize(kCellSize, kCellSize);
-        w.cell.Canvas()->SetFallback(!o.noFallback);
-        workspaces.push_back({&w.cell, &w.format});
-    }
     RunFaceNames names(*font, m.facts, !o.noFallback);
     // A line as each bank is done (they are done in table order).
     int failed = 0;
@@ -372,7 +357,7 @@ int Make(const FontOptions& o, const std::string& dir, int jobs, const std::stri
             for (std::size_t i = 0; i < kGlyphsPerBank; ++i) {
                 const std::size_t at = row * kGlyphsPerBank + i;
                 run->written[at] = true;
-                run->ink[at] = std::uint16_t(RecordInk(&buffer[i * kGlyphBytes]));
+                run->ink[at] = std::uint16_t(RecordInk(&r.Bytes[i * kGlyphBytes]));
             }
             const GlyphCounts& c = r.Outcome.Counts;
             std::string faces;
@@ -395,7 +380,7 @@ int Make(const FontOptions& o, const std::string& dir, int jobs, const std::stri
         }
         std::fflush(stdout);
     };
-    WriteFontBanks(dir, *font, workspaces, BankBytes(buffer), done, run->notes.data());
+    WriteFontBanks(dir, *font, jobs, !o.noFallback, done, run->notes.data());
     PrintCoverage(*run);
     // Failures met on the way, each named once.
     for (const std::string& face : SkippedFallbackFaces())

@@ -160,6 +160,9 @@ bool WriteFontBank(const std::string& path, std::uint16_t first, const TFont& fo
 struct BankRun {
     bool Ok = false;
     BankOutcome Outcome;
+    // The bank's bytes as drawn; only while BankDone runs (the buffer is
+    // reused by the next bank).
+    std::span<const std::uint8_t> Bytes;
 };
 
 // Called on the caller's thread as each bank is done, in table order: its row.
@@ -173,6 +176,12 @@ using BankDone = std::function<void(std::size_t row, const BankRun& run)>;
 std::vector<BankRun> WriteFontBanks(const std::string& dir, const TFont& font,
                                     const std::vector<BankWorkspace>& workspaces,
                                     BankBytes buffer, const BankDone& done = {},
+                                    GlyphFacts* notes = nullptr);
+
+// The same with working objects of its own: a cell and a format for each of
+// threads threads (fallback faces used or not) and one bank buffer.
+std::vector<BankRun> WriteFontBanks(const std::string& dir, const TFont& font, int threads,
+                                    bool fallback, const BankDone& done = {},
                                     GlyphFacts* notes = nullptr);
 
 // How many threads are worth using for the banks on this machine.

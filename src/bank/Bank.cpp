@@ -23,6 +23,13 @@ std::string BankPath(const std::string& dir, std::size_t row) {
     return dir.empty() || dir == "." ? name : dir + (dir.back() == '/' ? "" : "/") + name;
 }
 
+std::vector<std::string> BankPaths(const std::string& dir) {
+    std::vector<std::string> paths;
+    for (std::size_t row = 0; row < kBankTable.size(); ++row)
+        paths.push_back(BankPath(dir, row));
+    return paths;
+}
+
 platform::FileResult ReadBank(const std::string& path, std::vector<std::uint8_t>& out) {
     std::size_t size = 0;
     platform::FileResult r = platform::ReadFile(path, out, kBankSize, &size);

@@ -320,14 +320,6 @@ bool OutputOverBank(const std::string& what, const std::string& out,
     return false;
 }
 
-// The five bank paths in dir.
-std::vector<std::string> BankPaths(const std::string& dir) {
-    std::vector<std::string> paths;
-    for (std::size_t row = 0; row < kBankTable.size(); ++row)
-        paths.push_back(BankPath(dir, row));
-    return paths;
-}
-
 int Make(const FontOptions& o, const std::string& dir, int jobs, const std::string& report) {
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {

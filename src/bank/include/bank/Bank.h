@@ -56,6 +56,9 @@ const BankSpec* FindBank(const std::string& fileName);
 // The path of bank row of the table in dir ("." or empty: the bare name).
 std::string BankPath(const std::string& dir, std::size_t row);
 
+// The paths of the five banks in dir, in table order.
+std::vector<std::string> BankPaths(const std::string& dir);
+
 // Reads a bank file into out: a regular file of exactly kBankSize bytes. A
 // FIFO, a device, a directory or a file of another size is refused before a
 // byte of it is read ("not a font bank (N bytes; a bank has 262144)").

@@ -691,10 +691,14 @@ bool Face::LoadAndRender(unsigned gi, FT_Int32 flags, GlyphImage& img) const {
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
         if (italicSynth_)
             FT_GlyphSlot_Oblique(slot);
-        // Kept for the stroke check: where hinting put the points, and
-        // whether the rasteriser is to keep thin strokes (dropout control).
-        hintedPoints_.assign(slot->outline.points, slot->outline.points + slot->outline.n_points);
-        hintedOutlineFlags_ = slot->outline.flags;
+        // Kept for the stroke check of a glyph the font's own instructions
+        // fitted: where hinting put the points, and whether the rasteriser
+        // is to keep thin strokes (dropout control).
+        if (truetype_ && !(flags & (FT_LOAD_FORCE_AUTOHINT | FT_LOAD_NO_HINTING))) {
+            hintedPoints_.assign(slot->outline.points,
+                                 slot->outline.points + slot->outline.n_points);
+            hintedOutlineFlags_ = slot->outline.flags;
+        }
         if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
             return false;
     }

@@ -192,8 +192,9 @@ TEST(Hinting, OnlyGlyphsThatLoseAStrokeChangeWhenMended) {
                 differ += !same;
                 marked += repaired;
                 unmarkedDiffer += !same && !repaired;
-                if (repaired)
+                if (repaired) {
                     EXPECT_TRUE(fields[3] == "auto" || fields[3] == "none") << fields[0];
+                }
             }
         }
         EXPECT_EQ(unmarkedDiffer, 0u) << font;

@@ -44,7 +44,11 @@ template <typename W> QPointer<QTimer> WhenModal(std::function<void(W*)> act) {
     auto* timer = new QTimer;
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget())) {
+        QWidget* top = QApplication::activeModalWidget();
+        // A file dialog's own message box is the file dialog's answerer's.
+        if (top && qobject_cast<QFileDialog*>(top->parentWidget()))
+            return;
+        if (auto* w = qobject_cast<W*>(top)) {
             timer->stop();
             timer->deleteLater();
             act(w);
@@ -60,10 +64,24 @@ void AnswerFileDialog(const QString& path, std::function<void()> before = {}) {
     auto* timer = new QTimer;
     timer->setInterval(20);
     auto acted = std::make_shared<bool>(false);
+    auto answered = std::make_shared<QPointer<QFileDialog>>();
+    auto retries = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, [=] {
-        auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QWidget* top = QApplication::activeModalWidget();
+        // The file dialog refused the answer with a box of its own (it can,
+        // while it is still reading the folder): close the box and answer
+        // again, a few times; then give the dialog up, so that the test
+        // fails instead of waiting for ever.
+        if (auto* box = qobject_cast<QMessageBox*>(top);
+            box && qobject_cast<QFileDialog*>(box->parentWidget())) {
+            box->accept();
+            if (++*retries > 50 && *answered)
+                (*answered)->reject();
+            return;
+        }
+        auto* files = qobject_cast<QFileDialog*>(top);
         if (!files) {
-            if (*acted) {
+            if (*acted && !*answered) {
                 timer->stop();
                 timer->deleteLater();
             }
@@ -72,6 +90,7 @@ void AnswerFileDialog(const QString& path, std::function<void()> before = {}) {
         if (!*acted && before)
             before();
         *acted = true;
+        *answered = files;
         // selectFile leaves the name box alone while it has the focus, as it
         // may on the offscreen platform: type the path into it instead.
         if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))

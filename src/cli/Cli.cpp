@@ -19,6 +19,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -283,10 +284,13 @@ std::optional<TFont> OpenAndMeasure(const FontOptions& o, TBitmap* preview, Meas
     return font;
 }
 
+// The Japanese sets a run's coverage lines count, in their order.
+constexpr const char* kCoverageSets[] = {"JIS X 0208", "JIS X 0201", "JIS X 0213 plane 1",
+                                         "JIS X 0213 plane 2"};
+
 // "JIS X 0208: 6879 characters: 6355 from font, 524 from fallback, 0 blank".
 void PrintCoverage(const RunRecord& run) {
-    for (const char* set :
-         {"JIS X 0208", "JIS X 0201", "JIS X 0213 plane 1", "JIS X 0213 plane 2"}) {
+    for (const char* set : kCoverageSets) {
         if (const std::string why = CharsetProblem(set); !why.empty()) {
             std::printf("%s: cannot be counted: %s\n", set, why.c_str());
             continue;
@@ -329,6 +333,16 @@ int Make(const FontOptions& o, const std::string& dir, int jobs, const std::stri
     }
     if (!report.empty() && OutputOverBank("--report", report, BankPaths(dir)))
         return kExitBadInput;
+    // The sets the coverage lines count are read through iconv (some 35,000
+    // conversions) on a second thread while this one opens and measures the
+    // font; a set that fails there is tried again, and reported, when counted.
+    std::jthread sets([] {
+        try {
+            for (const char* set : kCoverageSets)
+                CharsetProblem(set);
+        } catch (...) {
+        }
+    });
     Measured m;
     std::printf("glyphsmith-cli %s, FreeType %s\n", kGlyphsmithVersion, FreeTypeVersion().c_str());
     const auto font = OpenAndMeasure(o, nullptr, m);
@@ -373,6 +387,7 @@ int Make(const FontOptions& o, const std::string& dir, int jobs, const std::stri
         std::fflush(stdout);
     };
     WriteFontBanks(dir, *font, jobs, !o.noFallback, done, run->notes.data());
+    sets.join();
     PrintCoverage(*run);
     // Failures met on the way, each named once.
     for (const std::string& face : SkippedFallbackFaces())

@@ -1,8 +1,10 @@
 #include "bank/Bank.h"
 
 #include "platform/FileIO.h"
+#include "platform/Text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
@@ -21,6 +23,32 @@ const BankSpec* FindBank(const std::string& fileName) {
 std::string BankPath(const std::string& dir, std::size_t row) {
     const std::string name = kBankTable[row].FileName;
     return dir.empty() || dir == "." ? name : dir + (dir.back() == '/' ? "" : "/") + name;
+}
+
+std::optional<std::uint16_t> ParseCodeUnit(std::string s) {
+    if (s.size() > 2 && (s[0] == 'U' || s[0] == 'u') && s[1] == '+')
+        s = s.substr(2);
+    else if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X'))
+        s = s.substr(2);
+    if (s.empty() || s.size() > 4)
+        return std::nullopt;
+    unsigned v = 0;
+    for (char c : s) {
+        const int d = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                      : (c >= 'a' && c <= 'f')                    ? c - 'a' + 10
+                      : (c >= 'A' && c <= 'F')                    ? c - 'A' + 10
+                                                                  : -1;
+        if (d < 0)
+            return std::nullopt;
+        v = v * 16 + unsigned(d);
+    }
+    return static_cast<std::uint16_t>(v);
+}
+
+std::optional<char32_t> CharacterOrCodeUnit(const std::string& text) {
+    if (const long one = SingleCodePoint(text); one >= 0)
+        return char32_t(one);
+    return ParseCodeUnit(text);
 }
 
 std::vector<std::string> BankPaths(const std::string& dir) {

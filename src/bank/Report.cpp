@@ -2,8 +2,11 @@
 
 #include "platform/Text.h"
 
+#include "platform/FileIO.h"
+
 #include <cstdio>
 #include <filesystem>
+#include <map>
 
 std::string CharacterText(char32_t cp) {
     if (!IsAssignedCharacter(cp) || (cp >= 0xD800 && cp <= 0xDFFF))
@@ -85,3 +88,112 @@ std::string ReportText(const RunRecord& run, RunFaceNames& names) {
     return text;
 }
 
+
+namespace {
+
+constexpr const char* kReportHeader =
+    "code unit\tcharacter\tsource\thinting\tclipped\tink\tlost stroke";
+
+// The index of a face name in facts.Faces, added when new.
+std::int16_t FaceIndex(FolderFacts& facts, std::map<std::string, std::int16_t>& seen,
+                       const std::string& name) {
+    auto [it, added] = seen.emplace(name, std::int16_t(facts.Faces.size()));
+    if (added)
+        facts.Faces.push_back(name);
+    return it->second;
+}
+
+void Reset(FolderFacts& f) {
+    f = {};
+    f.Facts.assign(kCodeUnits, {});
+    f.Face.assign(kCodeUnits, -1);
+    f.Written.assign(kCodeUnits, false);
+}
+
+} // namespace
+
+bool ReadReport(const std::string& path, FolderFacts& out, std::string& error) {
+    std::vector<std::uint8_t> bytes;
+    // A report is some 2 MB; anything far larger is not one.
+    if (platform::FileResult r = platform::ReadFile(path, bytes, std::size_t(64) << 20); !r) {
+        error = r.Reason;
+        return false;
+    }
+    const std::string text(bytes.begin(), bytes.end());
+    FolderFacts f;
+    Reset(f);
+    std::map<std::string, std::int16_t> seen;
+    std::size_t at = text.find('\n');
+    if (at == std::string::npos || text.compare(0, at, kReportHeader) != 0) {
+        error = "not a report of this program (its first line is not the report's header)";
+        return false;
+    }
+    ++at;
+    for (std::size_t row = 0; row < kCodeUnits; ++row) {
+        const std::size_t end = text.find('\n', at);
+        std::vector<std::string> fields;
+        for (std::size_t p = at; end != std::string::npos && p <= end;) {
+            const std::size_t tab = std::min(text.find('\t', p), end);
+            fields.push_back(text.substr(p, tab - p));
+            p = tab + 1;
+        }
+        char expect[16];
+        std::snprintf(expect, sizeof expect, "U+%04zX", row);
+        if (fields.size() != 7 || fields[0] != expect) {
+            error = "not a report of this program (row " + std::to_string(row + 2) +
+                    " is not the row of " + expect + ")";
+            return false;
+        }
+        at = end + 1;
+        const std::string& source = fields[2];
+        if (source.rfind("not written: ", 0) == 0)
+            continue;
+        f.Written[row] = true;
+        GlyphFacts& g = f.Facts[row];
+        std::string name = source;
+        if (const auto semi = name.find("; not rendered"); semi != std::string::npos) {
+            g.NotRendered = true;
+            name.erase(semi);
+        }
+        if (name.rfind("font: ", 0) == 0)
+            g.Source = TGlyphSource::Font;
+        else if (name.rfind("fallback: ", 0) == 0)
+            g.Source = TGlyphSource::Fallback;
+        if (g.Source != TGlyphSource::None)
+            f.Face[row] = FaceIndex(f, seen, name);
+        const std::string& hinting = fields[3];
+        g.Bitmap = hinting == "bitmap";
+        g.DrawnWith = hinting == "auto" ? THinting::Auto
+                      : hinting == "none" ? THinting::None
+                                          : THinting::Native;
+        for (auto [bit, edge] : {std::pair{kClipLeft, "left"}, std::pair{kClipTop, "top"},
+                                 std::pair{kClipRight, "right"}, std::pair{kClipBottom, "bottom"}})
+            if (fields[4].find(edge) != std::string::npos)
+                g.ClipEdges |= std::uint8_t(bit);
+        g.Clipped = g.ClipEdges != 0;
+        g.LostStroke = fields[6] == "yes";
+        g.Repaired = fields[6] == "repaired";
+    }
+    f.Known = true;
+    out = std::move(f);
+    return true;
+}
+
+FolderFacts FactsOfRun(const RunRecord& run, RunFaceNames& names) {
+    FolderFacts f;
+    Reset(f);
+    std::map<std::string, std::int16_t> seen;
+    for (std::size_t i = 0; i < kCodeUnits; ++i) {
+        if (!run.written[i])
+            continue;
+        f.Written[i] = true;
+        const GlyphFacts& g = run.notes[i];
+        f.Facts[i] = g;
+        if (g.Source == TGlyphSource::Font)
+            f.Face[i] = FaceIndex(f, seen, "font: " + names.Font());
+        else if (g.Source == TGlyphSource::Fallback && g.FallbackFace >= 0)
+            f.Face[i] = FaceIndex(f, seen, "fallback: " + names.Fallback(g.FallbackFace));
+    }
+    f.Known = true;
+    return f;
+}

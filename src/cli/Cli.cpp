@@ -449,27 +449,6 @@ int Preview(const FontOptions& o, const std::string& out) {
     return kExitOk;
 }
 
-// "U+4123", "0x4123" or "4123" (hex).
-std::optional<std::uint16_t> ParseCodeUnit(std::string s) {
-    if (s.size() > 2 && (s[0] == 'U' || s[0] == 'u') && s[1] == '+')
-        s = s.substr(2);
-    else if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X'))
-        s = s.substr(2);
-    if (s.empty() || s.size() > 4)
-        return std::nullopt;
-    unsigned v = 0;
-    for (char c : s) {
-        const int d = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                      : (c >= 'a' && c <= 'f')                    ? c - 'a' + 10
-                      : (c >= 'A' && c <= 'F')                    ? c - 'A' + 10
-                                                                  : -1;
-        if (d < 0)
-            return std::nullopt;
-        v = v * 16 + unsigned(d);
-    }
-    return static_cast<std::uint16_t>(v);
-}
-
 // The five banks of dir written out as one BDF font (BanksAsBdf).
 int Export(const std::string& dir, const std::string& out) {
     if (OutputOverBank("-o", out, BankPaths(dir)))
@@ -580,12 +559,7 @@ int View(const ViewOptions& o) {
     const unsigned last = first + unsigned(kGlyphsPerBank) - 1;
 
     if (!o.charText.empty()) {
-        // One character is itself ("A", "ア"); anything longer a code unit.
-        std::optional<char32_t> cu;
-        if (const long one = SingleCodePoint(o.charText); one >= 0)
-            cu = char32_t(one);
-        else
-            cu = ParseCodeUnit(o.charText);
+        const std::optional<char32_t> cu = CharacterOrCodeUnit(o.charText);
         if (!cu) {
             std::fprintf(stderr,
                          "error: --char %s: expected a code unit such as U+4123, or the "

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -55,6 +56,13 @@ const BankSpec* FindBank(const std::string& fileName);
 
 // The path of bank row of the table in dir ("." or empty: the bare name).
 std::string BankPath(const std::string& dir, std::size_t row);
+
+// "U+4123", "0x4123" or "4123" (hex, at most four digits): a code unit.
+std::optional<std::uint16_t> ParseCodeUnit(std::string text);
+
+// One character is itself ("A", "ア"); anything longer is read by
+// ParseCodeUnit.
+std::optional<char32_t> CharacterOrCodeUnit(const std::string& text);
 
 // The paths of the five banks in dir, in table order.
 std::vector<std::string> BankPaths(const std::string& dir);

@@ -47,3 +47,20 @@ private:
 // The per-glyph report: a row a code unit, then the Unicode blocks. The rows
 // of a bank that was not written say so: its file on disk is the old one.
 std::string ReportText(const RunRecord& run, RunFaceNames& names);
+
+// What is known of every code unit of a folder of banks: from the run that
+// made them, or from the report beside them.
+struct FolderFacts {
+    bool Known = false;                  // false: nothing but the bits
+    std::vector<GlyphFacts> Facts;       // kCodeUnits of them when Known
+    std::vector<std::int16_t> Face;      // per code unit: an index into Faces, -1 for none
+    std::vector<std::string> Faces;      // "font: Family (file)", "fallback: ..." as the report names them
+    std::vector<bool> Written;           // false where the report says "not written"
+};
+
+// Reads a report written by ReportText. False, with the reason, for a file
+// that cannot be read or is not such a report (a wrong header or row).
+bool ReadReport(const std::string& path, FolderFacts& out, std::string& error);
+
+// The facts of a run, for the code units it wrote.
+FolderFacts FactsOfRun(const RunRecord& run, RunFaceNames& names);

@@ -2,6 +2,7 @@
 // preview, size check and the create command.
 #include "Helpers.h"
 
+#include "BankBrowser.h"
 #include "Image.h"
 #include "Unit1.h"
 #include "bank/Preview.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QElapsedTimer>
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTimer>
 #include <QtTest>
 
@@ -635,6 +638,140 @@ private slots:
         f.ButtonFont->click();
         QCOMPARE(CreateIn(f, dir), QString());
         QCOMPARE(int(dir.List().size()), 5);
+    }
+
+    void bankBrowserShowsTheFactsOfTheReportBesideTheBanks() {
+        TempDir dir;
+        const auto r = Run({kCli, "make", "--font", "DejaVu Sans", "--height", "14",
+                            "--no-fallback", "-o", dir.path(), "--report", dir / "report.tsv"});
+        QVERIFY2(r.status == 0, r.err.c_str());
+        const auto rows = ReportRows(dir / "report.tsv");
+        QCOMPARE(rows.size(), kCodeUnits);
+        std::vector<std::uint16_t> clipped, blank;
+        for (std::size_t cu = 0; cu < rows.size(); ++cu) {
+            if (!rows[cu][4].empty())
+                clipped.push_back(std::uint16_t(cu));
+            if (rows[cu][5] == "0")
+                blank.push_back(std::uint16_t(cu));
+        }
+        QVERIFY(!clipped.empty());
+        BankBrowser b;
+        QString error;
+        QVERIFY2(b.Open(QString::fromStdString(dir.path()), error), qPrintable(error));
+        QVERIFY(b.FactsSource().contains(QStringLiteral("report.tsv")));
+        QCOMPARE(b.Grid->Shown().size(), kCodeUnits);
+        auto show = [&](const char* filter) {
+            const int i = b.Filter->findText(QString::fromUtf8(filter));
+            QVERIFY2(i >= 0, filter);
+            b.Filter->setCurrentIndex(i);
+        };
+        // The filters give exactly the report's cells.
+        show("Clipped");
+        QCOMPARE(b.Grid->Shown(), clipped);
+        QCOMPARE(b.Count->text(), QStringLiteral("%1 cells").arg(clipped.size()));
+        show("Blank");
+        QCOMPARE(b.Grid->Shown(), blank);
+        show("Basic Latin");
+        QCOMPARE(b.Grid->Shown().size(), std::size_t(128));
+        show("JIS X 0208 only"); // those the banks hold (not the full-width forms past U+FF00)
+        const auto jis = CharsetCodePoints("JIS X 0208");
+        QCOMPARE(b.Grid->Shown().size(),
+                 std::size_t(std::count_if(jis.begin(), jis.end(),
+                                           [](char32_t cp) { return cp < kCodeUnits; })));
+        // A cell's facts, and its tint by the face that drew it.
+        const QString a = b.FactsText('A');
+        QVERIFY2(a.startsWith(QStringLiteral("U+0041 A · font: DejaVu Sans (DejaVuSans.ttf) · "
+                                             "hinting native · ink ")),
+                 qPrintable(a));
+        const QString cut = b.FactsText(clipped.front());
+        QVERIFY2(cut.contains(QStringLiteral("clipped: ") +
+                              QString::fromStdString(rows[clipped.front()][4])),
+                 qPrintable(cut));
+        QCOMPARE(b.Grid->TintOf('A'), BankGrid::FaceTint(0));
+        QCOMPARE(b.Grid->TintOf(0x4E00), QColor(Qt::white)); // no fallback: blank
+        QVERIFY(b.Legend->text().contains(QStringLiteral("font: DejaVu Sans (DejaVuSans.ttf)")));
+        // The jump box takes a character or a code unit, and shows every
+        // cell again for one the filter hides.
+        b.Jump->setText(QStringLiteral("Z"));
+        QTest::keyClick(b.Jump, Qt::Key_Return);
+        QCOMPARE(b.Grid->Shown().size(), kCodeUnits);
+        QCOMPARE(b.Grid->Selected(), std::optional<std::uint16_t>('Z'));
+        QVERIFY2(b.Facts->text().startsWith(QStringLiteral("U+005A Z · font: DejaVu Sans")),
+                 qPrintable(b.Facts->text()));
+        b.Jump->setText(QStringLiteral("U+4e00"));
+        QTest::keyClick(b.Jump, Qt::Key_Return);
+        QCOMPARE(b.Grid->Selected(), std::optional<std::uint16_t>(0x4E00));
+        b.Jump->setText(QStringLiteral("U+A000"));
+        QTest::keyClick(b.Jump, Qt::Key_Return);
+        QCOMPARE(b.Grid->Selected(), std::optional<std::uint16_t>(0x4E00));
+        // A click selects the cell under it, at any zoom.
+        b.ZoomBox->setValue(8);
+        b.resize(1400, 900);
+        b.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&b));
+        b.Grid->Select('A');
+        const auto at = [&](std::uint16_t cu) {
+            for (int y = 0; y < b.Grid->viewport()->height(); y += 4)
+                for (int x = 0; x < b.Grid->viewport()->width(); x += 4)
+                    if (b.Grid->CodeUnitAt({x, y}) == cu)
+                        return QPoint(x + 8, y + 8);
+            return QPoint(-1, -1);
+        };
+        const QPoint bPoint = at('B');
+        QVERIFY(bPoint.x() >= 0);
+        QTest::mouseClick(b.Grid->viewport(), Qt::LeftButton, {}, bPoint);
+        QCOMPARE(b.Grid->Selected(), std::optional<std::uint16_t>('B'));
+    }
+
+    void bankBrowserWithoutAReportHasTheBitsAlone() {
+        TempDir dir;
+        QCOMPARE(Run({kCli, "make", "--font", "DejaVu Sans", "--height", "14", "--no-fallback",
+                      "-o", dir.path()})
+                     .status,
+                 0);
+        // Not a report of this program: passed over.
+        WriteBytes(dir / "notes.tsv", {'a', '\t', 'b', '\n'});
+        BankBrowser b;
+        QString error;
+        QVERIFY2(b.Open(QString::fromStdString(dir.path()), error), qPrintable(error));
+        QVERIFY(b.FactsSource().contains(QStringLiteral("bits alone")));
+        QCOMPARE(b.Filter->findText(QStringLiteral("Clipped")), -1);
+        BankSet banks;
+        QVERIFY(ReadBankFolder(dir.path(), banks));
+        std::size_t blank = 0;
+        for (std::size_t cu = 0; cu < kCodeUnits; ++cu)
+            blank += RecordInk(RecordOf(banks, cu)) == 0;
+        b.Filter->setCurrentIndex(b.Filter->findText(QStringLiteral("Blank")));
+        QCOMPARE(b.Grid->Shown().size(), blank);
+        const QString a = b.FactsText('A');
+        QVERIFY2(a == QStringLiteral("U+0041 A · ink %1 px · the bits alone (no report beside "
+                                     "the banks)")
+                          .arg(RecordInk(RecordOf(banks, 'A'))),
+                 qPrintable(a));
+        // A folder without its banks, or with one cut short, is refused with the reason.
+        TempDir empty;
+        QVERIFY(!b.Open(QString::fromStdString(empty.path()), error));
+        QVERIFY2(error.contains(QStringLiteral("090unicode_font(all_skip).bin")), qPrintable(error));
+        QVERIFY(truncate((dir / kBankTable[3].FileName).c_str(), 1000) == 0);
+        QVERIFY(!b.Open(QString::fromStdString(dir.path()), error));
+        QVERIFY2(error.contains(QStringLiteral("not a font bank (1000 bytes")), qPrintable(error));
+    }
+
+    void glyphsmithDirOpensTheBrowser() {
+        TempDir dir;
+        QCOMPARE(Run({kCli, "make", "--font", "DejaVu Sans", "--height", "14", "--no-fallback",
+                      "-o", dir.path()})
+                     .status,
+                 0);
+        // Still showing the banks when it is stopped after two seconds.
+        const auto open = Run({"/usr/bin/timeout", "2", GLYPHSMITH_GUI, dir.path()}, "",
+                              {"QT_QPA_PLATFORM=offscreen"});
+        QVERIFY2(open.status == 124, (std::to_string(open.status) + " " + open.err).c_str());
+        TempDir empty;
+        const auto refused = Run({GLYPHSMITH_GUI, empty.path()}, "", {"QT_QPA_PLATFORM=offscreen"});
+        QCOMPARE(refused.status, 2);
+        QVERIFY2(refused.err.find("090unicode_font(all_skip).bin") != std::string::npos,
+                 refused.err.c_str());
     }
 
     void specialFileChosenAsAFontShowsAMessageAtOnce_data() {

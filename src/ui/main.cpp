@@ -1,8 +1,10 @@
 // The process entry: the application, its main window, the message loop.
+#include "BankBrowser.h"
 #include "Unit1.h"
 #include "Version.h"
 #include "platform/FileIO.h"
 #include "platform/Fonts.h"
+#include "platform/Text.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -36,7 +38,9 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
-    // The window takes no arguments; --version and --help answer without one.
+    // The window takes no arguments; --version and --help answer without one;
+    // a folder opens the bank browser on the banks in it.
+    std::string folder;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--version") {
@@ -45,16 +49,25 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (arg == "--help") {
-            std::printf("Usage: glyphsmith\n"
+            std::printf("Usage: glyphsmith [DIR]\n"
                         "Glyphsmith for Corvane: the window that turns a font into the five 16x16\n"
                         "font bank files of the Corvane target.\n\n"
                         "Choose a font with \"フォント選択\"; \"ファイル作成\" writes the banks into\n"
                         "the current directory. glyphsmith-cli does the same without a window.\n\n"
+                        "glyphsmith DIR opens the bank browser on the five banks in DIR: every\n"
+                        "cell, tinted by the face that drew it, with the facts of the report\n"
+                        "beside the banks (glyphsmith-cli make --report) when there is one.\n\n"
                         "Options:\n"
                         "  --help     show this text and exit\n"
                         "  --version  show the version and exit\n");
             return 0;
         }
+        if (arg.rfind("-", 0) == 0 || !folder.empty()) {
+            std::fprintf(stderr, "glyphsmith: unexpected argument: %s (see --help)\n",
+                         Printable(arg).c_str());
+            return 2;
+        }
+        folder = arg;
     }
     platform::RemoveTemporariesOnSignals();
     TApplication app(argc, argv);
@@ -63,6 +76,16 @@ int main(int argc, char** argv) {
     if (qtTranslator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtTranslator);
+    if (!folder.empty()) {
+        BankBrowser browser;
+        QString error;
+        if (!browser.Open(QString::fromStdString(folder), error)) {
+            std::fprintf(stderr, "glyphsmith: %s\n", error.toLocal8Bit().constData());
+            return 2;
+        }
+        browser.show();
+        return app.exec();
+    }
     try {
         TForm1 form;
         Form1 = &form;

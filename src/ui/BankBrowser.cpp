@@ -1,0 +1,416 @@
+#include "BankBrowser.h"
+
+#include "Tr.h"
+#include "platform/Fonts.h"
+#include "platform/Text.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// What the filter shows; blocks follow kFirstBlock.
+enum Filter { kAll, kClipped, kStrokes, kFallback, kBlank, kNotRendered, kJis0208, kFirstBlock };
+
+QString CodeUnitText(std::uint16_t cu) {
+    return QStringLiteral("U+%1").arg(cu, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- BankGrid
+
+BankGrid::BankGrid(QWidget* parent) : QAbstractScrollArea(parent) {
+    viewport()->setMouseTracking(true);
+    viewport()->setBackgroundRole(QPalette::Base);
+    setMinimumSize(16 * (kCellSize * 2 + 1) + 80, 200);
+}
+
+void BankGrid::SetBanks(const BankSet* banks, const FolderFacts* facts) {
+    banks_ = banks;
+    facts_ = facts;
+    viewport()->update();
+}
+
+void BankGrid::SetShown(std::vector<std::uint16_t> shown) {
+    shown_ = std::move(shown);
+    indexOf_.assign(kCodeUnits, -1);
+    for (std::size_t i = 0; i < shown_.size(); ++i)
+        indexOf_[shown_[i]] = int(i);
+    if (selected_ && indexOf_[*selected_] < 0)
+        selected_.reset();
+    UpdateScroll();
+    verticalScrollBar()->setValue(0);
+    viewport()->update();
+}
+
+void BankGrid::SetZoom(int zoom) {
+    zoom_ = std::clamp(zoom, 1, 8);
+    UpdateScroll();
+    if (selected_)
+        Select(*selected_);
+    viewport()->update();
+}
+
+int BankGrid::LabelWidth() const {
+    return fontMetrics().horizontalAdvance(QStringLiteral("U+0000")) + 12;
+}
+
+void BankGrid::UpdateScroll() {
+    const int height = Rows() * Pitch() + 1;
+    verticalScrollBar()->setRange(0, std::max(0, height - viewport()->height()));
+    verticalScrollBar()->setPageStep(viewport()->height());
+    verticalScrollBar()->setSingleStep(Pitch());
+    const int width = LabelWidth() + 16 * Pitch() + 1;
+    horizontalScrollBar()->setRange(0, std::max(0, width - viewport()->width()));
+    horizontalScrollBar()->setPageStep(viewport()->width());
+}
+
+void BankGrid::resizeEvent(QResizeEvent* e) {
+    QAbstractScrollArea::resizeEvent(e);
+    UpdateScroll();
+}
+
+bool BankGrid::Select(std::uint16_t cu) {
+    if (cu >= kCodeUnits || indexOf_.empty() || indexOf_[cu] < 0)
+        return false;
+    selected_ = cu;
+    const int row = indexOf_[cu] / 16;
+    const int top = row * Pitch();
+    QScrollBar* v = verticalScrollBar();
+    if (top < v->value() || top + Pitch() > v->value() + viewport()->height())
+        v->setValue(std::max(0, top - viewport()->height() / 3));
+    viewport()->update();
+    emit selectedChanged(cu);
+    return true;
+}
+
+std::optional<std::uint16_t> BankGrid::CodeUnitAt(QPoint at) const {
+    const int x = at.x() + horizontalScrollBar()->value() - LabelWidth();
+    const int y = at.y() + verticalScrollBar()->value();
+    if (x < 0 || y < 0 || x >= 16 * Pitch())
+        return std::nullopt;
+    const std::size_t i = std::size_t(y / Pitch()) * 16 + std::size_t(x / Pitch());
+    if (i >= shown_.size())
+        return std::nullopt;
+    return shown_[i];
+}
+
+QColor BankGrid::FaceTint(int k) {
+    // The font pale blue; fallback faces in pale colours far from it and
+    // from each other, then round the colour wheel.
+    static const QColor kTints[] = {
+        {0xDD, 0xEE, 0xFF}, {0xD8, 0xF5, 0xD0}, {0xFF, 0xE4, 0xC4}, {0xF3, 0xD9, 0xF7},
+        {0xFF, 0xF5, 0xB8}, {0xD0, 0xF4, 0xF0}, {0xFF, 0xD6, 0xD6}, {0xE4, 0xE0, 0xC8},
+        {0xE0, 0xD8, 0xFF}, {0xC8, 0xE8, 0xC8}};
+    if (k >= 0 && k < int(std::size(kTints)))
+        return kTints[k];
+    return QColor::fromHsv((40 + k * 67) % 360, 40, 255);
+}
+
+QColor BankGrid::TintOf(std::uint16_t cu) const {
+    if (!facts_ || !facts_->Known || !facts_->Written[cu])
+        return QColor(0xF4, 0xF4, 0xF4); // nothing known but the bits
+    const int face = facts_->Face[cu];
+    return face < 0 ? QColor(Qt::white) : FaceTint(face);
+}
+
+void BankGrid::paintEvent(QPaintEvent*) {
+    QPainter p(viewport());
+    p.fillRect(viewport()->rect(), palette().base());
+    if (!banks_ || banks_->size() != kBankTable.size())
+        return;
+    const int pitch = Pitch(), label = LabelWidth();
+    const int dx = horizontalScrollBar()->value(), dy = verticalScrollBar()->value();
+    const int firstRow = dy / pitch, lastRow = std::min(Rows() - 1, (dy + viewport()->height()) / pitch);
+    const QColor ink(Qt::black), grid(0xC8, 0xC8, 0xC8);
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const int y0 = row * pitch - dy;
+        p.setPen(palette().text().color());
+        p.drawText(QRect(2 - dx, y0, label - 6, pitch), Qt::AlignRight | Qt::AlignVCenter,
+                   CodeUnitText(shown_[std::size_t(row) * 16]));
+        for (int col = 0; col < 16; ++col) {
+            const std::size_t i = std::size_t(row) * 16 + std::size_t(col);
+            if (i >= shown_.size())
+                break;
+            const std::uint16_t cu = shown_[i];
+            const QRect cell(label + col * pitch - dx + 1, y0 + 1, pitch - 1, pitch - 1);
+            p.fillRect(cell, TintOf(cu));
+            const std::uint8_t* record = RecordOf(*banks_, cu);
+            // Record order: the four 8x8 quarters, a byte a column, bit r row r.
+            for (int q = 0; q < 4; ++q)
+                for (int c = 0; c < 8; ++c) {
+                    const std::uint8_t bits = record[q * 8 + c];
+                    for (int r = 0; bits && r < 8; ++r)
+                        if (bits >> r & 1)
+                            p.fillRect(cell.x() + ((q & 1) * 8 + c) * zoom_,
+                                       cell.y() + ((q >> 1) * 8 + r) * zoom_, zoom_, zoom_, ink);
+                }
+            if (facts_ && facts_->Known && facts_->Written[cu]) {
+                const GlyphFacts& f = facts_->Facts[cu];
+                // Clipped: a red corner; a lost stroke red round, a mended one green.
+                if (f.Clipped) {
+                    const int s = std::max(4, pitch / 4);
+                    const QPoint corner = cell.topRight();
+                    const QPoint tri[3] = {corner, corner - QPoint(s, 0), corner + QPoint(0, s)};
+                    p.setPen(Qt::NoPen);
+                    p.setBrush(QColor(0xE0, 0x20, 0x20));
+                    p.drawPolygon(tri, 3);
+                    p.setBrush(Qt::NoBrush);
+                }
+                if (f.LostStroke || f.Repaired || f.NotRendered) {
+                    p.setPen(QPen(f.Repaired ? QColor(0x20, 0xA0, 0x40) : QColor(0xE0, 0x20, 0x20), 1));
+                    p.drawRect(cell.adjusted(0, 0, -1, -1));
+                }
+            }
+            if (selected_ && *selected_ == cu) {
+                p.setPen(QPen(palette().highlight().color(), 2));
+                p.drawRect(cell.adjusted(0, 0, -1, -1));
+            }
+        }
+        p.setPen(grid);
+        p.drawLine(label - dx, y0, label + 16 * pitch - dx, y0);
+    }
+}
+
+void BankGrid::mousePressEvent(QMouseEvent* e) {
+    if (const auto cu = CodeUnitAt(e->position().toPoint()))
+        Select(*cu);
+}
+
+void BankGrid::mouseMoveEvent(QMouseEvent* e) {
+    if (const auto cu = CodeUnitAt(e->position().toPoint()))
+        emit hovered(*cu);
+}
+
+bool BankGrid::viewportEvent(QEvent* e) {
+    if (e->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(e);
+        if (const auto cu = CodeUnitAt(help->pos())) {
+            if (auto* browser = qobject_cast<BankBrowser*>(parentWidget()))
+                QToolTip::showText(help->globalPos(), browser->FactsText(*cu), viewport());
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(e);
+}
+
+// ---------------------------------------------------------------- BankBrowser
+
+BankBrowser::BankBrowser(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    Filter = new QComboBox(this);
+    Jump = new QLineEdit(this);
+    Jump->setPlaceholderText(Tr("文字または U+XXXX", "A character or U+XXXX"));
+    ZoomBox = new QSpinBox(this);
+    ZoomBox->setRange(1, 8);
+    ZoomBox->setValue(2);
+    ZoomBox->setSuffix(QStringLiteral("x"));
+    Count = new QLabel(this);
+    Facts = new QLabel(this);
+    Facts->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Facts->setWordWrap(true);
+    Legend = new QLabel(this);
+    Legend->setWordWrap(true);
+    Grid = new BankGrid(this);
+
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(new QLabel(Tr("表示:", "Show:"), this));
+    bar->addWidget(Filter, 1);
+    bar->addWidget(Count);
+    bar->addSpacing(12);
+    bar->addWidget(new QLabel(Tr("移動:", "Go to:"), this));
+    bar->addWidget(Jump);
+    bar->addSpacing(12);
+    bar->addWidget(new QLabel(Tr("拡大:", "Zoom:"), this));
+    bar->addWidget(ZoomBox);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(Grid, 1);
+    layout->addWidget(Facts);
+    layout->addWidget(Legend);
+    resize(16 * (kCellSize * 2 + 1) + 140, 640);
+
+    connect(Filter, &QComboBox::currentIndexChanged, this, [this] { ApplyFilter(); });
+    connect(Jump, &QLineEdit::returnPressed, this, [this] { JumpTo(); });
+    connect(ZoomBox, &QSpinBox::valueChanged, Grid, &BankGrid::SetZoom);
+    connect(Grid, &BankGrid::selectedChanged, this, [this](int cu) {
+        Facts->setText(FactsText(std::uint16_t(cu)));
+    });
+}
+
+bool BankBrowser::Open(const QString& dir, QString& error, const FolderFacts* runFacts) {
+    std::string failed;
+    BankSet banks;
+    if (platform::FileResult r = ReadBankFolder(dir.toStdString(), banks, &failed); !r) {
+        error = QString::fromStdString(Printable(failed + ": " + r.Reason));
+        return false;
+    }
+    banks_ = std::move(banks);
+    dir_ = dir;
+    facts_ = {};
+    factsSource_ = Tr("ビットだけ (横にレポートがありません)", "the bits alone (no report beside the banks)");
+    if (runFacts) {
+        facts_ = *runFacts;
+        factsSource_ = Tr("この作成", "this session's run");
+    } else {
+        // The first report of this program in the folder.
+        const QStringList reports = QDir(dir).entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name);
+        for (const QString& name : reports) {
+            std::string error;
+            FolderFacts f;
+            if (ReadReport(QDir(dir).filePath(name).toStdString(), f, error)) {
+                facts_ = std::move(f);
+                factsSource_ = Tr("レポート ", "the report ") + name;
+                break;
+            }
+        }
+    }
+    setWindowTitle(Tr("バンク: ", "Banks: ") + QDir(dir).absolutePath() + QStringLiteral(" — ") +
+                   factsSource_);
+    Grid->SetBanks(&banks_, &facts_);
+
+    if (jis0208_.empty())
+        jis0208_ = CharsetCodePoints("JIS X 0208");
+    if (blocks_.empty())
+        blocks_ = BlocksBelow(char32_t(kCodeUnits));
+    {
+        const QSignalBlocker quiet(Filter);
+        Filter->clear();
+        Filter->addItem(Tr("すべて", "All cells"), kAll);
+        if (facts_.Known) {
+            Filter->addItem(Tr("切れたもの", "Clipped"), kClipped);
+            Filter->addItem(Tr("画が欠けた・補修したもの", "Lost or repaired strokes"), kStrokes);
+            Filter->addItem(Tr("代替フォントから", "From a fallback face"), kFallback);
+            Filter->addItem(Tr("描けなかったもの", "Not rendered"), kNotRendered);
+        }
+        Filter->addItem(Tr("空白", "Blank"), kBlank);
+        Filter->addItem(Tr("JIS X 0208 のみ", "JIS X 0208 only"), kJis0208);
+        for (std::size_t b = 0; b < blocks_.size(); ++b)
+            Filter->addItem(QString::fromStdString(blocks_[b].Name).replace(QLatin1Char('_'), QLatin1Char(' ')),
+                            int(kFirstBlock + b));
+    }
+    ShowLegend();
+    ApplyFilter();
+    return true;
+}
+
+int BankBrowser::InkOf(std::uint16_t cu) const {
+    return RecordInk(RecordOf(banks_, cu));
+}
+
+bool BankBrowser::Matches(int filter, std::uint16_t cu) const {
+    const bool known = facts_.Known && facts_.Written[cu];
+    const GlyphFacts& f = facts_.Known ? facts_.Facts[cu] : GlyphFacts{};
+    switch (filter) {
+    case kAll:
+        return true;
+    case kClipped:
+        return known && f.Clipped;
+    case kStrokes:
+        return known && (f.LostStroke || f.Repaired);
+    case kFallback:
+        return known && f.Source == TGlyphSource::Fallback;
+    case kNotRendered:
+        return known && f.NotRendered;
+    case kBlank:
+        return InkOf(cu) == 0;
+    case kJis0208:
+        return std::binary_search(jis0208_.begin(), jis0208_.end(), char32_t(cu));
+    default: {
+        const std::size_t b = std::size_t(filter - kFirstBlock);
+        return b < blocks_.size() && cu >= blocks_[b].First && cu <= blocks_[b].Last;
+    }
+    }
+}
+
+void BankBrowser::ApplyFilter() {
+    const int filter = Filter->currentData().toInt();
+    if (filter == kJis0208 && !std::is_sorted(jis0208_.begin(), jis0208_.end()))
+        std::sort(jis0208_.begin(), jis0208_.end());
+    std::vector<std::uint16_t> shown;
+    for (std::size_t cu = 0; cu < kCodeUnits; ++cu)
+        if (Matches(filter, std::uint16_t(cu)))
+            shown.push_back(std::uint16_t(cu));
+    Grid->SetShown(std::move(shown));
+    Count->setText(Tr("%1 個", "%1 cells").arg(Grid->Shown().size()));
+}
+
+void BankBrowser::JumpTo() {
+    const auto cu = CharacterOrCodeUnit(Jump->text().trimmed().toStdString());
+    if (!cu || *cu >= kCodeUnits) {
+        Facts->setText(Tr("U+0000 から U+9FFF の文字か番号を入れてください",
+                          "Give a character or a code unit from U+0000 to U+9FFF"));
+        return;
+    }
+    if (!Grid->Select(std::uint16_t(*cu))) {
+        // Not among the cells shown: show all of them, then it.
+        Filter->setCurrentIndex(0);
+        Grid->Select(std::uint16_t(*cu));
+    }
+}
+
+void BankBrowser::ShowLegend() {
+    auto swatch = [](const QColor& c) {
+        return QStringLiteral("<span style=\"background:%1\">&nbsp;&nbsp;&nbsp;&nbsp;</span> ").arg(c.name());
+    };
+    QStringList items;
+    for (std::size_t k = 0; k < facts_.Faces.size(); ++k)
+        items << swatch(BankGrid::FaceTint(int(k))) +
+                     QString::fromStdString(Printable(facts_.Faces[k])).toHtmlEscaped();
+    if (facts_.Known)
+        items << swatch(Qt::white) + Tr("空白", "blank")
+              << QStringLiteral("<span style=\"color:#e02020\">◥</span> ") + Tr("切れた", "clipped")
+              << QStringLiteral("<span style=\"color:#e02020\">□</span> ") + Tr("画が欠けた", "lost stroke")
+              << QStringLiteral("<span style=\"color:#20a040\">□</span> ") + Tr("補修した", "repaired");
+    else
+        items << swatch(QColor(0xF4, 0xF4, 0xF4)) + factsSource_;
+    Legend->setText(items.join(QStringLiteral(" &nbsp; ")));
+}
+
+QString BankBrowser::FactsText(std::uint16_t cu) const {
+    QStringList parts;
+    const std::string character = CharacterText(char32_t(cu));
+    parts << CodeUnitText(cu) + (character.empty() ? QString()
+                                                     : QStringLiteral(" ") + QString::fromStdString(character));
+    if (facts_.Known && !facts_.Written[cu]) {
+        parts << Tr("このバンクは書かれていません", "its bank was not written by that run");
+    } else if (facts_.Known) {
+        const GlyphFacts& f = facts_.Facts[cu];
+        const int face = facts_.Face[cu];
+        parts << (face >= 0 ? QString::fromStdString(Printable(facts_.Faces[std::size_t(face)]))
+                            : Tr("空白", "blank"));
+        if (f.Source != TGlyphSource::None)
+            parts << (f.Bitmap ? Tr("ビットマップ", "bitmap")
+                               : Tr("ヒンティング ", "hinting ") +
+                                     QString::fromLatin1(f.DrawnWith == THinting::Auto   ? "auto"
+                                                         : f.DrawnWith == THinting::None ? "none"
+                                                                                         : "native"));
+        if (f.Clipped)
+            parts << Tr("切れた辺: ", "clipped: ") + QString::fromStdString(EdgesText(f.ClipEdges));
+        if (f.LostStroke)
+            parts << Tr("画が欠けた", "lost a stroke");
+        if (f.Repaired)
+            parts << Tr("画を補修した", "stroke repaired");
+        if (f.NotRendered)
+            parts << Tr("描けなかった", "not rendered");
+    }
+    parts << Tr("インク %1 ドット", "ink %1 px").arg(InkOf(cu));
+    if (!facts_.Known)
+        parts << factsSource_;
+    return parts.join(QStringLiteral(" · "));
+}

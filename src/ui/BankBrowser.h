@@ -1,0 +1,106 @@
+// The bank browser: every cell of a folder of banks in a scrolling grid,
+// tinted by what drew it, with a filter, a jump box, zoom and the facts of a
+// cell.
+#pragma once
+
+#include "bank/Bank.h"
+#include "bank/Report.h"
+
+#include <QAbstractScrollArea>
+#include <QWidget>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+
+// The grid: the cells shown, sixteen a row, each row labelled with the code
+// unit of its first cell.
+class BankGrid : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit BankGrid(QWidget* parent = nullptr);
+
+    void SetBanks(const BankSet* banks, const FolderFacts* facts);
+    // The code units shown, in order.
+    void SetShown(std::vector<std::uint16_t> shown);
+    const std::vector<std::uint16_t>& Shown() const { return shown_; }
+    void SetZoom(int zoom); // 1 to 8 screen pixels a glyph pixel
+    int Zoom() const { return zoom_; }
+    // Selects cu and scrolls to it; false when it is not shown.
+    bool Select(std::uint16_t cu);
+    std::optional<std::uint16_t> Selected() const { return selected_; }
+    // The code unit under a point of the viewport.
+    std::optional<std::uint16_t> CodeUnitAt(QPoint at) const;
+    // The background of a cell: by the face that drew it, white for blank.
+    QColor TintOf(std::uint16_t cu) const;
+    // The tint of face k of the facts (0: the font).
+    static QColor FaceTint(int k);
+
+signals:
+    void selectedChanged(int cu);
+    void hovered(int cu);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    bool viewportEvent(QEvent*) override;
+
+private:
+    int Pitch() const { return kCellSize * zoom_ + 1; }
+    int LabelWidth() const;
+    int Rows() const { return int((shown_.size() + 15) / 16); }
+    void UpdateScroll();
+
+    const BankSet* banks_ = nullptr;
+    const FolderFacts* facts_ = nullptr;
+    std::vector<std::uint16_t> shown_;
+    std::vector<int> indexOf_; // code unit -> place in shown_, -1
+    int zoom_ = 2;
+    std::optional<std::uint16_t> selected_;
+};
+
+class BankBrowser : public QWidget {
+    Q_OBJECT
+public:
+    explicit BankBrowser(QWidget* parent = nullptr);
+
+    // Opens the banks of dir. The facts come from runFacts when given (a
+    // run of this session), else from a report beside the banks, else from
+    // the bits alone. False, with the reason in error, when a bank cannot be
+    // read; the browser is then as it was.
+    bool Open(const QString& dir, QString& error, const FolderFacts* runFacts = nullptr);
+
+    // What the browser says of a cell.
+    QString FactsText(std::uint16_t cu) const;
+    // Where the facts came from ("the report …", "this session's run", "the bits alone").
+    const QString& FactsSource() const { return factsSource_; }
+
+    QComboBox* Filter;
+    QLineEdit* Jump;
+    QSpinBox* ZoomBox;
+    QLabel* Count;
+    QLabel* Facts;
+    QLabel* Legend;
+    BankGrid* Grid;
+
+private:
+    void ApplyFilter();
+    void JumpTo();
+    void ShowLegend();
+    bool Matches(int filter, std::uint16_t cu) const;
+    int InkOf(std::uint16_t cu) const;
+
+    QString dir_;
+    BankSet banks_;
+    FolderFacts facts_;
+    QString factsSource_;
+    std::vector<char32_t> jis0208_;
+    std::vector<UnicodeBlock> blocks_;
+};

@@ -774,6 +774,87 @@ private slots:
                  refused.err.c_str());
     }
 
+    void aFixMadeInTheBrowserSurvivesTheNextRuns() {
+        TempDir dir;
+        const std::vector<std::string> make = {kCli, "make", "--font", "DejaVu Sans", "--height",
+                                               "14", "--no-fallback", "-o", dir.path()};
+        QCOMPARE(Run(make).status, 0);
+        std::vector<std::vector<std::uint8_t>> before;
+        for (const BankSpec& bank : kBankTable)
+            before.push_back(ReadBytes(dir / bank.FileName));
+        BankBrowser b;
+        QString error;
+        QVERIFY2(b.Open(QString::fromStdString(dir.path()), error), qPrintable(error));
+        QVERIFY(!b.EditButton->isEnabled());
+        QVERIFY(b.Grid->Select('A'));
+        QVERIFY(b.EditButton->isEnabled());
+        GlyphRecord saved{};
+        WhenModal<GlyphEditor>([&](GlyphEditor* e) {
+            QVERIFY(!e->SaveButton->isEnabled()); // nothing changed yet
+            QVERIFY(!e->Ink(15, 15));
+            e->Set(15, 15, true);
+            e->Set(0, 0, true);
+            QVERIFY(e->Undo());
+            QVERIFY(!e->Ink(0, 0) && e->Ink(15, 15));
+            QVERIFY(e->Redo());
+            QVERIFY(e->Ink(0, 0));
+            QVERIFY(!e->Redo());
+            // A click on the pad sets or clears the pixel under it.
+            const bool was = e->Ink(7, 3);
+            QTest::mouseClick(e->Pad, Qt::LeftButton, {}, QPoint(7 * 20 + 5, 3 * 20 + 5));
+            QCOMPARE(e->Ink(7, 3), !was);
+            saved = e->Record();
+            e->SaveButton->click();
+        });
+        b.EditSelected();
+        const std::size_t at = std::size_t('A') * kGlyphBytes;
+        const auto fixedBank = ReadBytes(dir / kBankTable[0].FileName);
+        QVERIFY(std::equal(saved.begin(), saved.end(), fixedBank.begin() + long(at)));
+        QVERIFY(!std::equal(saved.begin(), saved.end(), before[0].begin() + long(at)));
+        FixSet fixes;
+        std::string fixesError;
+        QVERIFY(ReadFixes(FixesPath(dir.path()), fixes, fixesError));
+        QCOMPARE(fixes.size(), std::size_t(1));
+        QVERIFY(fixes.at('A') == saved);
+        QVERIFY2(b.FactsText('A').contains(QStringLiteral("fixed by hand")),
+                 qPrintable(b.FactsText('A')));
+        // The batch command making the banks again puts the fix back, and
+        // changes nothing else.
+        std::vector<std::string> again = make;
+        again.insert(again.end(), {"--report", dir / "report.tsv"});
+        const auto r = Run(again);
+        QVERIFY2(r.status == 0, r.err.c_str());
+        QVERIFY2(r.out.find("090unicode_font(all_skip).bin: ") != std::string::npos &&
+                     r.out.find(", 1 fixed by hand") != std::string::npos,
+                 r.out.c_str());
+        for (std::size_t row = 0; row < kBankTable.size(); ++row) {
+            auto expected = before[row];
+            if (row == 0)
+                std::copy(saved.begin(), saved.end(), expected.begin() + long(at));
+            QVERIFY2(ReadBytes(dir / kBankTable[row].FileName) == expected, kBankTable[row].FileName);
+        }
+        QVERIFY(ReportRows(dir / "report.tsv")['A'][2].find("; fixed by hand") != std::string::npos);
+        // So does the window's create command.
+        TForm1& f = *form_;
+        AnswerFontDialog("DejaVu Sans", 10);
+        f.ButtonFont->click();
+        QCOMPARE(CreateIn(f, dir), QString());
+        const auto windowBank = ReadBytes(dir / kBankTable[0].FileName);
+        QVERIFY(std::equal(saved.begin(), saved.end(), windowBank.begin() + long(at)));
+        // A fixes file that cannot be read writes no bank, and says why.
+        WriteBytes(FixesPath(dir.path()), {'S', 'T', 'A', 'R', 'T', 'F', 'O', 'N', 'T', '\n', 'E', 'N',
+                                            'C', 'O', 'D', 'I', 'N', 'G', ' ', '6', '5', '\n', 'B',
+                                            'I', 'T', 'M', 'A', 'P', '\n', 'z', 'z', '\n'});
+        const auto broken = Run(make);
+        QCOMPARE(broken.status, 1);
+        QVERIFY2(broken.err.find("fixes.bdf: line 4: expected a row of four hex digits") !=
+                     std::string::npos,
+                 broken.err.c_str());
+        QVERIFY(ReadBytes(dir / kBankTable[0].FileName) == windowBank);
+        const QString message = CreateIn(f, dir);
+        QVERIFY2(message.contains(QStringLiteral("fixes.bdf: line 4")), qPrintable(message));
+    }
+
     void specialFileChosenAsAFontShowsAMessageAtOnce_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("says");

@@ -1,5 +1,6 @@
 #include "bank/Bank.h"
 
+#include "bank/Fixes.h"
 #include "platform/FileIO.h"
 #include "platform/Text.h"
 
@@ -147,6 +148,7 @@ void GlyphCounts::Add(const GlyphFacts& f) {
     LostStrokes += f.LostStroke;
     NotRendered += f.NotRendered;
     Repaired += f.Repaired;
+    Fixed += f.Fixed;
 }
 
 GlyphCounts& GlyphCounts::operator+=(const GlyphCounts& o) {
@@ -157,6 +159,7 @@ GlyphCounts& GlyphCounts::operator+=(const GlyphCounts& o) {
     LostStrokes += o.LostStrokes;
     NotRendered += o.NotRendered;
     Repaired += o.Repaired;
+    Fixed += o.Fixed;
     if (ByFallbackFace.size() < o.ByFallbackFace.size())
         ByFallbackFace.resize(o.ByFallbackFace.size());
     for (std::size_t i = 0; i < o.ByFallbackFace.size(); ++i)
@@ -325,7 +328,7 @@ GlyphCounts BankPainter::Render(std::uint16_t first, const TFont& font, BankByte
 
 bool WriteFontBank(const std::string& path, std::uint16_t first, const TFont& font,
                    BankPainter& painter, BankBytes buffer, BankOutcome* outcome,
-                   GlyphFacts* notes) {
+                   GlyphFacts* notes, const FixSet* fixes) {
     BankOutcome local;
     BankOutcome& out = outcome ? *outcome : local;
     out = {};
@@ -335,6 +338,8 @@ bool WriteFontBank(const std::string& path, std::uint16_t first, const TFont& fo
         out.Reason = e.what();
         return false;
     }
+    if (fixes)
+        out.Counts.Fixed = ApplyFixes(*fixes, first, buffer, notes);
     const platform::FileResult r = platform::ReplaceFile(path, buffer.data(), buffer.size());
     out.Reason = r.Reason;
     return r.Ok;
@@ -350,13 +355,22 @@ std::vector<BankRun> WriteFontBanks(const std::string& dir, const TFont& font,
                                     const std::vector<BankWorkspace>& workspaces,
                                     BankBytes buffer, const BankDone& done, GlyphFacts* notes) {
     std::vector<BankRun> runs(kBankTable.size());
+    FixSet fixes;
+    std::string fixesError;
+    const bool fixesRead = ReadFixes(FixesPath(dir), fixes, fixesError);
     BankPainter painter(workspaces);
     for (std::size_t row = 0; row < runs.size(); ++row) {
         const BankSpec& b = kBankTable[row];
         const std::string path = BankPath(dir, row);
         BankRun& r = runs[row];
+        if (!fixesRead) {
+            r.Outcome.Reason = fixesError;
+            if (done)
+                done(row, r);
+            continue;
+        }
         r.Ok = WriteFontBank(path, b.FirstCodeUnit, font, painter, buffer, &r.Outcome,
-                             notes ? notes + row * kGlyphsPerBank : nullptr);
+                             notes ? notes + row * kGlyphsPerBank : nullptr, &fixes);
         r.Bytes = buffer;
         if (done)
             done(row, r);

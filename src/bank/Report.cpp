@@ -64,6 +64,8 @@ std::string ReportText(const RunRecord& run, RunFaceNames& names) {
             source = "fallback: " + names.Fallback(n.FallbackFace);
         if (n.NotRendered)
             source += "; not rendered";
+        if (n.Fixed)
+            source += "; fixed by hand";
         text += std::string(cu) + "\t" + character + "\t" + source + "\t" +
                 (n.Source == TGlyphSource::None ? ""
                  : n.Bitmap                     ? "bitmap"
@@ -151,6 +153,10 @@ bool ReadReport(const std::string& path, FolderFacts& out, std::string& error) {
         f.Written[row] = true;
         GlyphFacts& g = f.Facts[row];
         std::string name = source;
+        if (const auto at = name.find("; fixed by hand"); at != std::string::npos) {
+            g.Fixed = true;
+            name.erase(at);
+        }
         if (const auto semi = name.find("; not rendered"); semi != std::string::npos) {
             g.NotRendered = true;
             name.erase(semi);

@@ -372,7 +372,8 @@ int Make(const FontOptions& o, const std::string& dir, int jobs, const std::stri
                     faces += (faces.empty() ? "; fallback faces: " : ", ") +
                              names.Fallback(int(k)) + " " + std::to_string(c.ByFallbackFace[k]);
             const std::string notRendered =
-                c.NotRendered ? ", " + std::to_string(c.NotRendered) + " not rendered" : "";
+                (c.NotRendered ? ", " + std::to_string(c.NotRendered) + " not rendered" : "") +
+                (c.Fixed ? ", " + std::to_string(c.Fixed) + " fixed by hand" : "");
             std::printf("%s: %d from font, %d from fallback, %d blank, %d clipped, %d lost "
                         "strokes, %d repaired%s%s\n",
                         b.FileName, c.FromFont, c.FromFallback, c.Blank, c.Clipped, c.LostStrokes,

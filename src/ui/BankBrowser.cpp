@@ -5,6 +5,10 @@
 #include "platform/Text.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShortcut>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -38,9 +42,10 @@ BankGrid::BankGrid(QWidget* parent) : QAbstractScrollArea(parent) {
     setMinimumSize(16 * (kCellSize * 2 + 1) + 80, 200);
 }
 
-void BankGrid::SetBanks(const BankSet* banks, const FolderFacts* facts) {
+void BankGrid::SetBanks(const BankSet* banks, const FolderFacts* facts, const FixSet* fixes) {
     banks_ = banks;
     facts_ = facts;
+    fixes_ = fixes;
     viewport()->update();
 }
 
@@ -175,6 +180,10 @@ void BankGrid::paintEvent(QPaintEvent*) {
                     p.drawRect(cell.adjusted(0, 0, -1, -1));
                 }
             }
+            if (fixes_ && fixes_->count(cu)) {
+                p.setPen(QPen(QColor(0x20, 0x40, 0xE0), 1));
+                p.drawRect(cell.adjusted(0, 0, -1, -1));
+            }
             if (selected_ && *selected_ == cu) {
                 p.setPen(QPen(palette().highlight().color(), 2));
                 p.drawRect(cell.adjusted(0, 0, -1, -1));
@@ -188,6 +197,11 @@ void BankGrid::paintEvent(QPaintEvent*) {
 void BankGrid::mousePressEvent(QMouseEvent* e) {
     if (const auto cu = CodeUnitAt(e->position().toPoint()))
         Select(*cu);
+}
+
+void BankGrid::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (const auto cu = CodeUnitAt(e->position().toPoint()); cu && Select(*cu))
+        emit activated(*cu);
 }
 
 void BankGrid::mouseMoveEvent(QMouseEvent* e) {
@@ -209,6 +223,117 @@ bool BankGrid::viewportEvent(QEvent* e) {
     return QAbstractScrollArea::viewportEvent(e);
 }
 
+// ---------------------------------------------------------------- GlyphEditor
+
+namespace {
+
+constexpr int kPadPixel = 20; // screen pixels a glyph pixel in the editor
+
+} // namespace
+
+GlyphEditor::GlyphEditor(std::uint16_t cu, const GlyphRecord& record, QWidget* parent)
+    : QDialog(parent) {
+    setWindowTitle(Tr("修正: ", "Fix: ") + CodeUnitText(cu) +
+                   QString::fromStdString(" " + CharacterText(char32_t(cu))));
+    rows_.push_back(RowsOf(record));
+    Pad = new QWidget(this);
+    Pad->setFixedSize(kCellSize * kPadPixel + 1, kCellSize * kPadPixel + 1);
+    Pad->installEventFilter(this);
+    UndoButton = new QPushButton(Tr("元に戻す", "Undo"), this);
+    RedoButton = new QPushButton(Tr("やり直す", "Redo"), this);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, this);
+    SaveButton = buttons->button(QDialogButtonBox::Save);
+    auto* history = new QHBoxLayout;
+    history->addWidget(UndoButton);
+    history->addWidget(RedoButton);
+    history->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(Tr("クリックで点を打つ・消す", "Click a pixel to set or clear it"), this));
+    layout->addWidget(Pad, 0, Qt::AlignHCenter);
+    layout->addLayout(history);
+    layout->addWidget(buttons);
+    connect(UndoButton, &QPushButton::clicked, this, [this] { Undo(); });
+    connect(RedoButton, &QPushButton::clicked, this, [this] { Redo(); });
+    new QShortcut(QKeySequence::Undo, this, [this] { Undo(); });
+    new QShortcut(QKeySequence::Redo, this, [this] { Redo(); });
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    Update();
+}
+
+bool GlyphEditor::Ink(int x, int y) const {
+    return x >= 0 && x < kCellSize && y >= 0 && y < kCellSize &&
+           (rows_[at_][std::size_t(y)] & (0x8000u >> x));
+}
+
+void GlyphEditor::Set(int x, int y, bool ink) {
+    if (x < 0 || x >= kCellSize || y < 0 || y >= kCellSize || Ink(x, y) == ink)
+        return;
+    auto next = rows_[at_];
+    next[std::size_t(y)] ^= std::uint16_t(0x8000u >> x);
+    rows_.resize(at_ + 1); // a change after an undo drops what was undone
+    rows_.push_back(next);
+    ++at_;
+    Update();
+}
+
+bool GlyphEditor::Undo() {
+    if (at_ == 0)
+        return false;
+    --at_;
+    Update();
+    return true;
+}
+
+bool GlyphEditor::Redo() {
+    if (at_ + 1 >= rows_.size())
+        return false;
+    ++at_;
+    Update();
+    return true;
+}
+
+QPoint GlyphEditor::PixelAt(QPoint at) const {
+    const int x = at.x() / kPadPixel, y = at.y() / kPadPixel;
+    return x >= 0 && x < kCellSize && y >= 0 && y < kCellSize ? QPoint(x, y) : QPoint(-1, -1);
+}
+
+void GlyphEditor::Update() {
+    UndoButton->setEnabled(at_ > 0);
+    RedoButton->setEnabled(at_ + 1 < rows_.size());
+    SaveButton->setEnabled(Changed());
+    Pad->update();
+}
+
+bool GlyphEditor::eventFilter(QObject* watched, QEvent* e) {
+    if (watched != Pad)
+        return QDialog::eventFilter(watched, e);
+    if (e->type() == QEvent::MouseButtonPress) {
+        const QPoint px = PixelAt(static_cast<QMouseEvent*>(e)->position().toPoint());
+        if (px.x() >= 0)
+            Set(px.x(), px.y(), !Ink(px.x(), px.y()));
+        return true;
+    }
+    if (e->type() == QEvent::Paint) {
+        QPainter p(Pad);
+        p.fillRect(Pad->rect(), Qt::white);
+        for (int y = 0; y < kCellSize; ++y)
+            for (int x = 0; x < kCellSize; ++x)
+                if (Ink(x, y))
+                    p.fillRect(x * kPadPixel, y * kPadPixel, kPadPixel, kPadPixel, Qt::black);
+        p.setPen(QColor(0xC8, 0xC8, 0xC8));
+        for (int k = 0; k <= kCellSize; ++k) {
+            p.drawLine(k * kPadPixel, 0, k * kPadPixel, kCellSize * kPadPixel);
+            p.drawLine(0, k * kPadPixel, kCellSize * kPadPixel, k * kPadPixel);
+        }
+        p.setPen(QColor(0x80, 0x80, 0xFF)); // the quarters the record is made of
+        p.drawLine(8 * kPadPixel, 0, 8 * kPadPixel, kCellSize * kPadPixel);
+        p.drawLine(0, 8 * kPadPixel, kCellSize * kPadPixel, 8 * kPadPixel);
+        return true;
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
 // ---------------------------------------------------------------- BankBrowser
 
 BankBrowser::BankBrowser(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -226,6 +351,8 @@ BankBrowser::BankBrowser(QWidget* parent) : QWidget(parent, Qt::Window) {
     Facts->setWordWrap(true);
     Legend = new QLabel(this);
     Legend->setWordWrap(true);
+    EditButton = new QPushButton(Tr("修正…", "Fix…"), this);
+    EditButton->setEnabled(false);
     Grid = new BankGrid(this);
 
     auto* bar = new QHBoxLayout;
@@ -238,6 +365,8 @@ BankBrowser::BankBrowser(QWidget* parent) : QWidget(parent, Qt::Window) {
     bar->addSpacing(12);
     bar->addWidget(new QLabel(Tr("拡大:", "Zoom:"), this));
     bar->addWidget(ZoomBox);
+    bar->addSpacing(12);
+    bar->addWidget(EditButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(Grid, 1);
@@ -250,7 +379,10 @@ BankBrowser::BankBrowser(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(ZoomBox, &QSpinBox::valueChanged, Grid, &BankGrid::SetZoom);
     connect(Grid, &BankGrid::selectedChanged, this, [this](int cu) {
         Facts->setText(FactsText(std::uint16_t(cu)));
+        EditButton->setEnabled(true);
     });
+    connect(Grid, &BankGrid::activated, this, [this] { EditSelected(); });
+    connect(EditButton, &QPushButton::clicked, this, [this] { EditSelected(); });
 }
 
 bool BankBrowser::Open(const QString& dir, QString& error, const FolderFacts* runFacts) {
@@ -282,7 +414,11 @@ bool BankBrowser::Open(const QString& dir, QString& error, const FolderFacts* ru
     }
     setWindowTitle(Tr("バンク: ", "Banks: ") + QDir(dir).absolutePath() + QStringLiteral(" — ") +
                    factsSource_);
-    Grid->SetBanks(&banks_, &facts_);
+    // Glyphs fixed by hand in the folder, marked whatever else is known.
+    std::string fixesError;
+    if (!ReadFixes(FixesPath(dir.toStdString()), fixes_, fixesError))
+        factsSource_ += QStringLiteral("; ") + QString::fromStdString(Printable(fixesError));
+    Grid->SetBanks(&banks_, &facts_, &fixes_);
 
     if (jis0208_.empty())
         jis0208_ = CharsetCodePoints("JIS X 0208");
@@ -364,6 +500,35 @@ void BankBrowser::JumpTo() {
     }
 }
 
+void BankBrowser::EditSelected() {
+    const auto cu = Grid->Selected();
+    if (!cu || banks_.size() != kBankTable.size())
+        return;
+    GlyphRecord record{};
+    std::copy_n(RecordOf(banks_, *cu), kGlyphBytes, record.begin());
+    GlyphEditor editor(*cu, record, this);
+    if (editor.exec() != QDialog::Accepted || !editor.Changed())
+        return;
+    if (platform::FileResult r = SaveFix(dir_.toStdString(), *cu, editor.Record()); !r) {
+        QMessageBox::warning(this, windowTitle(),
+                             Tr("保存できませんでした: ", "Could not save the fix: ") +
+                                 QString::fromStdString(Printable(r.Reason)));
+        return;
+    }
+    // The cell as it now is on disk, and known as fixed.
+    std::string failed;
+    BankSet banks;
+    if (platform::FileResult r = ReadBankFolder(dir_.toStdString(), banks, &failed); !r) {
+        QMessageBox::warning(this, windowTitle(),
+                             QString::fromStdString(Printable(failed + ": " + r.Reason)));
+        return;
+    }
+    banks_ = std::move(banks);
+    fixes_[*cu] = editor.Record();
+    Grid->viewport()->update();
+    Facts->setText(FactsText(*cu));
+}
+
 void BankBrowser::ShowLegend() {
     auto swatch = [](const QColor& c) {
         return QStringLiteral("<span style=\"background:%1\">&nbsp;&nbsp;&nbsp;&nbsp;</span> ").arg(c.name());
@@ -376,9 +541,11 @@ void BankBrowser::ShowLegend() {
         items << swatch(Qt::white) + Tr("空白", "blank")
               << QStringLiteral("<span style=\"color:#e02020\">◥</span> ") + Tr("切れた", "clipped")
               << QStringLiteral("<span style=\"color:#e02020\">□</span> ") + Tr("画が欠けた", "lost stroke")
-              << QStringLiteral("<span style=\"color:#20a040\">□</span> ") + Tr("補修した", "repaired");
+              << QStringLiteral("<span style=\"color:#20a040\">□</span> ") + Tr("補修した", "repaired")
+              << QStringLiteral("<span style=\"color:#2040e0\">□</span> ") + Tr("手で修正", "fixed by hand");
     else
-        items << swatch(QColor(0xF4, 0xF4, 0xF4)) + factsSource_;
+        items << swatch(QColor(0xF4, 0xF4, 0xF4)) + factsSource_
+              << QStringLiteral("<span style=\"color:#2040e0\">□</span> ") + Tr("手で修正", "fixed by hand");
     Legend->setText(items.join(QStringLiteral(" &nbsp; ")));
 }
 
@@ -409,6 +576,9 @@ QString BankBrowser::FactsText(std::uint16_t cu) const {
         if (f.NotRendered)
             parts << Tr("描けなかった", "not rendered");
     }
+    if (fixes_.count(cu))
+        parts << Tr("手で修正 (", "fixed by hand (") + QString::fromLatin1(kFixesFileName) +
+                     QStringLiteral(")");
     parts << Tr("インク %1 ドット", "ink %1 px").arg(InkOf(cu));
     if (!facts_.Known)
         parts << factsSource_;

@@ -4,9 +4,11 @@
 #pragma once
 
 #include "bank/Bank.h"
+#include "bank/Fixes.h"
 #include "bank/Report.h"
 
 #include <QAbstractScrollArea>
+#include <QDialog>
 #include <QWidget>
 
 #include <cstdint>
@@ -14,6 +16,7 @@
 #include <vector>
 
 class QComboBox;
+class QPushButton;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
@@ -25,7 +28,7 @@ class BankGrid : public QAbstractScrollArea {
 public:
     explicit BankGrid(QWidget* parent = nullptr);
 
-    void SetBanks(const BankSet* banks, const FolderFacts* facts);
+    void SetBanks(const BankSet* banks, const FolderFacts* facts, const FixSet* fixes);
     // The code units shown, in order.
     void SetShown(std::vector<std::uint16_t> shown);
     const std::vector<std::uint16_t>& Shown() const { return shown_; }
@@ -44,12 +47,14 @@ public:
 signals:
     void selectedChanged(int cu);
     void hovered(int cu);
+    void activated(int cu); // a double click
 
 protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
+    void mouseDoubleClickEvent(QMouseEvent*) override;
     bool viewportEvent(QEvent*) override;
 
 private:
@@ -60,10 +65,42 @@ private:
 
     const BankSet* banks_ = nullptr;
     const FolderFacts* facts_ = nullptr;
+    const FixSet* fixes_ = nullptr;
     std::vector<std::uint16_t> shown_;
     std::vector<int> indexOf_; // code unit -> place in shown_, -1
     int zoom_ = 2;
     std::optional<std::uint16_t> selected_;
+};
+
+// A glyph drawn large to be fixed by hand: a click sets or clears a pixel;
+// undo and redo go through the changes; "Save" accepts the dialog.
+class GlyphEditor : public QDialog {
+    Q_OBJECT
+public:
+    GlyphEditor(std::uint16_t cu, const GlyphRecord& record, QWidget* parent = nullptr);
+
+    // Sets pixel (x, y) (from the top left) to ink or paper, as one change.
+    void Set(int x, int y, bool ink);
+    bool Undo();
+    bool Redo();
+    bool Ink(int x, int y) const;
+    GlyphRecord Record() const { return RecordOfRows(rows_[at_]); }
+    bool Changed() const { return rows_[at_] != rows_.front(); }
+    // The pixel under a point of the pad, or (-1, -1).
+    QPoint PixelAt(QPoint at) const;
+
+    QWidget* Pad;
+    QPushButton* UndoButton;
+    QPushButton* RedoButton;
+    QPushButton* SaveButton;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void Update();
+    std::vector<std::array<std::uint16_t, kCellSize>> rows_; // every state; at_ the current
+    std::size_t at_ = 0;
 };
 
 class BankBrowser : public QWidget {
@@ -77,6 +114,10 @@ public:
     // read; the browser is then as it was.
     bool Open(const QString& dir, QString& error, const FolderFacts* runFacts = nullptr);
 
+    // Opens the selected cell in the glyph editor; a saved fix replaces the
+    // cell in its bank and is kept in the folder's fixes file (SaveFix).
+    void EditSelected();
+
     // What the browser says of a cell.
     QString FactsText(std::uint16_t cu) const;
     // Where the facts came from ("the report …", "this session's run", "the bits alone").
@@ -88,6 +129,7 @@ public:
     QLabel* Count;
     QLabel* Facts;
     QLabel* Legend;
+    QPushButton* EditButton;
     BankGrid* Grid;
 
 private:
@@ -100,6 +142,7 @@ private:
     QString dir_;
     BankSet banks_;
     FolderFacts facts_;
+    FixSet fixes_; // the folder's fixes file
     QString factsSource_;
     std::vector<char32_t> jis0208_;
     std::vector<UnicodeBlock> blocks_;

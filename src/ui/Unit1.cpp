@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "Image.h"
+#include "bank/Fixes.h"
 #include "bank/Preview.h"
 #include "Tr.h"
 #include "platform/Fonts.h"
@@ -9,6 +10,8 @@
 
 #include <QMessageBox>
 #include <QProgressBar>
+
+#include <stdexcept>
 
 #include <new>
 
@@ -95,7 +98,8 @@ bool TForm1::WriteFontBank(const std::string& fileName, std::uint16_t first, Ban
     if (!painter_)
         return ::WriteFontBank(fileName, first, FontDialog1->Font, CellBitmap, GlyphFormat,
                                BankBuffer, outcome);
-    return ::WriteFontBank(fileName, first, FontDialog1->Font, *painter_, BankBuffer, outcome);
+    return ::WriteFontBank(fileName, first, FontDialog1->Font, *painter_, BankBuffer, outcome,
+                           nullptr, &fixes_);
 }
 
 bool TForm1::UpdatePreview() {
@@ -177,6 +181,11 @@ void TForm1::ButtonCreateClick() {
             workspaces.push_back({&helper_->Cell, &helper_->Format});
         }
         painter_ = std::make_unique<BankPainter>(workspaces);
+        // Glyphs fixed by hand in the folder go over the drawn ones; a fixes
+        // file that cannot be read writes no bank.
+        std::string fixesError;
+        if (!ReadFixes(FixesPath("."), fixes_, fixesError))
+            throw std::runtime_error(fixesError);
         for (const BankSpec& b : kBankTable) {
             BankOutcome outcome;
             const bool ok = WriteFontBank(b.FileName, b.FirstCodeUnit, &outcome);

@@ -71,6 +71,7 @@ private:
     };
     std::unique_ptr<Helper> helper_;
     std::unique_ptr<BankPainter> painter_; // while the create command runs
+    FixSet fixes_;                         // the current folder's glyphs fixed by hand, while it runs
     std::unique_ptr<Ui::TForm1> ui_;
     std::unique_ptr<TFontDialog> fontDialog_;
 };

@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -72,6 +73,11 @@ std::vector<std::string> BankPaths(const std::string& dir);
 // byte of it is read ("not a font bank (N bytes; a bank has 262144)").
 platform::FileResult ReadBank(const std::string& path, std::vector<std::uint8_t>& out);
 
+// One glyph's record.
+using GlyphRecord = std::array<std::uint8_t, kGlyphBytes>;
+// Glyphs fixed by hand, by code unit (U+0000..U+9FFF); bank/Fixes.h.
+using FixSet = std::map<std::uint16_t, GlyphRecord>;
+
 // The five banks of a folder, in table order.
 using BankSet = std::vector<std::vector<std::uint8_t>>;
 
@@ -101,6 +107,7 @@ struct GlyphCounts {
     int LostStrokes = 0; // glyphs whose hinting lost a stroke
     int NotRendered = 0; // glyphs a face has but FreeType could not render: left blank
     int Repaired = 0;    // glyphs whose hinting lost a stroke, drawn whole with another
+    int Fixed = 0;       // glyphs fixed by hand (the folder's fixes file) put over the drawn ones
     // FromFallback by fallback face, as GlyphFacts::FallbackFace counts them.
     std::vector<int> ByFallbackFace;
     // Counts one glyph: the one place where facts become counts.
@@ -157,12 +164,13 @@ private:
 };
 
 // The one step from a font to a bank file: renders the bank from first with
-// painter into buffer and replaces the file path with it. A font that cannot
-// be opened or a file that cannot be written gives false, with the reason in
-// outcome, and the old file as it was; nothing else is caught.
+// painter into buffer and replaces the file path with it. Glyphs fixed by
+// hand (fixes, when given) are put over the drawn ones first. A font that
+// cannot be opened or a file that cannot be written gives false, with the
+// reason in outcome, and the old file as it was; nothing else is caught.
 bool WriteFontBank(const std::string& path, std::uint16_t first, const TFont& font,
                    BankPainter& painter, BankBytes buffer, BankOutcome* outcome = nullptr,
-                   GlyphFacts* notes = nullptr);
+                   GlyphFacts* notes = nullptr, const FixSet* fixes = nullptr);
 
 // The same with one workspace on the calling thread.
 bool WriteFontBank(const std::string& path, std::uint16_t first, const TFont& font, TBitmap* cell,
@@ -180,8 +188,10 @@ struct BankRun {
 using BankDone = std::function<void(std::size_t row, const BankRun& run)>;
 
 // Writes the five banks of the table into dir with WriteFontBank, bank after
-// bank, every workspace drawing each bank. Returns each bank's result in table
-// order; done is called after each bank. notes, when given, gets the facts of
+// bank, every workspace drawing each bank, with the glyphs fixed by hand in
+// dir's fixes file (bank/Fixes.h) put over the drawn ones; a fixes file that
+// cannot be read fails every bank with its reason. Returns each bank's result
+// in table order; done is called after each bank. notes, when given, gets the facts of
 // each code unit U+0000..U+9FFF (kGlyphsPerBank * 5). Throws only what
 // WriteFontBank lets through.
 std::vector<BankRun> WriteFontBanks(const std::string& dir, const TFont& font,

@@ -32,6 +32,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -853,6 +854,41 @@ private slots:
         QVERIFY(ReadBytes(dir / kBankTable[0].FileName) == windowBank);
         const QString message = CreateIn(f, dir);
         QVERIFY2(message.contains(QStringLiteral("fixes.bdf: line 4")), qPrintable(message));
+    }
+
+    void bankBrowserComparesTwoFolders() {
+        TempDir native, automatic;
+        for (auto [dir, hinting] : {std::pair{&native, "native"}, std::pair{&automatic, "auto"}})
+            QCOMPARE(Run({kCli, "make", "--font", "WenQuanYi Zen Hei", "--height", "12",
+                          "--no-fallback", "--hinting", hinting, "-o", dir->path()})
+                         .status,
+                     0);
+        BankSet a, b;
+        QVERIFY(ReadBankFolder(native.path(), a) && ReadBankFolder(automatic.path(), b));
+        std::vector<int> expected(kBankTable.size(), 0);
+        std::vector<std::uint16_t> differ;
+        for (std::size_t cu = 0; cu < kCodeUnits; ++cu)
+            if (std::memcmp(RecordOf(a, cu), RecordOf(b, cu), kGlyphBytes) != 0) {
+                ++expected[cu / kGlyphsPerBank];
+                differ.push_back(std::uint16_t(cu));
+            }
+        QVERIFY(differ.size() > 1000);
+        BankBrowser browser;
+        QString error;
+        QVERIFY(browser.Open(QString::fromStdString(native.path()), error));
+        QVERIFY2(browser.CompareWith(QString::fromStdString(automatic.path()), error),
+                 qPrintable(error));
+        QCOMPARE(browser.DifferPerBank(), expected);
+        QCOMPARE(browser.Grid->Shown(), differ);
+        QVERIFY2(browser.Filter->currentText().contains(QString::number(differ.size())),
+                 qPrintable(browser.Filter->currentText()));
+        // The selected cell beside its other glyph, each at 8x.
+        QVERIFY(browser.Grid->Select(differ.front()));
+        QCOMPARE(browser.Beside->pixmap().width(), 2 * (16 * 8 + 2) + 8);
+        TempDir empty;
+        QVERIFY(!browser.CompareWith(QString::fromStdString(empty.path()), error));
+        QVERIFY2(error.contains(QStringLiteral("090unicode_font(all_skip).bin")), qPrintable(error));
+        QCOMPARE(browser.Grid->Shown(), differ); // the comparison before is kept
     }
 
     void specialFileChosenAsAFontShowsAMessageAtOnce_data() {

@@ -10,6 +10,9 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QDir>
+#include <QFileDialog>
+#include <QImage>
+#include <QPixmap>
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
@@ -22,11 +25,31 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
 // What the filter shows; blocks follow kFirstBlock.
-enum Filter { kAll, kClipped, kStrokes, kFallback, kBlank, kNotRendered, kJis0208, kFirstBlock };
+enum Filter {
+    kAll, kClipped, kStrokes, kFallback, kBlank, kNotRendered, kJis0208, kDiffers, kFirstBlock
+};
+
+// A record drawn at zoom, ink black on white, with a one-pixel grey frame.
+QImage CellImage(const std::uint8_t* record, int zoom) {
+    const int side = kCellSize * zoom + 2;
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(QColor(0xC8, 0xC8, 0xC8));
+    QPainter p(&image);
+    p.fillRect(1, 1, side - 2, side - 2, Qt::white);
+    GlyphRecord r{};
+    std::copy_n(record, kGlyphBytes, r.begin());
+    const auto rows = RowsOf(r);
+    for (int y = 0; y < kCellSize; ++y)
+        for (int x = 0; x < kCellSize; ++x)
+            if (rows[std::size_t(y)] & (0x8000u >> x))
+                p.fillRect(1 + x * zoom, 1 + y * zoom, zoom, zoom, Qt::black);
+    return image;
+}
 
 QString CodeUnitText(std::uint16_t cu) {
     return QStringLiteral("U+%1").arg(cu, 4, 16, QLatin1Char('0')).toUpper();
@@ -353,6 +376,8 @@ BankBrowser::BankBrowser(QWidget* parent) : QWidget(parent, Qt::Window) {
     Legend->setWordWrap(true);
     EditButton = new QPushButton(Tr("修正…", "Fix…"), this);
     EditButton->setEnabled(false);
+    CompareButton = new QPushButton(Tr("比較…", "Compare…"), this);
+    Beside = new QLabel(this);
     Grid = new BankGrid(this);
 
     auto* bar = new QHBoxLayout;
@@ -367,10 +392,14 @@ BankBrowser::BankBrowser(QWidget* parent) : QWidget(parent, Qt::Window) {
     bar->addWidget(ZoomBox);
     bar->addSpacing(12);
     bar->addWidget(EditButton);
+    bar->addWidget(CompareButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(Grid, 1);
-    layout->addWidget(Facts);
+    auto* facts = new QHBoxLayout;
+    facts->addWidget(Beside);
+    facts->addWidget(Facts, 1);
+    layout->addLayout(facts);
     layout->addWidget(Legend);
     resize(16 * (kCellSize * 2 + 1) + 140, 640);
 
@@ -379,7 +408,17 @@ BankBrowser::BankBrowser(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(ZoomBox, &QSpinBox::valueChanged, Grid, &BankGrid::SetZoom);
     connect(Grid, &BankGrid::selectedChanged, this, [this](int cu) {
         Facts->setText(FactsText(std::uint16_t(cu)));
+        ShowBeside(std::uint16_t(cu));
         EditButton->setEnabled(true);
+    });
+    connect(CompareButton, &QPushButton::clicked, this, [this] {
+        const QString other = QFileDialog::getExistingDirectory(
+            this, Tr("比べるバンクのフォルダー", "Folder of banks to compare with"), dir_);
+        if (other.isEmpty())
+            return;
+        QString error;
+        if (!CompareWith(other, error))
+            QMessageBox::warning(this, windowTitle(), error);
     });
     connect(Grid, &BankGrid::activated, this, [this] { EditSelected(); });
     connect(EditButton, &QPushButton::clicked, this, [this] { EditSelected(); });
@@ -467,6 +506,9 @@ bool BankBrowser::Matches(int filter, std::uint16_t cu) const {
         return InkOf(cu) == 0;
     case kJis0208:
         return std::binary_search(jis0208_.begin(), jis0208_.end(), char32_t(cu));
+    case kDiffers:
+        return other_.size() == kBankTable.size() &&
+               std::memcmp(RecordOf(banks_, cu), RecordOf(other_, cu), kGlyphBytes) != 0;
     default: {
         const std::size_t b = std::size_t(filter - kFirstBlock);
         return b < blocks_.size() && cu >= blocks_[b].First && cu <= blocks_[b].Last;
@@ -500,6 +542,64 @@ void BankBrowser::JumpTo() {
     }
 }
 
+bool BankBrowser::CompareWith(const QString& other, QString& error) {
+    std::string failed;
+    BankSet banks;
+    if (platform::FileResult r = ReadBankFolder(other.toStdString(), banks, &failed); !r) {
+        error = QString::fromStdString(Printable(failed + ": " + r.Reason));
+        return false;
+    }
+    other_ = std::move(banks);
+    otherDir_ = other;
+    differPerBank_.assign(kBankTable.size(), 0);
+    for (std::size_t cu = 0; cu < kCodeUnits; ++cu)
+        if (std::memcmp(RecordOf(banks_, cu), RecordOf(other_, cu), kGlyphBytes) != 0)
+            ++differPerBank_[cu / kGlyphsPerBank];
+    QStringList counts;
+    int total = 0;
+    for (std::size_t row = 0; row < kBankTable.size(); ++row) {
+        counts << QString::fromUtf8(kBankTable[row].FileName).left(3) + QStringLiteral(": ") +
+                      QString::number(differPerBank_[row]);
+        total += differPerBank_[row];
+    }
+    const QString label = Tr("%1 と違うもの (%2 個: %3)", "Differing from %1 (%2: %3)")
+                              .arg(QDir(other).dirName())
+                              .arg(total)
+                              .arg(counts.join(QStringLiteral(", ")));
+    int index = Filter->findData(kDiffers);
+    if (index < 0) {
+        Filter->insertItem(1, label, kDiffers);
+        index = 1;
+    } else {
+        Filter->setItemText(index, label);
+    }
+    if (Filter->currentIndex() == index)
+        ApplyFilter();
+    else
+        Filter->setCurrentIndex(index);
+    return true;
+}
+
+void BankBrowser::ShowBeside(std::uint16_t cu) {
+    if (banks_.size() != kBankTable.size())
+        return;
+    const QImage mine = CellImage(RecordOf(banks_, cu), 8);
+    if (other_.size() != kBankTable.size()) {
+        Beside->setPixmap(QPixmap::fromImage(mine));
+        Beside->setToolTip(dir_);
+        return;
+    }
+    const QImage theirs = CellImage(RecordOf(other_, cu), 8);
+    QImage both(mine.width() * 2 + 8, mine.height(), QImage::Format_RGB32);
+    both.fill(palette().window().color());
+    QPainter p(&both);
+    p.drawImage(0, 0, mine);
+    p.drawImage(mine.width() + 8, 0, theirs);
+    p.end();
+    Beside->setPixmap(QPixmap::fromImage(both));
+    Beside->setToolTip(dir_ + QStringLiteral(" | ") + otherDir_);
+}
+
 void BankBrowser::EditSelected() {
     const auto cu = Grid->Selected();
     if (!cu || banks_.size() != kBankTable.size())
@@ -525,6 +625,10 @@ void BankBrowser::EditSelected() {
     }
     banks_ = std::move(banks);
     fixes_[*cu] = editor.Record();
+    if (!otherDir_.isEmpty()) {
+        QString ignored; // the compared folder was read a moment ago
+        CompareWith(otherDir_, ignored);
+    }
     Grid->viewport()->update();
     Facts->setText(FactsText(*cu));
 }

@@ -114,6 +114,13 @@ public:
     // read; the browser is then as it was.
     bool Open(const QString& dir, QString& error, const FolderFacts* runFacts = nullptr);
 
+    // Compares the banks with those of other: a filter of the cells that
+    // differ, their count per bank, and each such cell beside its other
+    // glyph. False, with the reason, when other's banks cannot be read.
+    bool CompareWith(const QString& other, QString& error);
+    // Cells that differ from the compared folder, per bank of the table.
+    const std::vector<int>& DifferPerBank() const { return differPerBank_; }
+
     // Opens the selected cell in the glyph editor; a saved fix replaces the
     // cell in its bank and is kept in the folder's fixes file (SaveFix).
     void EditSelected();
@@ -130,12 +137,15 @@ public:
     QLabel* Facts;
     QLabel* Legend;
     QPushButton* EditButton;
+    QPushButton* CompareButton;
+    QLabel* Beside; // the selected cell and, when comparing, its other glyph, at 8x
     BankGrid* Grid;
 
 private:
     void ApplyFilter();
     void JumpTo();
     void ShowLegend();
+    void ShowBeside(std::uint16_t cu);
     bool Matches(int filter, std::uint16_t cu) const;
     int InkOf(std::uint16_t cu) const;
 
@@ -143,6 +153,9 @@ private:
     BankSet banks_;
     FolderFacts facts_;
     FixSet fixes_; // the folder's fixes file
+    QString otherDir_;
+    BankSet other_;              // the compared folder's banks, when comparing
+    std::vector<int> differPerBank_;
     QString factsSource_;
     std::vector<char32_t> jis0208_;
     std::vector<UnicodeBlock> blocks_;

@@ -882,6 +882,10 @@ private slots:
         QCOMPARE(browser.Grid->Shown(), differ);
         QVERIFY2(browser.Filter->currentText().contains(QString::number(differ.size())),
                  qPrintable(browser.Filter->currentText()));
+        QVERIFY2(browser.Count->text().contains(QStringLiteral("090: %1, 091: %2")
+                                                    .arg(expected[0])
+                                                    .arg(expected[1])),
+                 qPrintable(browser.Count->text()));
         // The selected cell beside its other glyph, each at 8x.
         QVERIFY(browser.Grid->Select(differ.front()));
         QCOMPARE(browser.Beside->pixmap().width(), 2 * (16 * 8 + 2) + 8);

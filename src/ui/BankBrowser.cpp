@@ -383,7 +383,6 @@ BankBrowser::BankBrowser(QWidget* parent) : QWidget(parent, Qt::Window) {
     auto* bar = new QHBoxLayout;
     bar->addWidget(new QLabel(Tr("表示:", "Show:"), this));
     bar->addWidget(Filter, 1);
-    bar->addWidget(Count);
     bar->addSpacing(12);
     bar->addWidget(new QLabel(Tr("移動:", "Go to:"), this));
     bar->addWidget(Jump);
@@ -395,13 +394,14 @@ BankBrowser::BankBrowser(QWidget* parent) : QWidget(parent, Qt::Window) {
     bar->addWidget(CompareButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
+    layout->addWidget(Count);
     layout->addWidget(Grid, 1);
     auto* facts = new QHBoxLayout;
     facts->addWidget(Beside);
     facts->addWidget(Facts, 1);
     layout->addLayout(facts);
     layout->addWidget(Legend);
-    resize(16 * (kCellSize * 2 + 1) + 140, 640);
+    resize(840, 680);
 
     connect(Filter, &QComboBox::currentIndexChanged, this, [this] { ApplyFilter(); });
     connect(Jump, &QLineEdit::returnPressed, this, [this] { JumpTo(); });
@@ -525,7 +525,9 @@ void BankBrowser::ApplyFilter() {
         if (Matches(filter, std::uint16_t(cu)))
             shown.push_back(std::uint16_t(cu));
     Grid->SetShown(std::move(shown));
-    Count->setText(Tr("%1 個", "%1 cells").arg(Grid->Shown().size()));
+    Count->setText(Tr("%1 個", "%1 cells").arg(Grid->Shown().size()) +
+                   (filter == kDiffers ? QStringLiteral(" (") + differText_ + QStringLiteral(")")
+                                       : QString()));
 }
 
 void BankBrowser::JumpTo() {
@@ -562,10 +564,10 @@ bool BankBrowser::CompareWith(const QString& other, QString& error) {
                       QString::number(differPerBank_[row]);
         total += differPerBank_[row];
     }
-    const QString label = Tr("%1 と違うもの (%2 個: %3)", "Differing from %1 (%2: %3)")
+    const QString label = Tr("%1 と違うもの (%2 個)", "Differing from %1 (%2)")
                               .arg(QDir(other).dirName())
-                              .arg(total)
-                              .arg(counts.join(QStringLiteral(", ")));
+                              .arg(total);
+    differText_ = counts.join(QStringLiteral(", "));
     int index = Filter->findData(kDiffers);
     if (index < 0) {
         Filter->insertItem(1, label, kDiffers);
@@ -631,6 +633,7 @@ void BankBrowser::EditSelected() {
     }
     Grid->viewport()->update();
     Facts->setText(FactsText(*cu));
+    ShowBeside(*cu);
 }
 
 void BankBrowser::ShowLegend() {

@@ -156,6 +156,7 @@ private:
     QString otherDir_;
     BankSet other_;              // the compared folder's banks, when comparing
     std::vector<int> differPerBank_;
+    QString differText_; // "090: 6763, 091: 5329, ..." 
     QString factsSource_;
     std::vector<char32_t> jis0208_;
     std::vector<UnicodeBlock> blocks_;

@@ -8,6 +8,7 @@
 #include "bank/Preview.h"
 #include "platform/Fonts.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -893,6 +894,35 @@ private slots:
         QVERIFY(!browser.CompareWith(QString::fromStdString(empty.path()), error));
         QVERIFY2(error.contains(QStringLiteral("090unicode_font(all_skip).bin")), qPrintable(error));
         QCOMPARE(browser.Grid->Shown(), differ); // the comparison before is kept
+    }
+
+    void theBanksJustMadeOpenInTheBrowserWithWhatDrewThem() {
+        TForm1& f = *form_;
+        auto* last = f.findChild<QAction*>(QStringLiteral("showLastBanks"));
+        QVERIFY(last && f.actions().contains(last));
+        QVERIFY(!last->isEnabled()); // nothing made yet
+        AnswerFontDialog("DejaVu Sans", 10);
+        f.ButtonFont->click();
+        TempDir dir;
+        QCOMPARE(CreateIn(f, dir), QString());
+        QVERIFY(last->isEnabled());
+        last->trigger();
+        BankBrowser* browser = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<BankBrowser*>(w); b && b->isVisible())
+                browser = b;
+        QVERIFY(browser);
+        QCOMPARE(browser->FactsSource(), QStringLiteral("this session's run"));
+        QVERIFY(browser->windowTitle().contains(QString::fromStdString(dir.path())));
+        const QString a = browser->FactsText('A');
+        QVERIFY2(a.startsWith(QStringLiteral("U+0041 A · font: DejaVu Sans (DejaVuSans")),
+                 qPrintable(a));
+        // The cells from a fallback face are the run's.
+        browser->Filter->setCurrentIndex(browser->Filter->findText(QStringLiteral("From a fallback face")));
+        QVERIFY(!browser->Grid->Shown().empty());
+        QVERIFY2(browser->FactsText(browser->Grid->Shown().front()).contains(QStringLiteral("fallback: ")),
+                 qPrintable(browser->FactsText(browser->Grid->Shown().front())));
+        browser->close();
     }
 
     void specialFileChosenAsAFontShowsAMessageAtOnce_data() {

@@ -8,6 +8,9 @@
 #include "platform/Text.h"
 #include "ui_Unit1.h"
 
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QProgressBar>
 
@@ -50,6 +53,18 @@ TForm1::TForm1(QWidget* parent)
 
     connect(ButtonFont, &QPushButton::clicked, this, &TForm1::ButtonFontClick);
     connect(ButtonCreate, &QPushButton::clicked, this, &TForm1::ButtonCreateClick);
+    // The bank browser, from the window's menu (a right click): the banks
+    // the last create run wrote, or any folder of banks.
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* lastBanks = new QAction(Tr("作成したバンクを見る", "Show the banks just made"), this);
+    lastBanks->setObjectName(QStringLiteral("showLastBanks"));
+    lastBanks->setEnabled(false);
+    auto* anyBanks = new QAction(Tr("フォルダーのバンクを見る…", "Show the banks of a folder…"), this);
+    anyBanks->setObjectName(QStringLiteral("showFolderBanks"));
+    addAction(lastBanks);
+    addAction(anyBanks);
+    connect(lastBanks, &QAction::triggered, this, [this] { ShowBanks(true); });
+    connect(anyBanks, &QAction::triggered, this, [this] { ShowBanks(false); });
     FormCreate();
 }
 
@@ -98,8 +113,12 @@ bool TForm1::WriteFontBank(const std::string& fileName, std::uint16_t first, Ban
     if (!painter_)
         return ::WriteFontBank(fileName, first, FontDialog1->Font, CellBitmap, GlyphFormat,
                                BankBuffer, outcome);
+    GlyphFacts* notes =
+        lastRun_ && first % kGlyphsPerBank == 0 && first / kGlyphsPerBank < kBankTable.size()
+            ? lastRun_->notes.data() + first
+            : nullptr;
     return ::WriteFontBank(fileName, first, FontDialog1->Font, *painter_, BankBuffer, outcome,
-                           nullptr, &fixes_);
+                           notes, &fixes_);
 }
 
 bool TForm1::UpdatePreview() {
@@ -159,6 +178,32 @@ void TForm1::ButtonFontClick() {
     }
 }
 
+void TForm1::ShowBanks(bool lastRun) {
+    QString folder = lastFolder_;
+    if (!lastRun || !lastRun_) {
+        folder = QFileDialog::getExistingDirectory(this, Tr("バンクのフォルダー", "Folder of banks"),
+                                                   QDir::currentPath());
+        if (folder.isEmpty())
+            return;
+    } else if (!lastFacts_) {
+        try {
+            RunFaceNames names(FontDialog1->Font, CellBitmap->Canvas()->Facts(), true);
+            lastFacts_ = std::make_unique<FolderFacts>(FactsOfRun(*lastRun_, names));
+        } catch (const EFontError& e) {
+            QMessageBox::warning(this, windowTitle(), QString::fromStdString(Printable(e.what())));
+        }
+    }
+    auto browser = std::make_unique<BankBrowser>();
+    QString error;
+    if (!browser->Open(folder, error, lastRun && lastRun_ && folder == lastFolder_ ? lastFacts_.get()
+                                                                                    : nullptr)) {
+        QMessageBox::warning(this, windowTitle(), error);
+        return;
+    }
+    browser_ = std::move(browser);
+    browser_->show();
+}
+
 void TForm1::ButtonCreateClick() {
     ButtonFont->setEnabled(false);
     ButtonCreate->setEnabled(false);
@@ -186,13 +231,21 @@ void TForm1::ButtonCreateClick() {
         std::string fixesError;
         if (!ReadFixes(FixesPath("."), fixes_, fixesError))
             throw std::runtime_error(fixesError);
-        for (const BankSpec& b : kBankTable) {
+        lastRun_ = std::make_unique<RunRecord>();
+        lastFacts_.reset();
+        lastFolder_ = QDir::currentPath();
+        for (std::size_t row = 0; row < kBankTable.size(); ++row) {
+            const BankSpec& b = kBankTable[row];
             BankOutcome outcome;
             const bool ok = WriteFontBank(b.FileName, b.FirstCodeUnit, &outcome);
             ++attempted;
-            if (!ok)
+            for (std::size_t i = 0; ok && i < kGlyphsPerBank; ++i)
+                lastRun_->written[row * kGlyphsPerBank + i] = true;
+            if (!ok) {
+                lastRun_->failed[row] = outcome.Reason;
                 failures << QString::fromUtf8(b.FileName) + QStringLiteral(": ") +
                                 QString::fromStdString(Printable(outcome.Reason));
+            }
             ProgressBar1->setValue(ProgressBar1->value() + 1);
             ProgressBar1->repaint(); // no events are dispatched while the banks are written
         }
@@ -208,6 +261,8 @@ void TForm1::ButtonCreateClick() {
         failures << QString::fromUtf8(kBankTable[row].FileName) + QStringLiteral(": ") +
                         (row == attempted ? stopped
                                           : Tr("作成を中止しました", "not written: the run stopped"));
+    if (auto* show = findChild<QAction*>(QStringLiteral("showLastBanks")))
+        show->setEnabled(lastRun_ != nullptr && attempted > 0);
     ButtonFont->setEnabled(true);
     ButtonCreate->setEnabled(true);
     QStringList skipped;

@@ -2,7 +2,9 @@
 #pragma once
 
 #include "FontDialog.h"
+#include "BankBrowser.h"
 #include "bank/Bank.h"
+#include "bank/Report.h"
 #include "format/Format.h"
 #include "platform/Graphics.h"
 
@@ -72,6 +74,16 @@ private:
     std::unique_ptr<Helper> helper_;
     std::unique_ptr<BankPainter> painter_; // while the create command runs
     FixSet fixes_;                         // the current folder's glyphs fixed by hand, while it runs
+    // What the last create run drew, for the bank browser.
+    std::unique_ptr<RunRecord> lastRun_;
+    std::unique_ptr<FolderFacts> lastFacts_;
+    QString lastFolder_;
+    std::unique_ptr<BankBrowser> browser_;
+
+public:
+    // Opens the bank browser: on the banks of the last create run, with what
+    // it drew, or (lastRun false, or no run yet) on a folder the user picks.
+    void ShowBanks(bool lastRun);
     std::unique_ptr<Ui::TForm1> ui_;
     std::unique_ptr<TFontDialog> fontDialog_;
 };

@@ -43,6 +43,11 @@ namespace {
 
 const std::string kCli = GLYPHSMITH_CLI;
 
+// The batch command making DejaVu Sans banks (14 px, no fallback) in dir.
+std::vector<std::string> MakeDejaVu14(const TempDir& dir) {
+    return {kCli, "make", "--font", "DejaVu Sans", "--height", "14", "--no-fallback", "-o", dir.path()};
+}
+
 // Runs act on the modal window of type W as soon as it is open. The watcher
 // stops itself once it has acted; QPointer tells whether it still runs.
 template <typename W> QPointer<QTimer> WhenModal(std::function<void(W*)> act) {
@@ -727,10 +732,7 @@ private slots:
 
     void bankBrowserWithoutAReportHasTheBitsAlone() {
         TempDir dir;
-        QCOMPARE(Run({kCli, "make", "--font", "DejaVu Sans", "--height", "14", "--no-fallback",
-                      "-o", dir.path()})
-                     .status,
-                 0);
+        QCOMPARE(Run(MakeDejaVu14(dir)).status, 0);
         // Not a report of this program: passed over.
         WriteBytes(dir / "notes.tsv", {'a', '\t', 'b', '\n'});
         BankBrowser b;
@@ -761,10 +763,7 @@ private slots:
 
     void glyphsmithDirOpensTheBrowser() {
         TempDir dir;
-        QCOMPARE(Run({kCli, "make", "--font", "DejaVu Sans", "--height", "14", "--no-fallback",
-                      "-o", dir.path()})
-                     .status,
-                 0);
+        QCOMPARE(Run(MakeDejaVu14(dir)).status, 0);
         // Still showing the banks when it is stopped after two seconds.
         const auto open = Run({"/usr/bin/timeout", "2", GLYPHSMITH_GUI, dir.path()}, "",
                               {"QT_QPA_PLATFORM=offscreen"});
@@ -778,8 +777,7 @@ private slots:
 
     void aFixMadeInTheBrowserSurvivesTheNextRuns() {
         TempDir dir;
-        const std::vector<std::string> make = {kCli, "make", "--font", "DejaVu Sans", "--height",
-                                               "14", "--no-fallback", "-o", dir.path()};
+        const std::vector<std::string> make = MakeDejaVu14(dir);
         QCOMPARE(Run(make).status, 0);
         std::vector<std::vector<std::uint8_t>> before;
         for (const BankSpec& bank : kBankTable)

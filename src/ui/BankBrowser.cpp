@@ -51,6 +51,16 @@ QImage CellImage(const std::uint8_t* record, int zoom) {
     return image;
 }
 
+// The five banks of dir, or false with the bank and the reason.
+bool ReadFolder(const QString& dir, BankSet& banks, QString& error) {
+    std::string failed;
+    if (platform::FileResult r = ReadBankFolder(dir.toStdString(), banks, &failed); !r) {
+        error = QString::fromStdString(Printable(failed + ": " + r.Reason));
+        return false;
+    }
+    return true;
+}
+
 QString CodeUnitText(std::uint16_t cu) {
     return QStringLiteral("U+%1").arg(cu, 4, 16, QLatin1Char('0')).toUpper();
 }
@@ -425,12 +435,9 @@ BankBrowser::BankBrowser(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 bool BankBrowser::Open(const QString& dir, QString& error, const FolderFacts* runFacts) {
-    std::string failed;
     BankSet banks;
-    if (platform::FileResult r = ReadBankFolder(dir.toStdString(), banks, &failed); !r) {
-        error = QString::fromStdString(Printable(failed + ": " + r.Reason));
+    if (!ReadFolder(dir, banks, error))
         return false;
-    }
     banks_ = std::move(banks);
     dir_ = dir;
     facts_ = {};
@@ -545,12 +552,9 @@ void BankBrowser::JumpTo() {
 }
 
 bool BankBrowser::CompareWith(const QString& other, QString& error) {
-    std::string failed;
     BankSet banks;
-    if (platform::FileResult r = ReadBankFolder(other.toStdString(), banks, &failed); !r) {
-        error = QString::fromStdString(Printable(failed + ": " + r.Reason));
+    if (!ReadFolder(other, banks, error))
         return false;
-    }
     other_ = std::move(banks);
     otherDir_ = other;
     differPerBank_.assign(kBankTable.size(), 0);
@@ -618,11 +622,10 @@ void BankBrowser::EditSelected() {
         return;
     }
     // The cell as it now is on disk, and known as fixed.
-    std::string failed;
     BankSet banks;
-    if (platform::FileResult r = ReadBankFolder(dir_.toStdString(), banks, &failed); !r) {
-        QMessageBox::warning(this, windowTitle(),
-                             QString::fromStdString(Printable(failed + ": " + r.Reason)));
+    QString error;
+    if (!ReadFolder(dir_, banks, error)) {
+        QMessageBox::warning(this, windowTitle(), error);
         return;
     }
     banks_ = std::move(banks);

@@ -3,6 +3,7 @@
 #include "Helpers.h"
 
 #include "BankBrowser.h"
+#include "FontDialog.h"
 #include "Image.h"
 #include "Unit1.h"
 #include "bank/Preview.h"
@@ -20,6 +21,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
@@ -921,6 +923,39 @@ private slots:
         QVERIFY2(browser->FactsText(browser->Grid->Shown().front()).contains(QStringLiteral("fallback: ")),
                  qPrintable(browser->FactsText(browser->Grid->Shown().front())));
         browser->close();
+    }
+
+    void theFontDialogSaysWhatItUses() {
+        FontDialogWindow d(TFont{}, nullptr);
+        // A collection's face by its family and style, not FILE:N.
+        const QString wqy = QStringLiteral("/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc");
+        d.SelectFile(wqy + QStringLiteral(":1"));
+        QVERIFY2(d.FileLabel()->text().startsWith(QStringLiteral("WenQuanYi Zen Hei")) &&
+                     d.FileLabel()->text().endsWith(QStringLiteral(" (wqy-zenhei.ttc)")) &&
+                     !d.FileLabel()->text().contains(QStringLiteral(":1")),
+                 qPrintable(d.FileLabel()->text()));
+        // The next file dialog starts in that file's folder; before any
+        // file, in a fonts folder.
+        QCOMPARE(d.FileDialogStart(), QStringLiteral("/usr/share/fonts/truetype/wqy"));
+        QVERIFY(FontDialogWindow(TFont{}, nullptr).FileDialogStart().endsWith(QStringLiteral("fonts")));
+        // A family chosen after the file: the label says the file is no longer used.
+        d.SelectFont(QFont(QStringLiteral("DejaVu Serif"), 11));
+        QCOMPARE(d.File(), QString());
+        QVERIFY2(d.FileLabel()->text().contains(QStringLiteral("(wqy-zenhei.ttc) is no longer used")),
+                 qPrintable(d.FileLabel()->text()));
+        QCOMPARE(d.Chosen(TFont{}).Name, std::string("DejaVu Serif"));
+        // The fallback list in the order the user puts it.
+        for (const char* name : {"DejaVu Sans", "Unifont", "IPAGothic"})
+            d.AddFallback(QString::fromUtf8(name));
+        d.FallbackList()->setCurrentRow(2);
+        d.UpButton()->click();
+        d.UpButton()->click();
+        d.UpButton()->click(); // already first: stays
+        QCOMPARE(d.Fallbacks(), (QStringList{"IPAGothic", "DejaVu Sans", "Unifont"}));
+        d.DownButton()->click();
+        QCOMPARE(d.Fallbacks(), (QStringList{"DejaVu Sans", "IPAGothic", "Unifont"}));
+        QCOMPARE(d.Chosen(TFont{}).Fallbacks,
+                 (std::vector<std::string>{"DejaVu Sans", "IPAGothic", "Unifont"}));
     }
 
     void specialFileChosenAsAFontShowsAMessageAtOnce_data() {

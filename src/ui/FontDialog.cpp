@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFontDialog>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -116,8 +117,13 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
             SelectFile(name);
     });
     connect(chooser_, &QFontDialog::currentFontChanged, this, [this](const QFont& f) {
-        if (!file_.isEmpty() && f.family() != familyAtFile_)
+        if (!file_.isEmpty() && f.family() != familyAtFile_) {
+            const QString dropped = fileLabel_->text(); // the face, by its names
             SelectFile(QString());
+            fileLabel_->setText(Tr("(%1 は使いません: ファミリー %2 を選びました)",
+                                   "(%1 is no longer used: the family %2 was chosen)")
+                                    .arg(dropped, f.family()));
+        }
     });
 
     // The fallback faces, in order.
@@ -126,6 +132,10 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
     addFamily_ = new QPushButton(Tr("ファミリーを追加", "Add family"), this);
     addFile_ = new QPushButton(Tr("ファイルを追加...", "Add file..."), this);
     remove_ = new QPushButton(Tr("削除", "Remove"), this);
+    up_ = new QPushButton(Tr("上へ", "Up"), this);
+    down_ = new QPushButton(Tr("下へ", "Down"), this);
+    connect(up_, &QPushButton::clicked, this, [this] { MoveFallback(-1); });
+    connect(down_, &QPushButton::clicked, this, [this] { MoveFallback(+1); });
     connect(addFamily_, &QPushButton::clicked, this,
             [this] { AddFallback(chooser_->currentFont().family()); });
     connect(addFile_, &QPushButton::clicked, this, [this] {
@@ -157,6 +167,8 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
     fallbackButtons->addWidget(addFamily_);
     fallbackButtons->addWidget(addFile_);
     fallbackButtons->addWidget(remove_);
+    fallbackButtons->addWidget(up_);
+    fallbackButtons->addWidget(down_);
     fallbackButtons->addStretch();
     auto* fallbackRow = new QHBoxLayout;
     fallbackRow->addWidget(fallbacks_, 1);
@@ -182,14 +194,53 @@ void FontDialogWindow::SelectLayout(TLayout l) {
 void FontDialogWindow::SelectFile(const QString& name) {
     file_ = name;
     familyAtFile_ = chooser_->currentFont().family();
-    fileLabel_->setText(name.isEmpty() ? QString() : QFileInfo(name).fileName());
     fileLabel_->setToolTip(name);
+    const auto parsed = ParseFontFileName(name.toStdString());
+    if (!parsed) {
+        fileLabel_->setText(QString());
+        return;
+    }
+    const QString path = QString::fromStdString(parsed->Path);
+    lastFolder_ = QFileInfo(path).absolutePath();
+    // The face by its names, as the collection question offered it.
+    const std::vector<FaceEntry> faces =
+        parsed->BadFace.empty() ? FaceNames(parsed->Path) : std::vector<FaceEntry>{};
+    const std::size_t face = std::size_t(std::max(0, parsed->Face));
+    fileLabel_->setText(face < faces.size() && !faces[face].Name.empty()
+                            ? QString::fromStdString(Printable(faces[face].Name)) +
+                                  QStringLiteral(" (") + QFileInfo(path).fileName() +
+                                  QStringLiteral(")")
+                            : QFileInfo(path).fileName());
+}
+
+QString FontDialogWindow::FileDialogStart() const {
+    if (!lastFolder_.isEmpty() && QFileInfo(lastFolder_).isDir())
+        return lastFolder_;
+    const QString home = QDir::homePath();
+    for (const QString& folder : {home + QStringLiteral("/.local/share/fonts"),
+                                  home + QStringLiteral("/.fonts"),
+                                  QStringLiteral("/usr/local/share/fonts"),
+                                  QStringLiteral("/usr/share/fonts")})
+        if (QFileInfo(folder).isDir())
+            return folder;
+    return home;
+}
+
+void FontDialogWindow::MoveFallback(int step) {
+    const int from = fallbacks_->currentRow();
+    const int to = from + step;
+    if (from < 0 || to < 0 || to >= fallbacks_->count())
+        return;
+    QListWidgetItem* item = fallbacks_->takeItem(from);
+    fallbacks_->insertItem(to, item);
+    fallbacks_->setCurrentRow(to);
 }
 
 QString FontDialogWindow::AskForFontFile() {
     QFileDialog files(this, Tr("フォントファイル", "Font file"));
     files.setOption(QFileDialog::DontUseNativeDialog);
     files.setFileMode(QFileDialog::ExistingFile);
+    files.setDirectory(FileDialogStart());
     files.setNameFilters({Tr("フォント", "Fonts") + QStringLiteral(" (*.ttf *.otf *.ttc *.otc *.pcf *.pcf.gz *.bdf "
                                          "*.bdf.gz *.pfa *.pfb *.woff *.woff2)"),
                           Tr("すべてのファイル", "All files") + QStringLiteral(" (*)")});

@@ -30,20 +30,30 @@ public:
     QFontDialog* Chooser() const { return chooser_; }
 
     // The font file in place of the chooser's family ("FILE" or "FILE:N");
-    // empty for the family. Choosing a family in the chooser clears it.
+    // empty for the family. Choosing a family in the chooser clears it, and
+    // the label says the file is no longer used. The label names the face
+    // ("Family Style (file)"), a collection's too.
     void SelectFile(const QString& name);
     QString File() const { return file_; }
+    QLabel* FileLabel() const { return fileLabel_; }
+    // Where the file dialog starts: the folder of the file chosen last, else
+    // the user's fonts folder, else the system's.
+    QString FileDialogStart() const;
     // Asks for a font file; for a collection, which of its faces. Empty when
     // the user cancels.
     QString AskForFontFile();
     // The fallback faces, in order: family names and font files.
     void AddFallback(const QString& name);
     QStringList Fallbacks() const;
+    // Moves the selected fallback face up (-1) or down (+1) the order.
+    void MoveFallback(int step);
 
     QPushButton* FileButton() const { return fileButton_; }
     QPushButton* AddFamilyButton() const { return addFamily_; }
     QPushButton* AddFileButton() const { return addFile_; }
     QPushButton* RemoveButton() const { return remove_; }
+    QPushButton* UpButton() const { return up_; }
+    QPushButton* DownButton() const { return down_; }
     QListWidget* FallbackList() const { return fallbacks_; }
 
 private:
@@ -56,10 +66,13 @@ private:
     QLabel* fileLabel_;
     QString file_;
     QString familyAtFile_; // the chooser's family when the file was chosen
+    QString lastFolder_;   // of the file chosen last
     QListWidget* fallbacks_;
     QPushButton* addFamily_;
     QPushButton* addFile_;
     QPushButton* remove_;
+    QPushButton* up_;
+    QPushButton* down_;
 };
 
 class TFontDialog {

@@ -944,6 +944,17 @@ private slots:
         QVERIFY2(d.FileLabel()->text().contains(QStringLiteral("(wqy-zenhei.ttc) is no longer used")),
                  qPrintable(d.FileLabel()->text()));
         QCOMPARE(d.Chosen(TFont{}).Name, std::string("DejaVu Serif"));
+        // "Add family" asks which family, the chooser's first.
+        WhenModal<QInputDialog>([](QInputDialog* ask) {
+            QCOMPARE(ask->textValue(), QStringLiteral("DejaVu Serif"));
+            ask->setTextValue(QStringLiteral("Unifont"));
+            ask->accept();
+        });
+        d.AddFamilyButton()->click();
+        QCOMPARE(d.Fallbacks(), QStringList{QStringLiteral("Unifont")});
+        d.FallbackList()->setCurrentRow(0);
+        d.RemoveButton()->click();
+        QCOMPARE(d.Fallbacks(), QStringList());
         // The fallback list in the order the user puts it.
         for (const char* name : {"DejaVu Sans", "Unifont", "IPAGothic"})
             d.AddFallback(QString::fromUtf8(name));

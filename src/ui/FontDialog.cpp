@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -136,8 +137,19 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
     down_ = new QPushButton(Tr("下へ", "Down"), this);
     connect(up_, &QPushButton::clicked, this, [this] { MoveFallback(-1); });
     connect(down_, &QPushButton::clicked, this, [this] { MoveFallback(+1); });
-    connect(addFamily_, &QPushButton::clicked, this,
-            [this] { AddFallback(chooser_->currentFont().family()); });
+    connect(addFamily_, &QPushButton::clicked, this, [this] {
+        // Which family: the installed ones, the chooser's first.
+        QStringList families = QFontDatabase::families();
+        const QString current = chooser_->currentFont().family();
+        families.removeAll(current);
+        families.prepend(current);
+        bool ok = false;
+        const QString family = QInputDialog::getItem(
+            this, Tr("代替フォント", "Fallback font"),
+            Tr("追加するファミリー:", "Family to add:"), families, 0, true, &ok);
+        if (ok)
+            AddFallback(family.trimmed());
+    });
     connect(addFile_, &QPushButton::clicked, this, [this] {
         const QString name = AskForFontFile();
         if (!name.isEmpty())

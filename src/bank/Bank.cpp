@@ -413,6 +413,32 @@ void DecodeGlyph(const std::uint8_t* record, TBitmap* cell, CFormat* format) {
             cell->ScanLine(y)[x] = cell->ScanLine(y)[x] ? 255 : 0;
 }
 
+std::array<std::uint16_t, kCellSize> RowsOf(const std::uint8_t* record) {
+    CFormat_1bpp format;
+    TBitmap cell;
+    cell.SetSize(kCellSize, kCellSize);
+    DecodeGlyph(record, &cell, &format);
+    std::array<std::uint16_t, kCellSize> rows{};
+    for (int y = 0; y < kCellSize; ++y)
+        for (int x = 0; x < kCellSize; ++x)
+            if (cell.ScanLine(y)[x] & 1)
+                rows[std::size_t(y)] |= std::uint16_t(0x8000u >> x);
+    return rows;
+}
+
+GlyphRecord RecordOfRows(const std::array<std::uint16_t, kCellSize>& rows) {
+    CFormat_1bpp format;
+    TBitmap cell;
+    cell.SetPixelFormat(TPixelFormat::pf8bit);
+    cell.SetSize(kCellSize, kCellSize);
+    for (int y = 0; y < kCellSize; ++y)
+        for (int x = 0; x < kCellSize; ++x)
+            cell.ScanLine(y)[x] = (rows[std::size_t(y)] & (0x8000u >> x)) ? 255 : 0;
+    GlyphRecord record{};
+    EncodeGlyph(&cell, &format, record.data());
+    return record;
+}
+
 int RecordInk(const std::uint8_t* record) {
     // Bits counted a word at a time in the word itself: no call, whatever
     // instructions the processor has.

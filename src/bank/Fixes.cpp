@@ -1,5 +1,6 @@
 #include "bank/Fixes.h"
 
+#include "bank/Sheet.h"
 #include "platform/FileIO.h"
 
 #include <cstdio>
@@ -10,33 +11,6 @@
 std::string FixesPath(const std::string& dir) {
     return dir.empty() || dir == "." ? kFixesFileName
                                      : dir + (dir.back() == '/' ? "" : "/") + kFixesFileName;
-}
-
-std::array<std::uint16_t, kCellSize> RowsOf(const GlyphRecord& record) {
-    // Through the format, which alone knows how a record holds its pixels.
-    CFormat_1bpp format;
-    TBitmap cell;
-    cell.SetSize(kCellSize, kCellSize);
-    DecodeGlyph(record.data(), &cell, &format);
-    std::array<std::uint16_t, kCellSize> rows{};
-    for (int y = 0; y < kCellSize; ++y)
-        for (int x = 0; x < kCellSize; ++x)
-            if (cell.ScanLine(y)[x] & 1)
-                rows[std::size_t(y)] |= std::uint16_t(0x8000u >> x);
-    return rows;
-}
-
-GlyphRecord RecordOfRows(const std::array<std::uint16_t, kCellSize>& rows) {
-    CFormat_1bpp format;
-    TBitmap cell;
-    cell.SetPixelFormat(TPixelFormat::pf8bit);
-    cell.SetSize(kCellSize, kCellSize);
-    for (int y = 0; y < kCellSize; ++y)
-        for (int x = 0; x < kCellSize; ++x)
-            cell.ScanLine(y)[x] = (rows[std::size_t(y)] & (0x8000u >> x)) ? 255 : 0;
-    GlyphRecord record{};
-    EncodeGlyph(&cell, &format, record.data());
-    return record;
 }
 
 bool ReadFixes(const std::string& path, FixSet& fixes, std::string& error) {
@@ -102,18 +76,8 @@ bool ReadFixes(const std::string& path, FixSet& fixes, std::string& error) {
 
 platform::FileResult WriteFixes(const std::string& path, const FixSet& fixes) {
     std::string glyphs;
-    char line[64];
-    for (const auto& [cu, record] : fixes) {
-        std::snprintf(line, sizeof line, "STARTCHAR uni%04X\nENCODING %u\n", unsigned(cu),
-                      unsigned(cu));
-        glyphs += line;
-        glyphs += "SWIDTH 1000 0\nDWIDTH 16 0\nBBX 16 16 0 0\nBITMAP\n";
-        for (std::uint16_t row : RowsOf(record)) {
-            std::snprintf(line, sizeof line, "%04X\n", unsigned(row));
-            glyphs += line;
-        }
-        glyphs += "ENDCHAR\n";
-    }
+    for (const auto& [cu, record] : fixes)
+        glyphs += BdfGlyph(cu, record.data());
     const std::string text =
         "STARTFONT 2.1\n"
         "FONT -glyphsmith-fixes-medium-r-normal--16-160-75-75-c-160-ISO10646-1\n"

@@ -61,30 +61,26 @@ void ScaleUp(const TBitmap& bmp, int scale, TBitmap& big) {
             big.ScanLine(y)[x] = bmp.ScanLine(y / scale)[x / scale];
 }
 
+std::string BdfGlyph(std::size_t cu, const std::uint8_t* record) {
+    char line[64];
+    std::snprintf(line, sizeof line, "STARTCHAR uni%04zX\nENCODING %zu\n", cu, cu);
+    std::string text = line;
+    text += "SWIDTH 1000 0\nDWIDTH 16 0\nBBX 16 16 0 0\nBITMAP\n";
+    for (const std::uint16_t row : RowsOf(record)) {
+        std::snprintf(line, sizeof line, "%04X\n", unsigned(row));
+        text += line;
+    }
+    return text + "ENDCHAR\n";
+}
+
 std::string BanksAsBdf(const BankSet& banks, int* count) {
-    CFormat_1bpp format;
-    TBitmap cell;
-    cell.SetSize(kCellSize, kCellSize);
     std::string glyphs;
     int n = 0;
-    char line[64];
     for (std::size_t cu = 1; cu < kCodeUnits; ++cu) {
         const std::uint8_t* record = RecordOf(banks, cu);
-        const bool ink = std::any_of(record, record + kGlyphBytes, [](auto v) { return v != 0; });
-        if (!ink && !IsAssignedCharacter(char32_t(cu)))
+        if (RecordInk(record) == 0 && !IsAssignedCharacter(char32_t(cu)))
             continue;
-        DecodeGlyph(record, &cell, &format);
-        std::snprintf(line, sizeof line, "STARTCHAR uni%04zX\nENCODING %zu\n", cu, cu);
-        glyphs += line;
-        glyphs += "SWIDTH 1000 0\nDWIDTH 16 0\nBBX 16 16 0 0\nBITMAP\n";
-        for (int y = 0; y < kCellSize; ++y) {
-            unsigned bits = 0;
-            for (int x = 0; x < kCellSize; ++x)
-                bits = bits << 1 | (cell.ScanLine(y)[x] & 1u);
-            std::snprintf(line, sizeof line, "%04X\n", bits);
-            glyphs += line;
-        }
-        glyphs += "ENDCHAR\n";
+        glyphs += BdfGlyph(cu, record);
         ++n;
     }
     if (count)

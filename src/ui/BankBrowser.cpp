@@ -41,9 +41,7 @@ QImage CellImage(const std::uint8_t* record, int zoom) {
     image.fill(QColor(0xC8, 0xC8, 0xC8));
     QPainter p(&image);
     p.fillRect(1, 1, side - 2, side - 2, Qt::white);
-    GlyphRecord r{};
-    std::copy_n(record, kGlyphBytes, r.begin());
-    const auto rows = RowsOf(r);
+    const auto rows = RowsOf(record);
     for (int y = 0; y < kCellSize; ++y)
         for (int x = 0; x < kCellSize; ++x)
             if (rows[std::size_t(y)] & (0x8000u >> x))
@@ -186,16 +184,11 @@ void BankGrid::paintEvent(QPaintEvent*) {
             const std::uint16_t cu = shown_[i];
             const QRect cell(label + col * pitch - dx + 1, y0 + 1, pitch - 1, pitch - 1);
             p.fillRect(cell, TintOf(cu));
-            const std::uint8_t* record = RecordOf(*banks_, cu);
-            // Record order: the four 8x8 quarters, a byte a column, bit r row r.
-            for (int q = 0; q < 4; ++q)
-                for (int c = 0; c < 8; ++c) {
-                    const std::uint8_t bits = record[q * 8 + c];
-                    for (int r = 0; bits && r < 8; ++r)
-                        if (bits >> r & 1)
-                            p.fillRect(cell.x() + ((q & 1) * 8 + c) * zoom_,
-                                       cell.y() + ((q >> 1) * 8 + r) * zoom_, zoom_, zoom_, ink);
-                }
+            const auto pixels = RowsOf(RecordOf(*banks_, cu));
+            for (int y = 0; y < kCellSize; ++y)
+                for (int x = 0; pixels[std::size_t(y)] && x < kCellSize; ++x)
+                    if (pixels[std::size_t(y)] & (0x8000u >> x))
+                        p.fillRect(cell.x() + x * zoom_, cell.y() + y * zoom_, zoom_, zoom_, ink);
             if (facts_ && facts_->Known && facts_->Written[cu]) {
                 const GlyphFacts& f = facts_->Facts[cu];
                 // Clipped: a red corner; a lost stroke red round, a mended one green.
@@ -268,7 +261,7 @@ GlyphEditor::GlyphEditor(std::uint16_t cu, const GlyphRecord& record, QWidget* p
     : QDialog(parent) {
     setWindowTitle(Tr("修正: ", "Fix: ") + CodeUnitText(cu) +
                    QString::fromStdString(" " + CharacterText(char32_t(cu))));
-    rows_.push_back(RowsOf(record));
+    rows_.push_back(RowsOf(record.data()));
     Pad = new QWidget(this);
     Pad->setFixedSize(kCellSize * kPadPixel + 1, kCellSize * kPadPixel + 1);
     Pad->installEventFilter(this);

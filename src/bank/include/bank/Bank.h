@@ -217,6 +217,11 @@ void EncodeGlyph(TBitmap* cell, CFormat* format, std::uint8_t* record);
 // Decodes a 32-byte glyph record onto cell (16x16), ink 255 on paper 0.
 void DecodeGlyph(const std::uint8_t* record, TBitmap* cell, CFormat* format);
 
+// A record as sixteen rows of sixteen pixels (bit 15 the leftmost), and
+// back, through the format, which alone knows how a record holds them.
+std::array<std::uint16_t, kCellSize> RowsOf(const std::uint8_t* record);
+GlyphRecord RecordOfRows(const std::array<std::uint16_t, kCellSize>& rows);
+
 // The pixels of ink in a glyph record (its set bits).
 int RecordInk(const std::uint8_t* record);
 

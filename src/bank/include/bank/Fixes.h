@@ -33,7 +33,3 @@ int ApplyFixes(const FixSet& fixes, std::uint16_t first, std::span<std::uint8_t>
 // changed. When the bank cannot be written the fix stays in the fixes file,
 // for the next run to put in the bank, and the reason says so.
 platform::FileResult SaveFix(const std::string& dir, std::uint16_t cu, const GlyphRecord& record);
-
-// A record as sixteen rows of sixteen pixels (bit 15 the leftmost), and back.
-std::array<std::uint16_t, kCellSize> RowsOf(const GlyphRecord& record);
-GlyphRecord RecordOfRows(const std::array<std::uint16_t, kCellSize>& rows);

@@ -28,3 +28,6 @@ void ScaleUp(const TBitmap& bmp, int scale, TBitmap& big);
 // gives back the same banks without any fallback face standing in. count,
 // when given, gets the number of glyphs.
 std::string BanksAsBdf(const BankSet& banks, int* count = nullptr);
+
+// One 16x16 glyph of such a font, STARTCHAR to ENDCHAR, for code unit cu.
+std::string BdfGlyph(std::size_t cu, const std::uint8_t* record);

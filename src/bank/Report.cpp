@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <utility>
 
 std::string CharacterText(char32_t cp) {
     if (!IsAssignedCharacter(cp) || (cp >= 0xD800 && cp <= 0xDFFF))
@@ -16,10 +17,31 @@ std::string CharacterText(char32_t cp) {
     return s == "\t" || s == "\n" || s == "\r" ? "" : s;
 }
 
+namespace {
+
+// The report's first line, and the names of a cell's edges in its rows.
+constexpr const char* kReportHeader =
+    "code unit\tcharacter\tsource\thinting\tclipped\tink\tlost stroke";
+constexpr std::pair<unsigned, const char*> kEdgeNames[] = {
+    {kClipLeft, "left"}, {kClipTop, "top"}, {kClipRight, "right"}, {kClipBottom, "bottom"}};
+
+} // namespace
+
+const char* HintingText(THinting h) {
+    return h == THinting::Auto ? "auto" : h == THinting::None ? "none" : "native";
+}
+
+std::string SourceText(const GlyphFacts& g, RunFaceNames& names) {
+    if (g.Source == TGlyphSource::Font)
+        return "font: " + names.Font();
+    if (g.Source == TGlyphSource::Fallback && g.FallbackFace >= 0)
+        return "fallback: " + names.Fallback(g.FallbackFace);
+    return "";
+}
+
 std::string EdgesText(std::uint8_t edges) {
     std::string s;
-    for (auto [bit, name] : {std::pair{kClipLeft, "left"}, std::pair{kClipTop, "top"},
-                             std::pair{kClipRight, "right"}, std::pair{kClipBottom, "bottom"}})
+    for (auto [bit, name] : kEdgeNames)
         if (edges & bit)
             s += (s.empty() ? "" : ",") + std::string(name);
     return s;
@@ -43,10 +65,7 @@ const std::string& RunFaceNames::Fallback(int k) {
 }
 
 std::string ReportText(const RunRecord& run, RunFaceNames& names) {
-    auto hinting = [](THinting h) {
-        return h == THinting::Auto ? "auto" : h == THinting::None ? "none" : "native";
-    };
-    std::string text = "code unit\tcharacter\tsource\thinting\tclipped\tink\tlost stroke\n";
+    std::string text = std::string(kReportHeader) + "\n";
     char cu[16];
     for (std::size_t i = 0; i < kCodeUnits; ++i) {
         std::snprintf(cu, sizeof cu, "U+%04zX", i);
@@ -57,11 +76,7 @@ std::string ReportText(const RunRecord& run, RunFaceNames& names) {
             continue;
         }
         const GlyphFacts& n = run.notes[i];
-        std::string source;
-        if (n.Source == TGlyphSource::Font)
-            source = "font: " + names.Font();
-        else if (n.Source == TGlyphSource::Fallback && n.FallbackFace >= 0)
-            source = "fallback: " + names.Fallback(n.FallbackFace);
+        std::string source = SourceText(n, names);
         if (n.NotRendered)
             source += "; not rendered";
         if (n.Fixed)
@@ -69,7 +84,7 @@ std::string ReportText(const RunRecord& run, RunFaceNames& names) {
         text += std::string(cu) + "\t" + character + "\t" + source + "\t" +
                 (n.Source == TGlyphSource::None ? ""
                  : n.Bitmap                     ? "bitmap"
-                                                : hinting(n.DrawnWith)) +
+                                                : HintingText(n.DrawnWith)) +
                 "\t" + EdgesText(n.ClipEdges) + "\t" + std::to_string(run.ink[i]) + "\t" +
                 (n.LostStroke ? "yes"
                  : n.Repaired ? "repaired"
@@ -92,9 +107,6 @@ std::string ReportText(const RunRecord& run, RunFaceNames& names) {
 
 
 namespace {
-
-constexpr const char* kReportHeader =
-    "code unit\tcharacter\tsource\thinting\tclipped\tink\tlost stroke";
 
 // The index of a face name in facts.Faces, added when new.
 std::int16_t FaceIndex(FolderFacts& facts, std::map<std::string, std::int16_t>& seen,
@@ -169,11 +181,10 @@ bool ReadReport(const std::string& path, FolderFacts& out, std::string& error) {
             f.Face[row] = FaceIndex(f, seen, name);
         const std::string& hinting = fields[3];
         g.Bitmap = hinting == "bitmap";
-        g.DrawnWith = hinting == "auto" ? THinting::Auto
-                      : hinting == "none" ? THinting::None
-                                          : THinting::Native;
-        for (auto [bit, edge] : {std::pair{kClipLeft, "left"}, std::pair{kClipTop, "top"},
-                                 std::pair{kClipRight, "right"}, std::pair{kClipBottom, "bottom"}})
+        for (THinting h : {THinting::Auto, THinting::None})
+            if (hinting == HintingText(h))
+                g.DrawnWith = h;
+        for (auto [bit, edge] : kEdgeNames)
             if (fields[4].find(edge) != std::string::npos)
                 g.ClipEdges |= std::uint8_t(bit);
         g.Clipped = g.ClipEdges != 0;
@@ -195,10 +206,8 @@ FolderFacts FactsOfRun(const RunRecord& run, RunFaceNames& names) {
         f.Written[i] = true;
         const GlyphFacts& g = run.notes[i];
         f.Facts[i] = g;
-        if (g.Source == TGlyphSource::Font)
-            f.Face[i] = FaceIndex(f, seen, "font: " + names.Font());
-        else if (g.Source == TGlyphSource::Fallback && g.FallbackFace >= 0)
-            f.Face[i] = FaceIndex(f, seen, "fallback: " + names.Fallback(g.FallbackFace));
+        if (const std::string source = SourceText(g, names); !source.empty())
+            f.Face[i] = FaceIndex(f, seen, source);
     }
     f.Known = true;
     return f;

@@ -667,9 +667,7 @@ QString BankBrowser::FactsText(std::uint16_t cu) const {
         if (f.Source != TGlyphSource::None)
             parts << (f.Bitmap ? Tr("ビットマップ", "bitmap")
                                : Tr("ヒンティング ", "hinting ") +
-                                     QString::fromLatin1(f.DrawnWith == THinting::Auto   ? "auto"
-                                                         : f.DrawnWith == THinting::None ? "none"
-                                                                                         : "native"));
+                                     QString::fromLatin1(HintingText(f.DrawnWith)));
         if (f.Clipped)
             parts << Tr("切れた辺: ", "clipped: ") + QString::fromStdString(EdgesText(f.ClipEdges));
         if (f.LostStroke)

@@ -18,7 +18,10 @@ constexpr std::size_t kCodeUnits = kGlyphsPerBank * kBankTable.size();
 // empty (unassigned, a surrogate, a tab or a line break).
 std::string CharacterText(char32_t cp);
 
-// "left,top,right,bottom" for the clipped edges of a glyph, or empty.
+// "native", "auto" or "none", as a report's hinting column says it.
+const char* HintingText(THinting h);
+
+
 std::string EdgesText(std::uint8_t edges);
 
 // What a run drew, glyph by glyph.
@@ -43,6 +46,10 @@ private:
     std::string font_;
     std::vector<std::string> fallback_;
 };
+
+// "font: Family (file)" or "fallback: Family (file)": what drew a glyph, as
+// the report's source column names it; empty for a blank.
+std::string SourceText(const GlyphFacts& g, RunFaceNames& names);
 
 // The per-glyph report: a row a code unit, then the Unicode blocks. The rows
 // of a bank that was not written say so: its file on disk is the old one.

@@ -104,8 +104,11 @@ int ApplyFixes(const FixSet& fixes, std::uint16_t first, std::span<std::uint8_t>
 
 platform::FileResult SaveFix(const std::string& dir, std::uint16_t cu, const GlyphRecord& record) {
     const std::size_t row = cu / kGlyphsPerBank;
-    if (row >= kBankTable.size())
-        return platform::FileResult::Fail("U+" + std::to_string(cu) + " is past the banks");
+    if (row >= kBankTable.size()) {
+        char text[48];
+        std::snprintf(text, sizeof text, "U+%04X is past the banks (U+9FFF)", unsigned(cu));
+        return platform::FileResult::Fail(text);
+    }
     FixSet fixes;
     std::string error;
     if (!ReadFixes(FixesPath(dir), fixes, error))

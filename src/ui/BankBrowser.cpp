@@ -459,8 +459,10 @@ bool BankBrowser::Open(const QString& dir, QString& error, const FolderFacts* ru
         factsSource_ += QStringLiteral("; ") + QString::fromStdString(Printable(fixesError));
     Grid->SetBanks(&banks_, &facts_, &fixes_);
 
-    if (jis0208_.empty())
+    if (jis0208_.empty()) {
         jis0208_ = CharsetCodePoints("JIS X 0208");
+        std::sort(jis0208_.begin(), jis0208_.end()); // looked up by code point
+    }
     if (blocks_.empty())
         blocks_ = BlocksBelow(char32_t(kCodeUnits));
     {
@@ -518,8 +520,6 @@ bool BankBrowser::Matches(int filter, std::uint16_t cu) const {
 
 void BankBrowser::ApplyFilter() {
     const int filter = Filter->currentData().toInt();
-    if (filter == kJis0208 && !std::is_sorted(jis0208_.begin(), jis0208_.end()))
-        std::sort(jis0208_.begin(), jis0208_.end());
     std::vector<std::uint16_t> shown;
     for (std::size_t cu = 0; cu < kCodeUnits; ++cu)
         if (Matches(filter, std::uint16_t(cu)))

@@ -200,14 +200,18 @@ int TCanvas::Blit(const platform::GlyphImage& g, int x, int baseline, const TRec
     // An image wholly inside the clip (the usual glyph) is copied without
     // looking for ink outside it.
     const bool inside = from == 0 && to == g.Width && top >= clip.Top && top + rows <= clip.Bottom;
+    const int width = g.Width;
     for (int row = 0; row < rows; ++row) {
         const int py = top + row;
-        const std::uint8_t* src = g.Ink.data() + static_cast<std::size_t>(row) * g.Width;
+        const std::uint8_t* src = g.Ink.data() + static_cast<std::size_t>(row) * width;
         if (inside) {
+            // A select rather than a branch per pixel: ink and paper alternate
+            // too irregularly for a branch to be guessed.
             std::uint8_t* dst = target_->ScanLine(py) + left;
-            for (int col = 0; col < g.Width; ++col)
-                if (src[col])
-                    dst[col] = ink;
+            for (int col = 0; col < width; ++col) {
+                const std::uint8_t m = std::uint8_t(0) - std::uint8_t(src[col] != 0);
+                dst[col] = std::uint8_t((dst[col] & ~m) | (ink & m));
+            }
             continue;
         }
         if (py < clip.Top || py >= clip.Bottom) {

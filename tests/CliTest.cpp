@@ -2,6 +2,7 @@
 #include "Helpers.h"
 
 #include "bank/Bank.h"
+#include "bank/Settings.h"
 
 #include <sys/stat.h>
 
@@ -467,4 +468,95 @@ TEST(Cli, ABitmapFontAtASizeItHasNoStrikeForSaysWhichItDraws) {
     const auto exact = Cli({"make", "--font", dir / "bits.bdf", "--height", "16", "--no-fallback",
                             "-o", out.path()});
     EXPECT_EQ(exact.err.find("strike"), std::string::npos) << exact.err;
+}
+
+// ---------------------------------------------------------------- Settings kept
+
+TEST(Settings, TextGivesBackEveryChoice) {
+    RunSettings s;
+    s.Font.Name = "/fonts/a b\\c.bdf:2";
+    s.Font.Height = -14;
+    s.Font.Style.Include(TFontStyle::fsItalic);
+    s.Font.Style.Include(TFontStyle::fsStrikeOut);
+    s.Font.Color = 0x00FF00;
+    s.Font.Fallbacks = {"Unifont", "/x/y.pcf.gz", "IPAGothic"};
+    s.Font.Hinting = THinting::None;
+    s.Font.Layout = TLayout::Em;
+    s.Font.KeepHinting = true;
+    s.Folder = "/tmp/two\nlines";
+    RunSettings back;
+    std::string error;
+    ASSERT_TRUE(ParseSettings(SettingsText(s), back, error)) << error;
+    EXPECT_TRUE(back == s);
+    // No font chosen yet: only the folder is kept, and read back so.
+    s.HasFont = false;
+    ASSERT_TRUE(ParseSettings(SettingsText(s), back, error)) << error;
+    EXPECT_FALSE(back.HasFont);
+    EXPECT_EQ(back.Folder, s.Folder);
+    EXPECT_EQ(back.Font.Name, TFont().Name);
+
+    const struct {
+        const char* text;
+        const char* says;
+    } bad[] = {
+        {"font=IPAGothic\nheight=0\n", "line 2: height takes a whole number"},
+        {"# kept\n\nbold=yes\n", "line 3: bold takes 0 or 1, not \"yes\""},
+        {"hinting=light\n", "line 1: hinting takes native, auto or none"},
+        {"layout=grid\n", "line 1: layout takes line or em"},
+        {"folder=a\\qb\n", "line 1: a backslash in the value of \"folder\""},
+        {"size=12\n", "line 1: unknown setting \"size\""},
+        {"font\n", "line 1: expected key=value"},
+        {"fallback=\n", "line 1: fallback needs a family name"},
+    };
+    for (const auto& b : bad) {
+        EXPECT_FALSE(ParseSettings(b.text, back, error)) << b.text;
+        EXPECT_NE(error.find(b.says), std::string::npos) << error;
+    }
+}
+
+TEST(Settings, MakeReadsTheWindowsFileAndTheOptionsGoOverIt) {
+    TempDir dir, kept, byOptions, over, overByOptions, elsewhere;
+    RunSettings s;
+    s.Font.Name = "DejaVu Sans";
+    s.Font.Height = -14;
+    s.Font.Style.Include(TFontStyle::fsBold);
+    s.Font.Hinting = THinting::Auto;
+    s.Folder = kept.path();
+    const std::string file = dir / "settings.conf";
+    ASSERT_TRUE(WriteSettings(file, s).Ok);
+
+    // Into the folder the file keeps, as the options it stands for would.
+    ASSERT_EQ(Cli({"make", "--settings", file, "--no-fallback"}, elsewhere.path()).status, 0);
+    EXPECT_TRUE(elsewhere.List().empty());
+    ASSERT_EQ(Cli({"make", "--font", "DejaVu Sans", "--height", "14", "--bold", "--hinting",
+                   "auto", "--no-fallback", "-o", byOptions.path()})
+                  .status,
+              0);
+    for (const BankSpec& b : kBankTable)
+        EXPECT_EQ(ReadBytes(kept / b.FileName), ReadBytes(byOptions / b.FileName)) << b.FileName;
+
+    // Options given go over the file's choices; -o over its folder.
+    ASSERT_EQ(Cli({"make", "--settings", file, "--height", "12", "--hinting", "native",
+                   "--no-fallback", "-o", over.path()})
+                  .status,
+              0);
+    ASSERT_EQ(Cli({"make", "--font", "DejaVu Sans", "--height", "12", "--bold", "--no-fallback",
+                   "-o", overByOptions.path()})
+                  .status,
+              0);
+    for (const BankSpec& b : kBankTable)
+        EXPECT_EQ(ReadBytes(over / b.FileName), ReadBytes(overByOptions / b.FileName))
+            << b.FileName;
+
+    // A file that cannot be read writes nothing and says where it is wrong.
+    WriteBytes(dir / "bad.conf", {'h', 'i', 'n', 't', 'i', 'n', 'g', '=', 'x', '\n'});
+    const auto r = Cli({"make", "--settings", dir / "bad.conf", "-o", elsewhere.path()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(dir / "bad.conf" + ": line 1: hinting takes native, auto or none"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(elsewhere.List().empty());
+    const auto none = Cli({"make", "--settings", dir / "none.conf"}, elsewhere.path());
+    EXPECT_EQ(none.status, 2);
+    EXPECT_NE(none.err.find("none.conf: no such file"), std::string::npos) << none.err;
 }

@@ -7,6 +7,7 @@
 #include "Image.h"
 #include "Unit1.h"
 #include "bank/Preview.h"
+#include "bank/Settings.h"
 #include "platform/Fonts.h"
 
 #include <QAction>
@@ -191,7 +192,16 @@ class WindowTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() {
+        // The window keeps its choices in the user's settings file: the
+        // tests keep theirs in a folder of their own.
+        QVERIFY(configHome_.isValid());
+        qputenv("XDG_CONFIG_HOME", configHome_.path().toUtf8());
+    }
+
     void init() {
+        // Every test starts as a first start does, with no choices kept.
+        std::filesystem::remove(SettingsPath());
         // A message box nobody expected would wait for a click for ever:
         // close it after a while and fail the test with its text.
         stray_.clear();
@@ -1006,8 +1016,149 @@ private slots:
         QVERIFY(!f.ButtonCreate->isEnabled());
     }
 
+    void choicesAreKeptAndTheBatchCommandMakesTheSameSet() {
+        TempDir out, batch, elsewhere;
+        {
+            TForm1& f = *form_;
+            // The folder first, then the font: both are kept.
+            AnswerFileDialog(QString::fromStdString(out.path()));
+            f.findChild<QAction*>(QStringLiteral("chooseFolder"))->trigger();
+            QCOMPARE(QString::fromStdString(f.OutputFolder()), QString::fromStdString(out.path()));
+            WhenModal<FontDialogWindow>([](FontDialogWindow* d) {
+                d->SelectFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+                d->SelectHinting(THinting::Auto);
+                d->AddFallback(QStringLiteral("Unifont"));
+                d->accept();
+            });
+            f.ButtonFont->click();
+            QVERIFY(f.ButtonCreate->isEnabled());
+        }
+        RunSettings kept;
+        std::string error;
+        QVERIFY2(ReadSettings(SettingsPath(), kept, error), error.c_str());
+        QCOMPARE(kept.Font.Name, std::string("DejaVu Sans"));
+        QCOMPARE(kept.Folder, out.path());
+
+        // A new window starts with them, and writes into the folder kept,
+        // not the current one.
+        form_ = std::make_unique<TForm1>();
+        TForm1& g = *form_;
+        QCOMPARE(g.Edit1->text(), QStringLiteral("DejaVu Sans"));
+        QVERIFY(g.ButtonCreate->isEnabled());
+        QCOMPARE(g.FontDialog1->Font.Hinting, THinting::Auto);
+        QCOMPARE(g.FontDialog1->Font.Fallbacks, std::vector<std::string>{"Unifont"});
+        QVERIFY(!g.findChild<QAction*>(QStringLiteral("showSummary"))->isEnabled());
+        QCOMPARE(CreateIn(g, elsewhere), QString());
+        QCOMPARE(elsewhere.List(), std::vector<std::string>{});
+        for (const BankSpec& b : kBankTable)
+            QVERIFY(Exists(out / b.FileName));
+
+        // The batch command reads the same file and makes the same set.
+        const auto r = Run({kCli, "make", "--settings", SettingsPath(), "-o", batch.path()});
+        QCOMPARE(r.status, 0);
+        for (const BankSpec& b : kBankTable)
+            QVERIFY(ReadBytes(out / b.FileName) == ReadBytes(batch / b.FileName));
+
+        // What the run did: its folder and the batch command's line for each bank.
+        const QString summary = g.LastSummary();
+        QVERIFY2(summary.startsWith(QStringLiteral("Folder: ") + QString::fromStdString(out.path())) ||
+                     summary.startsWith(QStringLiteral("フォルダー: ") + QString::fromStdString(out.path())),
+                 qPrintable(summary));
+        for (const BankSpec& b : kBankTable) {
+            const std::string name = b.FileName;
+            const auto at = r.out.find(name + ": ");
+            QVERIFY(at != std::string::npos);
+            const std::string line = r.out.substr(at, r.out.find('\n', at) - at);
+            QVERIFY2(summary.contains(QString::fromStdString(line)), line.c_str());
+        }
+        QCOMPARE(g.ProgressBar1->toolTip(), summary);
+        QAction* show = g.findChild<QAction*>(QStringLiteral("showSummary"));
+        QVERIFY(show->isEnabled());
+        // The summary's button opens the browser on those banks.
+        WhenModal<QMessageBox>([](QMessageBox* box) {
+            box->findChild<QPushButton*>(QStringLiteral("summaryShowBanks"))->click();
+        });
+        show->trigger();
+        BankBrowser* browser = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<BankBrowser*>(w); b && b->isVisible())
+                browser = b;
+        QVERIFY(browser);
+        QVERIFY(browser->windowTitle().contains(QString::fromStdString(out.path())));
+        QCOMPARE(browser->FactsSource(), QStringLiteral("this session's run"));
+        browser->close();
+    }
+
+    void settingsThatCannotBeReadAreSaidAndTheWindowStartsAsNew() {
+        WriteBytes(SettingsPath(), {'f', 'o', 'n', 't', '\n'});
+        form_.reset();
+        QString message;
+        QPointer<QTimer> watcher = CatchMessage(&message);
+        form_ = std::make_unique<TForm1>();
+        if (watcher)
+            delete watcher.data();
+        QVERIFY2(message.contains(QString::fromStdString(SettingsPath() + ": line 1: expected key=value")),
+                 qPrintable(message));
+        QCOMPARE(form_->Edit1->text(), QString());
+        QVERIFY(!form_->ButtonCreate->isEnabled());
+        QCOMPARE(form_->Label2->text(), QStringLiteral("Font Size: 0pt / 0px"));
+    }
+
+    void aChosenFileIsDrawnInTheDialogAndItsFailureSaidInTheLocalesLanguage() {
+        TempDir dir;
+        BdfFont font;
+        font.Glyphs = {{'A', std::vector<std::string>(16, "########")}};
+        WriteBdf(dir / "box.bdf", font);
+        {
+            FontDialogWindow d(TFont{}, nullptr);
+            QVERIFY(d.FileSample()->isHidden());
+            d.SelectFile(QString::fromStdString(dir / "box.bdf"));
+            QVERIFY(!d.FileSample()->isHidden());
+            // The sample is the file's face: its one glyph, a full box, and
+            // nothing for the characters it lacks.
+            const TBitmap& b = *d.FileSample()->Picture();
+            const std::uint8_t paper = b.ColorToIndex(clWhite);
+            int ink = 0;
+            for (int y = 0; y < b.Height(); ++y)
+                for (int x = 0; x < b.Width(); ++x)
+                    ink += b.ScanLine(y)[x] != paper;
+            QCOMPARE(ink, 8 * 16);
+            d.SelectFont(QFont(QStringLiteral("DejaVu Serif"), 11));
+            QVERIFY(d.FileSample()->isHidden());
+        }
+
+        // A file in an encoding no converter reads, after an accepted font:
+        // the message in Japanese, the label no longer the old font's.
+        BdfFont koi = font;
+        koi.Registry = "KOI8";
+        koi.Encoding = "R";
+        WriteBdf(dir / "koi.bdf", koi);
+        TForm1& f = *form_;
+        AnswerFontDialog("DejaVu Sans", 10);
+        f.ButtonFont->click();
+        QCOMPARE(f.Label2->text(), QStringLiteral("Font size: 10pt / 15px"));
+        const QLocale old;
+        QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+        const QString path = QString::fromStdString(dir / "koi.bdf");
+        WhenModal<FontDialogWindow>([=](FontDialogWindow* d) {
+            d->SelectFile(path);
+            d->accept();
+        });
+        QString message;
+        QPointer<QTimer> watcher = CatchMessage(&message);
+        f.ButtonFont->click();
+        if (watcher)
+            delete watcher.data();
+        QLocale::setDefault(old);
+        QVERIFY2(message.startsWith(path + QStringLiteral(": エンコーディング \"KOI8-R\" は読めません")),
+                 qPrintable(message));
+        QVERIFY(!f.ButtonCreate->isEnabled());
+        QVERIFY2(f.Label2->text().endsWith(QStringLiteral("pt / 0px")), qPrintable(f.Label2->text()));
+    }
+
 private:
     std::unique_ptr<TForm1> form_;
+    QTemporaryDir configHome_;
     std::unique_ptr<QTimer> watchdog_;
     QPointer<QMessageBox> seen_;
     QStringList stray_;

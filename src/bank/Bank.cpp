@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <atomic>
+#include <optional>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -227,7 +228,7 @@ public:
             first_ = first;
             next_.store(0);
             counts_ = {};
-            fontError_.clear();
+            fontError_.reset();
             failure_ = nullptr;
             busy_ = helpers_.size();
             ++generation_;
@@ -238,8 +239,8 @@ public:
         finished_.wait(lock, [&] { return busy_ == 0; });
         if (failure_)
             std::rethrow_exception(failure_);
-        if (!fontError_.empty())
-            throw EFontError(fontError_);
+        if (fontError_)
+            throw *fontError_;
         return counts_;
     }
 
@@ -266,7 +267,7 @@ private:
     // thread; the first one is kept for the caller.
     void Work(const BankWorkspace& w) {
         GlyphCounts mine;
-        std::string fontError;
+        std::optional<EFontError> fontError;
         std::exception_ptr failure;
         for (std::size_t at; (at = next_.fetch_add(kChunk)) < kGlyphsPerBank;) {
             try {
@@ -274,7 +275,7 @@ private:
                                      w.Cell, w.Format, buffer_ + at * kGlyphBytes,
                                      notes_ ? notes_ + at : nullptr);
             } catch (const EFontError& e) {
-                fontError = e.what();
+                fontError = e;
                 next_.store(kGlyphsPerBank);
             } catch (...) {
                 failure = std::current_exception();
@@ -285,7 +286,7 @@ private:
         counts_ += mine;
         if (failure && !failure_)
             failure_ = failure;
-        if (!fontError.empty() && fontError_.empty())
+        if (fontError && !fontError_)
             fontError_ = fontError;
     }
 
@@ -301,7 +302,7 @@ private:
     std::uint16_t first_ = 0;
     std::atomic<std::size_t> next_{0};
     GlyphCounts counts_;
-    std::string fontError_;
+    std::optional<EFontError> fontError_;
     std::exception_ptr failure_;
 };
 

@@ -31,6 +31,25 @@ const char* HintingText(THinting h) {
     return h == THinting::Auto ? "auto" : h == THinting::None ? "none" : "native";
 }
 
+std::string BankLine(std::size_t row, const GlyphCounts& c, RunFaceNames& names) {
+    std::string line = std::string(kBankTable[row].FileName) + ": " +
+                       std::to_string(c.FromFont) + " from font, " +
+                       std::to_string(c.FromFallback) + " from fallback, " +
+                       std::to_string(c.Blank) + " blank, " + std::to_string(c.Clipped) +
+                       " clipped, " + std::to_string(c.LostStrokes) + " lost strokes, " +
+                       std::to_string(c.Repaired) + " repaired";
+    if (c.NotRendered)
+        line += ", " + std::to_string(c.NotRendered) + " not rendered";
+    if (c.Fixed)
+        line += ", " + std::to_string(c.Fixed) + " fixed by hand";
+    std::string faces;
+    for (std::size_t k = 0; k < c.ByFallbackFace.size(); ++k)
+        if (c.ByFallbackFace[k])
+            faces += (faces.empty() ? "; fallback faces: " : ", ") +
+                     names.Fallback(int(k)) + " " + std::to_string(c.ByFallbackFace[k]);
+    return line + faces;
+}
+
 std::string SourceText(const GlyphFacts& g, RunFaceNames& names) {
     if (g.Source == TGlyphSource::Font)
         return "font: " + names.Font();

@@ -5,6 +5,7 @@
 #include "bank/Bank.h"
 #include "bank/Preview.h"
 #include "bank/Report.h"
+#include "bank/Settings.h"
 #include "bank/Sheet.h"
 #include "platform/FileIO.h"
 #include "platform/Fonts.h"
@@ -33,9 +34,12 @@ struct FontOptions {
     bool bold = false, italic = false, underline = false, strikeout = false;
     bool noFallback = false;
     std::vector<std::string> fallbacks;
-    std::string hinting = "native";
-    std::string layout = "line";
+    std::optional<std::string> hinting; // native when not given
+    std::optional<std::string> layout;  // line when not given
     bool keepHinting = false;
+    // A settings file the window saved: its choices are the start, and the
+    // options given go over them.
+    std::string settings;
 };
 
 // How font names are read, for --help.
@@ -128,21 +132,33 @@ std::string FontName(const std::string& name, std::string& error) {
     return file->Path.find('/') == std::string::npos ? "./" + name : name;
 }
 
-// The TFont the options name, or an error text.
-std::optional<TFont> MakeFont(const FontOptions& o, std::string& error) {
-    TFont f; // the font dialog's initial font
-    if (!o.name.empty() && (f.Name = FontName(o.name, error)).empty())
+// The TFont the options name (over the settings file's, when one is given),
+// or an error text.
+std::optional<TFont> MakeFont(const FontOptions& o, std::string& error,
+                              RunSettings* settings = nullptr) {
+    RunSettings base; // a new TFont: the font dialog's initial font
+    if (!o.settings.empty() && !ReadSettings(o.settings, base, error))
         return std::nullopt;
-    for (const std::string& name : o.fallbacks) {
-        f.Fallbacks.push_back(FontName(name, error));
-        if (f.Fallbacks.back().empty())
+    if (settings)
+        *settings = base;
+    TFont f = base.Font;
+    if (!o.name.empty())
+        f.Name = o.name;
+    if (!o.fallbacks.empty())
+        f.Fallbacks = o.fallbacks;
+    // A file named in the settings is checked as one named on the command line.
+    if ((f.Name = FontName(f.Name, error)).empty())
+        return std::nullopt;
+    for (std::string& name : f.Fallbacks)
+        if ((name = FontName(name, error)).empty())
             return std::nullopt;
-    }
-    f.Hinting = o.hinting == "auto"   ? THinting::Auto
-                : o.hinting == "none" ? THinting::None
-                                      : THinting::Native;
-    f.Layout = o.layout == "em" ? TLayout::Em : TLayout::Line;
-    f.KeepHinting = o.keepHinting;
+    if (o.hinting)
+        f.Hinting = *o.hinting == "auto"   ? THinting::Auto
+                    : *o.hinting == "none" ? THinting::None
+                                           : THinting::Native;
+    if (o.layout)
+        f.Layout = *o.layout == "em" ? TLayout::Em : TLayout::Line;
+    f.KeepHinting = f.KeepHinting || o.keepHinting;
     if (o.points)
         f.SetSize(*o.points);
     if (o.pixels)
@@ -324,7 +340,19 @@ bool OutputOverBank(const std::string& what, const std::string& out,
     return false;
 }
 
-int Make(const FontOptions& o, const std::string& dir, int jobs, const std::string& report) {
+int Make(const FontOptions& o, std::string dir, bool dirGiven, int jobs,
+         const std::string& report) {
+    if (!o.settings.empty() && !dirGiven) {
+        // The folder the settings name, unless -o names another.
+        RunSettings kept;
+        std::string error;
+        if (!ReadSettings(o.settings, kept, error)) {
+            std::fprintf(stderr, "error: %s\n", Printable(error).c_str());
+            return kExitBadInput;
+        }
+        if (!kept.Folder.empty())
+            dir = kept.Folder;
+    }
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
         std::fprintf(stderr, "error: %s: %s\n", Printable(dir).c_str(),
@@ -358,26 +386,13 @@ int Make(const FontOptions& o, const std::string& dir, int jobs, const std::stri
     int failed = 0;
     auto run = std::make_unique<RunRecord>();
     auto done = [&](std::size_t row, const BankRun& r) {
-        const BankSpec& b = kBankTable[row];
         if (r.Ok) {
             for (std::size_t i = 0; i < kGlyphsPerBank; ++i) {
                 const std::size_t at = row * kGlyphsPerBank + i;
                 run->written[at] = true;
                 run->ink[at] = std::uint16_t(RecordInk(&r.Bytes[i * kGlyphBytes]));
             }
-            const GlyphCounts& c = r.Outcome.Counts;
-            std::string faces;
-            for (std::size_t k = 0; k < c.ByFallbackFace.size(); ++k)
-                if (c.ByFallbackFace[k])
-                    faces += (faces.empty() ? "; fallback faces: " : ", ") +
-                             names.Fallback(int(k)) + " " + std::to_string(c.ByFallbackFace[k]);
-            const std::string notRendered =
-                (c.NotRendered ? ", " + std::to_string(c.NotRendered) + " not rendered" : "") +
-                (c.Fixed ? ", " + std::to_string(c.Fixed) + " fixed by hand" : "");
-            std::printf("%s: %d from font, %d from fallback, %d blank, %d clipped, %d lost "
-                        "strokes, %d repaired%s%s\n",
-                        b.FileName, c.FromFont, c.FromFallback, c.Blank, c.Clipped, c.LostStrokes,
-                        c.Repaired, notRendered.c_str(), faces.c_str());
+            std::printf("%s\n", BankLine(row, r.Outcome.Counts, names).c_str());
         } else {
             ++failed;
             run->failed[row] = r.Outcome.Reason.empty() ? "failed" : r.Outcome.Reason;
@@ -643,7 +658,13 @@ int RunCli(int argc, char** argv) {
 
     auto* make = app.add_subcommand("make", "write the five banks into DIR");
     AddFontOptions(make, makeFont);
-    make->add_option("-o,--output", makeDir, "directory for the banks (default: .)");
+    auto* makeOut = make->add_option("-o,--output", makeDir,
+                                     "directory for the banks (default: the --settings file's "
+                                     "folder, else .)");
+    make->add_option("--settings", makeFont.settings,
+                     "FILE the window saved its choices in (font, size, effects, fallback faces, "
+                     "hinting, layout, folder; ~/.config/glyphsmith/settings.conf): the set is "
+                     "made with them, and the options given go over them");
     make->add_option("-j,--jobs", jobs, "threads drawing banks (default: one a core, at most 5)")
         ->check(CLI::Range(1, 5));
     make->add_option("--report", makeReport,
@@ -697,7 +718,7 @@ int RunCli(int argc, char** argv) {
         return kExitBadInput;
     }
     if (*make)
-        return Make(makeFont, makeDir, jobs, makeReport);
+        return Make(makeFont, makeDir, makeOut->count() > 0, jobs, makeReport);
     if (*preview)
         return Preview(previewFont, previewOut);
     if (*exportCmd)

@@ -113,14 +113,16 @@ Face::Face(std::shared_ptr<Library> lib, const std::string& file, int index, con
         // Too short or of no format FreeType knows: not a font at all.
         if (e == FT_Err_Unknown_File_Format || e == FT_Err_Invalid_File_Format ||
             e == FT_Err_Invalid_Stream_Operation || e == FT_Err_Invalid_Stream_Read)
-            throw EFontError(file + ": not a font file");
+            throw EFontError(EFontError::TKind::NotAFont, file, {}, file + ": not a font file");
         if (e == FT_Err_Invalid_Argument && index > 0) {
             const std::string count = FaceCountText(lib_->lib, data_);
-            throw EFontError(file + ": has " + (count.empty() ? "fewer faces" : count) +
-                             "; there is no face " + std::to_string(index) +
-                             " (faces are numbered from 0)");
+            throw EFontError(EFontError::TKind::NoSuchFace, file, count,
+                             file + ": has " + (count.empty() ? "fewer faces" : count) +
+                                 "; there is no face " + std::to_string(index) +
+                                 " (faces are numbered from 0)");
         }
-        throw EFontError(file + ": cannot open font (" + FtErrorText(e) + ")");
+        throw EFontError(EFontError::TKind::CannotOpen, file, FtErrorText(e),
+                         file + ": cannot open font (" + FtErrorText(e) + ")");
     }
     layout_ = request.Layout;
     try {
@@ -447,8 +449,9 @@ void Face::ChooseCharmap(const std::string& file) {
         charset = std::string(registry) + "-" + (encoding ? encoding : "");
         legacy_ = CharsetForRegistry(registry, encoding ? encoding : "");
         if (legacy_ && !legacy_->Error.empty())
-            throw EFontError(file + ": its encoding \"" + charset +
-                             "\" cannot be read: " + legacy_->Error);
+            throw EFontError(EFontError::TKind::Encoding, file, charset,
+                             file + ": its encoding \"" + charset +
+                                 "\" cannot be read: " + legacy_->Error);
         if (legacy_ && face_->num_charmaps > 0) {
             FT_Set_Charmap(face_, face_->charmaps[0]);
             encodingText_ = legacy_->Name + " (" + charset + ")";
@@ -460,10 +463,12 @@ void Face::ChooseCharmap(const std::string& file) {
         charset = EncodingTag(face_->charmaps[0]->encoding);
     }
     if (face_->num_charmaps == 0)
-        throw EFontError(file + ": has no character map, so no character can be found in it");
-    throw EFontError(file + ": its encoding \"" + charset +
-                     "\" cannot be read (Unicode, JIS X 0208, JIS X 0201, JIS X 0213 and JIS X "
-                     "0212 fonts can)");
+        throw EFontError(EFontError::TKind::NoCharacterMap, file, {},
+                         file + ": has no character map, so no character can be found in it");
+    throw EFontError(EFontError::TKind::Encoding, file, charset,
+                     file + ": its encoding \"" + charset +
+                         "\" cannot be read (Unicode, JIS X 0208, JIS X 0201, JIS X 0213 and JIS "
+                         "X 0212 fonts can)");
 }
 
 void Face::MapLegacyCodes() {

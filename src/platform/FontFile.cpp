@@ -27,16 +27,24 @@ FontData FontBytes(const std::string& file) {
     // Looked at without opening it: a FIFO or a device is refused here, and
     // ReadFile refuses it again on what it opens.
     struct stat st {};
-    if (stat(file.c_str(), &st) != 0)
-        throw EFontError(file + ": " + (errno == ENOENT ? "no such font file"
-                                                        : std::string(std::strerror(errno))));
+    if (stat(file.c_str(), &st) != 0) {
+        if (errno == ENOENT)
+            throw EFontError(EFontError::TKind::NoSuchFile, file, {}, file + ": no such font file");
+        const std::string why = std::strerror(errno);
+        throw EFontError(EFontError::TKind::NotReadable, file, why, file + ": " + why);
+    }
     if (S_ISDIR(st.st_mode))
-        throw EFontError(file + ": is a directory, not a font file");
-    if (!S_ISREG(st.st_mode))
-        throw EFontError(file + ": " + NotRegularFileText(st.st_mode) + "; not read as a font");
+        throw EFontError(EFontError::TKind::Directory, file, {},
+                         file + ": is a directory, not a font file");
+    if (!S_ISREG(st.st_mode)) {
+        const std::string what = NotRegularFileText(st.st_mode);
+        throw EFontError(EFontError::TKind::NotRegular, file, what,
+                         file + ": " + what + "; not read as a font");
+    }
     if (st.st_size > kMaxFontFile)
-        throw EFontError(file + ": too large for a font file (" + std::to_string(st.st_size) +
-                         " bytes; at most " + std::to_string(kMaxFontFile) + ")");
+        throw EFontError(EFontError::TKind::TooLarge, file, std::to_string(st.st_size),
+                         file + ": too large for a font file (" + std::to_string(st.st_size) +
+                             " bytes; at most " + std::to_string(kMaxFontFile) + ")");
     // Keyed by what tells a changed file: a new version is read anew.
     static std::mutex m;
     static std::map<std::tuple<std::string, dev_t, ino_t, off_t, long, long>,
@@ -50,7 +58,7 @@ FontData FontBytes(const std::string& file) {
             return d;
     auto bytes = std::make_shared<PageBuffer>();
     if (FileResult r = ReadFile(file, *bytes, std::size_t(kMaxFontFile)); !r)
-        throw EFontError(file + ": " + r.Reason);
+        throw EFontError(EFontError::TKind::NotReadable, file, r.Reason, file + ": " + r.Reason);
     std::erase_if(cache, [](const auto& kv) { return kv.second.expired(); });
     cache[key] = bytes;
     return bytes;

@@ -235,8 +235,10 @@ MatchedFace MatchFamily(const TFont& font, const std::string& name) {
         m.How = "fontconfig's choice for Japanese; none of the usual Japanese families is installed";
         return m;
     }
-    throw EFontError("no font family named \"" + name + "\" is installed (nearest: " +
-                     Nearest(name) + ")");
+    const std::string nearest = Nearest(name);
+    throw EFontError(EFontError::TKind::NoFamily, name, nearest,
+                     "no font family named \"" + name + "\" is installed (nearest: " + nearest +
+                         ")");
 }
 
 namespace {

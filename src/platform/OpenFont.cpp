@@ -23,9 +23,10 @@ Source Find(const TFont& font, const std::string& name) {
     Source s;
     if (auto f = ParseFontFileName(name)) {
         if (!f->BadFace.empty())
-            throw EFontError(f->Path + ": \"" + f->BadFace +
-                             "\" is not a face number: FILE:N takes a whole number N, the "
-                             "faces counted from 0");
+            throw EFontError(EFontError::TKind::BadFaceNumber, f->Path, f->BadFace,
+                             f->Path + ": \"" + f->BadFace +
+                                 "\" is not a face number: FILE:N takes a whole number N, the "
+                                 "faces counted from 0");
         s.file = f->Path;
         s.index = f->Face;
         return s;

@@ -1,5 +1,7 @@
 #include "FontDialog.h"
 
+#include "Image.h"
+
 #include "Tr.h"
 
 #include <QCheckBox>
@@ -117,6 +119,12 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
         if (!name.isEmpty())
             SelectFile(name);
     });
+    // The chooser's sample shows its family; a file's face is drawn here, by
+    // the drawing the banks get.
+    fileSample_ = new TImage(this);
+    fileSample_->setObjectName(QStringLiteral("fileSample"));
+    fileSample_->setFixedSize(kFileSampleWidth, kFileSampleHeight);
+    fileSample_->hide();
     connect(chooser_, &QFontDialog::currentFontChanged, this, [this](const QFont& f) {
         if (!file_.isEmpty() && f.family() != familyAtFile_) {
             const QString dropped = fileLabel_->text(); // the face, by its names
@@ -125,6 +133,7 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
                                    "(%1 is no longer used: the family %2 was chosen)")
                                     .arg(dropped, f.family()));
         }
+        DrawFileSample(); // a new size or style
     });
 
     // The fallback faces, in order.
@@ -161,6 +170,9 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
     if (IsFontPath(initial.Name))
         SelectFile(QString::fromStdString(initial.Name));
 
+    for (QComboBox* box : {hinting_, layout_})
+        connect(box, &QComboBox::currentIndexChanged, this, [this] { DrawFileSample(); });
+
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(fileButton_);
     fileRow->addWidget(fileLabel_, 1);
@@ -188,6 +200,7 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(chooser_);
     layout->addLayout(fileRow);
+    layout->addWidget(fileSample_);
     layout->addLayout(colourRow);
     layout->addWidget(new QLabel(Tr("代替フォント (フォントにない文字に使う順):",
                                          "Fallback fonts (for characters the font lacks, in order):"), this));
@@ -203,10 +216,37 @@ void FontDialogWindow::SelectLayout(TLayout l) {
     layout_->setCurrentIndex(std::max(0, layout_->findData(int(l))));
 }
 
+void FontDialogWindow::DrawFileSample() {
+    if (file_.isEmpty()) {
+        fileSample_->hide();
+        return;
+    }
+    TBitmap bmp;
+    bmp.SetPixelFormat(TPixelFormat::pf8bit);
+    bmp.SetSize(kFileSampleWidth, kFileSampleHeight);
+    TCanvas* c = bmp.Canvas();
+    c->Brush.Style = TBrushStyle::bsSolid;
+    c->Brush.Color = clWhite;
+    c->FillRect(TRect{0, 0, bmp.Width(), bmp.Height()});
+    c->Font.Assign(Chosen(TFont()));
+    c->Font.Color = clBlack;
+    c->SetFallback(false); // the face alone: what it lacks stays empty
+    try {
+        c->TextOut(4, 2, "あア亜漢 AaBbYyZz 0123");
+        fileSample_->setToolTip(QString());
+    } catch (const EFontError& e) {
+        c->FillRect(TRect{0, 0, bmp.Width(), bmp.Height()});
+        fileSample_->setToolTip(FontErrorText(e));
+    }
+    fileSample_->Assign(bmp);
+    fileSample_->show();
+}
+
 void FontDialogWindow::SelectFile(const QString& name) {
     file_ = name;
     familyAtFile_ = chooser_->currentFont().family();
     fileLabel_->setToolTip(name);
+    DrawFileSample();
     const auto parsed = ParseFontFileName(name.toStdString());
     if (!parsed) {
         fileLabel_->setText(QString());

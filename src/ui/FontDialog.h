@@ -15,6 +15,7 @@ class QListWidget;
 class QCheckBox;
 class QPushButton;
 class QWidget;
+class TImage;
 
 // The dialog window itself, open while Execute runs.
 class FontDialogWindow : public QDialog {
@@ -48,6 +49,10 @@ public:
     // Moves the selected fallback face up (-1) or down (+1) the order.
     void MoveFallback(int step);
 
+    // The chosen file's face drawn as the banks get it; hidden with no file.
+    TImage* FileSample() const { return fileSample_; }
+    static constexpr int kFileSampleWidth = 420, kFileSampleHeight = 36;
+
     QPushButton* FileButton() const { return fileButton_; }
     QPushButton* AddFamilyButton() const { return addFamily_; }
     QPushButton* AddFileButton() const { return addFile_; }
@@ -64,6 +69,8 @@ private:
     QCheckBox* keepHinting_;
     QPushButton* fileButton_;
     QLabel* fileLabel_;
+    TImage* fileSample_;
+    void DrawFileSample();
     QString file_;
     QString familyAtFile_; // the chooser's family when the file was chosen
     QString lastFolder_;   // of the file chosen last

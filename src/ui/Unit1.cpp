@@ -2,6 +2,7 @@
 
 #include "Image.h"
 #include "bank/Fixes.h"
+#include "bank/Settings.h"
 #include "bank/Preview.h"
 #include "Tr.h"
 #include "platform/Fonts.h"
@@ -61,11 +62,22 @@ TForm1::TForm1(QWidget* parent)
     lastBanks->setEnabled(false);
     auto* anyBanks = new QAction(Tr("フォルダーのバンクを見る…", "Show the banks of a folder…"), this);
     anyBanks->setObjectName(QStringLiteral("showFolderBanks"));
+    // Where the banks go, and what the last create run did.
+    auto* folder = new QAction(Tr("出力フォルダー…", "Output folder…"), this);
+    folder->setObjectName(QStringLiteral("chooseFolder"));
+    auto* summary = new QAction(Tr("作成の結果…", "What the last run made…"), this);
+    summary->setObjectName(QStringLiteral("showSummary"));
+    summary->setEnabled(false);
     addAction(lastBanks);
     addAction(anyBanks);
+    addAction(folder);
+    addAction(summary);
     connect(lastBanks, &QAction::triggered, this, [this] { ShowBanks(true); });
     connect(anyBanks, &QAction::triggered, this, [this] { ShowBanks(false); });
+    connect(folder, &QAction::triggered, this, &TForm1::ChooseFolder);
+    connect(summary, &QAction::triggered, this, &TForm1::ShowSummary);
     FormCreate();
+    RestoreSettings();
 }
 
 TForm1::~TForm1() {
@@ -141,7 +153,7 @@ QString TForm1::SizeAdviceText(const TFont& font, bool tooLarge) {
         a = AdviseSize(font, tooLarge);
     } catch (const EFontError& e) {
         return Tr("ほかの大きさを測れませんでした: ", "Other sizes could not be measured: ") +
-               QString::fromStdString(Printable(e.what()));
+               FontErrorText(e);
     }
     // The dialog takes points: the size whose em is the one advised.
     auto size = [](int em) {
@@ -164,18 +176,95 @@ QString TForm1::SizeAdviceText(const TFont& font, bool tooLarge) {
 void TForm1::ButtonFontClick() {
     if (!FontDialog1->Execute(this))
         return;
+    fontChosen_ = true;
+    ShowChosenFont();
+    SaveSettings();
+}
+
+void TForm1::ShowChosenFont() {
     ButtonCreate->setEnabled(false);
     Edit1->setText(QString::fromStdString(FontDialog1->Font.Name));
     try {
         if (UpdatePreview())
             ButtonCreate->setEnabled(true);
     } catch (const EFontError& e) {
+        // The label no longer speaks of the font before: the size asked, no
+        // height measured.
+        SetSizeLabel(QString::fromStdString(SizeLabel(FontDialog1->Font.Size(), 0)));
+        Label2->setToolTip(QString());
+        ImagePreview->setToolTip(QString());
         ImagePreview->Changed();
-        QMessageBox::critical(this, windowTitle(), QString::fromStdString(Printable(e.what())));
+        QMessageBox::critical(this, windowTitle(), FontErrorText(e));
     } catch (const std::bad_alloc&) {
         ImagePreview->Changed();
         QMessageBox::critical(this, windowTitle(), Tr("メモリが足りません", "Out of memory"));
     }
+}
+
+std::string TForm1::OutputFolder() const {
+    return outputFolder_.isEmpty() ? std::string(".") : outputFolder_.toStdString();
+}
+
+void TForm1::ChooseFolder() {
+    const QString start = outputFolder_.isEmpty() ? QDir::currentPath() : outputFolder_;
+    const QString dir = QFileDialog::getExistingDirectory(
+        this, Tr("バンクを書き込むフォルダー", "Folder to write the banks into"), start);
+    if (dir.isEmpty())
+        return;
+    outputFolder_ = dir;
+    ButtonCreate->setToolTip(Tr("書き込み先: ", "Writes into: ") + dir);
+    SaveSettings();
+}
+
+void TForm1::ShowSummary() {
+    if (lastSummary_.isEmpty())
+        return;
+    QMessageBox box(QMessageBox::Information, windowTitle(), lastSummary_, QMessageBox::Close, this);
+    box.setObjectName(QStringLiteral("summaryBox"));
+    QPushButton* banks =
+        box.addButton(Tr("作成したバンクを見る", "Show the banks just made"), QMessageBox::ActionRole);
+    banks->setObjectName(QStringLiteral("summaryShowBanks"));
+    box.exec();
+    if (box.clickedButton() == banks)
+        ShowBanks(true);
+}
+
+void TForm1::RestoreSettings() {
+    const std::string path = SettingsPath();
+    if (path.empty())
+        return;
+    RunSettings kept;
+    std::string error;
+    bool exists = false;
+    if (!ReadSettings(path, kept, error, &exists)) {
+        if (exists)
+            QMessageBox::warning(this, windowTitle(),
+                                 Tr("前回の設定を読めませんでした。初期の設定で始めます。\n\n",
+                                    "The choices kept from last time could not be read; the "
+                                    "window starts without them.\n\n") +
+                                     QString::fromStdString(Printable(error)));
+        return;
+    }
+    outputFolder_ = QString::fromStdString(kept.Folder);
+    if (!outputFolder_.isEmpty())
+        ButtonCreate->setToolTip(Tr("書き込み先: ", "Writes into: ") + outputFolder_);
+    if (!kept.HasFont)
+        return;
+    FontDialog1->Font = kept.Font;
+    fontChosen_ = true;
+    ShowChosenFont();
+}
+
+void TForm1::SaveSettings() {
+    RunSettings kept;
+    kept.Font = FontDialog1->Font;
+    kept.HasFont = fontChosen_;
+    kept.Folder = outputFolder_.toStdString();
+    const std::string path = SettingsPath();
+    if (platform::FileResult r = WriteSettings(path, kept); !r)
+        QMessageBox::warning(this, windowTitle(),
+                             Tr("設定を保存できませんでした: ", "The choices could not be kept: ") +
+                                 QString::fromStdString(Printable(path + ": " + r.Reason)));
 }
 
 void TForm1::ShowBanks(bool lastRun) {
@@ -190,7 +279,7 @@ void TForm1::ShowBanks(bool lastRun) {
             RunFaceNames names(FontDialog1->Font, CellBitmap->Canvas()->Facts(), true);
             lastFacts_ = std::make_unique<FolderFacts>(FactsOfRun(*lastRun_, names));
         } catch (const EFontError& e) {
-            QMessageBox::warning(this, windowTitle(), QString::fromStdString(Printable(e.what())));
+            QMessageBox::warning(this, windowTitle(), FontErrorText(e));
         }
     }
     auto browser = std::make_unique<BankBrowser>();
@@ -211,11 +300,13 @@ void TForm1::ButtonCreateClick() {
     ProgressBar1->setValue(0);
     ProgressBar1->repaint();
     QStringList failures;
+    const std::string dir = OutputFolder();
+    std::vector<GlyphCounts> counts(kBankTable.size());
     std::size_t attempted = 0; // banks tried, whether written or not
     QString stopped;           // why the run stopped before the last bank
     try {
         // The window's own working objects and a helper's draw each bank
-        // together; the banks go into the current folder.
+        // together; the banks go into the folder chosen, else the current one.
         std::vector<BankWorkspace> workspaces{{CellBitmap, GlyphFormat}};
         if (BankThreads() > 1) {
             if (!helper_) {
@@ -229,16 +320,17 @@ void TForm1::ButtonCreateClick() {
         // Glyphs fixed by hand in the folder go over the drawn ones; a fixes
         // file that cannot be read writes no bank.
         std::string fixesError;
-        if (!ReadFixes(FixesPath("."), fixes_, fixesError))
+        if (!ReadFixes(FixesPath(dir), fixes_, fixesError))
             throw std::runtime_error(fixesError);
         lastRun_ = std::make_unique<RunRecord>();
         lastFacts_.reset();
-        lastFolder_ = QDir::currentPath();
+        lastFolder_ = QDir(QString::fromStdString(dir)).absolutePath();
         for (std::size_t row = 0; row < kBankTable.size(); ++row) {
             const BankSpec& b = kBankTable[row];
             BankOutcome outcome;
-            const bool ok = WriteFontBank(b.FileName, b.FirstCodeUnit, &outcome);
+            const bool ok = WriteFontBank(BankPath(dir, row), b.FirstCodeUnit, &outcome);
             ++attempted;
+            counts[row] = outcome.Counts;
             for (std::size_t i = 0; ok && i < kGlyphsPerBank; ++i)
                 lastRun_->written[row * kGlyphsPerBank + i] = true;
             if (!ok) {
@@ -263,6 +355,28 @@ void TForm1::ButtonCreateClick() {
                                           : Tr("作成を中止しました", "not written: the run stopped"));
     if (auto* show = findChild<QAction*>(QStringLiteral("showLastBanks")))
         show->setEnabled(lastRun_ != nullptr && attempted > 0);
+    // What the run did: the folder and each bank's line, kept for the menu
+    // and shown as the progress bar's tooltip.
+    QStringList lines{Tr("フォルダー: ", "Folder: ") +
+                      QDir(QString::fromStdString(dir)).absolutePath()};
+    try {
+        std::unique_ptr<RunFaceNames> names;
+        for (std::size_t row = 0; row < kBankTable.size(); ++row) {
+            if (lastRun_ && row < attempted && lastRun_->failed[row].empty()) {
+                if (!names)
+                    names = std::make_unique<RunFaceNames>(
+                        FontDialog1->Font, CellBitmap->Canvas()->Facts(), true);
+                lines << QString::fromStdString(Printable(BankLine(row, counts[row], *names)));
+            }
+        }
+    } catch (const EFontError& e) {
+        lines << FontErrorText(e);
+    }
+    lines << failures;
+    lastSummary_ = lines.join('\n');
+    ProgressBar1->setToolTip(lastSummary_);
+    if (auto* summary = findChild<QAction*>(QStringLiteral("showSummary")))
+        summary->setEnabled(true);
     ButtonFont->setEnabled(true);
     ButtonCreate->setEnabled(true);
     QStringList skipped;

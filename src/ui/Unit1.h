@@ -55,6 +55,9 @@ public slots:
 
 private:
     bool UpdatePreview();
+    // Shows the font the dialog holds (name, size, preview) and enables the
+    // create command when it fits.
+    void ShowChosenFont();
     void DrawCharCell(TCanvas* canvas, int x, int y, std::uint16_t codeUnit);
     // One bank into BankBuffer and its file, drawn by the window's working
     // objects on this thread and a helper's on a second one (the bytes are
@@ -80,10 +83,29 @@ private:
     QString lastFolder_;
     std::unique_ptr<BankBrowser> browser_;
 
+    // Where the create command writes: the folder chosen from the menu, else
+    // the current folder, as the window has always written there.
+    QString outputFolder_;
+    // What the last create run did: its folder and each bank's line.
+    QString lastSummary_;
+    bool fontChosen_ = false; // a font confirmed in the dialog, or kept from last time
+
 public:
     // Opens the bank browser: on the banks of the last create run, with what
     // it drew, or (lastRun false, or no run yet) on a folder the user picks.
     void ShowBanks(bool lastRun);
+    // The folder the create command writes into ("." for the current one).
+    std::string OutputFolder() const;
+    // Asks for the folder the create command writes into.
+    void ChooseFolder();
+    // Shows what the last create run did, with a button to the bank browser.
+    void ShowSummary();
+    QString LastSummary() const { return lastSummary_; }
+    // The choices kept between sessions (bank/Settings.h): read when the
+    // window starts, written when a font is accepted or a folder chosen.
+    // A file that cannot be read or written is said in a message box.
+    void RestoreSettings();
+    void SaveSettings();
     std::unique_ptr<Ui::TForm1> ui_;
     std::unique_ptr<TFontDialog> fontDialog_;
 };

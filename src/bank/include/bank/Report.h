@@ -51,6 +51,12 @@ private:
 // the report's source column names it; empty for a blank.
 std::string SourceText(const GlyphFacts& g, RunFaceNames& names);
 
+// A bank's line after a run: "090unicode_font(all_skip).bin: 506 from font,
+// 6784 from fallback, 902 blank, 18 clipped, 0 lost strokes, 0 repaired",
+// then what was not rendered or fixed by hand and the fallback faces with
+// their counts, where there are any.
+std::string BankLine(std::size_t row, const GlyphCounts& c, RunFaceNames& names);
+
 // The per-glyph report: a row a code unit, then the Unicode blocks. The rows
 // of a bank that was not written say so: its file on disk is the old one.
 std::string ReportText(const RunRecord& run, RunFaceNames& names);

@@ -313,5 +313,28 @@ int DrawTextW(HDC dc, const char16_t* text, int length, TRect* rect, unsigned fl
 // A font that cannot be opened (no such file, not a font, no usable size).
 class EFontError : public std::runtime_error {
 public:
+    // What went wrong, so that a window can say it in the user's language:
+    // Subject is the file or name it is about, Detail what the system or a
+    // library said (kept as it is). what() is the whole message in English.
+    enum class TKind : std::uint8_t {
+        Other,
+        NoSuchFile,
+        Directory,
+        NotRegular, // Detail: what it is ("is a FIFO, not a regular file")
+        TooLarge,   // Detail: its size in bytes
+        NotReadable,
+        NotAFont,
+        NoSuchFace,    // Detail: the faces it has ("1 face")
+        BadFaceNumber, // Detail: the text after the colon
+        CannotOpen,
+        Encoding,       // Detail: the encoding's name
+        NoCharacterMap,
+        NoFamily, // Detail: the nearest installed families
+    };
     using std::runtime_error::runtime_error;
+    EFontError(TKind kind, std::string subject, std::string detail, const std::string& what)
+        : std::runtime_error(what), Kind(kind), Subject(std::move(subject)),
+          Detail(std::move(detail)) {}
+    TKind Kind = TKind::Other;
+    std::string Subject, Detail;
 };

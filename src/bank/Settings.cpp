@@ -1,0 +1,220 @@
+#include "bank/Settings.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+constexpr const char* kHeader = "# Glyphsmith for Corvane: the choices a set of banks is made with";
+constexpr std::size_t kMaxSettingsBytes = std::size_t(1) << 20;
+
+// A value is one line: a backslash, a line feed and a carriage return are
+// written as \\, \n and \r.
+std::string Escape(const std::string& v) {
+    std::string out;
+    for (char c : v) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
+    }
+    return out;
+}
+
+bool Unescape(const std::string& v, std::string& out) {
+    out.clear();
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (v[i] != '\\') {
+            out += v[i];
+            continue;
+        }
+        if (++i == v.size())
+            return false;
+        switch (v[i]) {
+        case '\\': out += '\\'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        default: return false;
+        }
+    }
+    return true;
+}
+
+bool Whole(const std::string& v, long lo, long hi, long& out) {
+    if (v.empty() || v.size() > 12)
+        return false;
+    char* end = nullptr;
+    out = std::strtol(v.c_str(), &end, 10);
+    return *end == '\0' && out >= lo && out <= hi;
+}
+
+const char* HintingName(THinting h) {
+    return h == THinting::Auto ? "auto" : h == THinting::None ? "none" : "native";
+}
+
+} // namespace
+
+std::string SettingsPath() {
+    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && x[0] == '/')
+        return std::string(x) + "/glyphsmith/settings.conf";
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+        return std::string(home) + "/.config/glyphsmith/settings.conf";
+    return {};
+}
+
+std::string SettingsText(const RunSettings& s) {
+    const TFont& f = s.Font;
+    auto flag = [&](TFontStyle st) { return f.Style.Contains(st) ? "1" : "0"; };
+    std::string t = std::string(kHeader) + "\n";
+    if (!s.HasFont)
+        return s.Folder.empty() ? t : t + "folder=" + Escape(s.Folder) + "\n";
+    t += "font=" + Escape(f.Name) + "\n";
+    t += "height=" + std::to_string(f.Height) + "\n";
+    t += std::string("bold=") + flag(TFontStyle::fsBold) + "\n";
+    t += std::string("italic=") + flag(TFontStyle::fsItalic) + "\n";
+    t += std::string("underline=") + flag(TFontStyle::fsUnderline) + "\n";
+    t += std::string("strikeout=") + flag(TFontStyle::fsStrikeOut) + "\n";
+    t += "color=" + std::to_string(f.Color) + "\n";
+    for (const std::string& fb : f.Fallbacks)
+        t += "fallback=" + Escape(fb) + "\n";
+    t += std::string("hinting=") + HintingName(f.Hinting) + "\n";
+    t += std::string("layout=") + (f.Layout == TLayout::Em ? "em" : "line") + "\n";
+    t += std::string("keep-hinting=") + (f.KeepHinting ? "1" : "0") + "\n";
+    if (!s.Folder.empty())
+        t += "folder=" + Escape(s.Folder) + "\n";
+    return t;
+}
+
+bool ParseSettings(const std::string& text, RunSettings& s, std::string& error) {
+    RunSettings out;
+    out.HasFont = false;
+    std::size_t at = 0;
+    for (int line = 1; at < text.size(); ++line) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string l = text.substr(at, end - at);
+        at = end + 1;
+        if (!l.empty() && l.back() == '\r')
+            l.pop_back();
+        if (l.empty() || l[0] == '#')
+            continue;
+        auto fail = [&](const std::string& why) {
+            error = "line " + std::to_string(line) + ": " + why;
+            return false;
+        };
+        const std::size_t eq = l.find('=');
+        if (eq == std::string::npos)
+            return fail("expected key=value");
+        const std::string key = l.substr(0, eq);
+        std::string value;
+        if (!Unescape(l.substr(eq + 1), value))
+            return fail("a backslash in the value of \"" + key +
+                        "\" must be followed by \\, n or r");
+        TFont& f = out.Font;
+        long n = 0;
+        auto style = [&](TFontStyle st) {
+            if (!Whole(value, 0, 1, n))
+                return fail(key + " takes 0 or 1, not \"" + value + "\"");
+            n ? f.Style.Include(st) : f.Style.Exclude(st);
+            return true;
+        };
+        if (key == "font") {
+            if (value.empty())
+                return fail("font needs a family name, FILE or FILE:N");
+            f.Name = value;
+        } else if (key == "height") {
+            if (!Whole(value, -256, 256, n) || n == 0)
+                return fail("height takes a whole number from -256 to 256 other than 0, not \"" +
+                            value + "\"");
+            f.Height = static_cast<int>(n);
+        } else if (key == "bold") {
+            if (!style(TFontStyle::fsBold))
+                return false;
+        } else if (key == "italic") {
+            if (!style(TFontStyle::fsItalic))
+                return false;
+        } else if (key == "underline") {
+            if (!style(TFontStyle::fsUnderline))
+                return false;
+        } else if (key == "strikeout") {
+            if (!style(TFontStyle::fsStrikeOut))
+                return false;
+        } else if (key == "color") {
+            if (!Whole(value, 0, 0xFFFFFF, n))
+                return fail("color takes a number from 0 to 16777215, not \"" + value + "\"");
+            f.Color = static_cast<TColor>(n);
+        } else if (key == "fallback") {
+            if (value.empty())
+                return fail("fallback needs a family name, FILE or FILE:N");
+            f.Fallbacks.push_back(value);
+        } else if (key == "hinting") {
+            if (value == "native")
+                f.Hinting = THinting::Native;
+            else if (value == "auto")
+                f.Hinting = THinting::Auto;
+            else if (value == "none")
+                f.Hinting = THinting::None;
+            else
+                return fail("hinting takes native, auto or none, not \"" + value + "\"");
+        } else if (key == "layout") {
+            if (value != "line" && value != "em")
+                return fail("layout takes line or em, not \"" + value + "\"");
+            f.Layout = value == "em" ? TLayout::Em : TLayout::Line;
+        } else if (key == "keep-hinting") {
+            if (!Whole(value, 0, 1, n))
+                return fail("keep-hinting takes 0 or 1, not \"" + value + "\"");
+            f.KeepHinting = n != 0;
+        } else if (key == "folder") {
+            out.Folder = value;
+            continue;
+        } else {
+            return fail("unknown setting \"" + key + "\"");
+        }
+        out.HasFont = true; // any choice of the font's
+    }
+    s = std::move(out);
+    return true;
+}
+
+bool ReadSettings(const std::string& path, RunSettings& s, std::string& error, bool* exists) {
+    std::error_code ec;
+    const bool there =
+        std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found;
+    if (exists)
+        *exists = there;
+    if (!there) {
+        error = path + ": no such file";
+        return false;
+    }
+    std::vector<std::uint8_t> bytes;
+    if (platform::FileResult r = platform::ReadFile(path, bytes, kMaxSettingsBytes); !r) {
+        error = path + ": " + r.Reason;
+        return false;
+    }
+    if (!ParseSettings(std::string(bytes.begin(), bytes.end()), s, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+platform::FileResult WriteSettings(const std::string& path, const RunSettings& s) {
+    if (path.empty())
+        return platform::FileResult::Fail("no place for the settings file (neither "
+                                          "XDG_CONFIG_HOME nor HOME is set)");
+    const std::filesystem::path dir = std::filesystem::path(path).parent_path();
+    std::error_code ec;
+    if (!dir.empty() && !std::filesystem::is_directory(dir, ec)) {
+        std::filesystem::create_directories(dir, ec);
+        if (ec)
+            return platform::FileResult::Fail(dir.string() + ": " + ec.message());
+    }
+    const std::string text = SettingsText(s);
+    return platform::ReplaceFile(path, text.data(), text.size());
+}

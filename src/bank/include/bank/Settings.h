@@ -1,0 +1,51 @@
+// The choices a set of banks is made with, kept in a settings file that the
+// window saves and starts with and that the batch command reads
+// (make --settings FILE), so that a set made in the window can be made again
+// from a script.
+//
+// The file is UTF-8 text, a choice a line, "key=value"; lines starting with
+// '#' and empty lines are passed over:
+//   font=IPAGothic            family name, FILE or FILE:N
+//   height=-15                TFont::Height (< 0: em in pixels)
+//   bold=1 italic=0 underline=0 strikeout=0
+//   color=0                   the dialog's colour, 0xRRGGBB as a number
+//   fallback=FONT             one line a fallback face, in order
+//   hinting=native|auto|none
+//   layout=line|em
+//   keep-hinting=0|1
+//   folder=DIR                where the banks are written; none: the current folder
+//
+// Failures: reading returns false with the reason (file and line); writing
+// returns a FileResult. Nothing throws.
+#pragma once
+
+#include "platform/FileIO.h"
+#include "platform/Graphics.h"
+
+#include <string>
+
+struct RunSettings {
+    TFont Font;           // a new TFont where the file says nothing
+    bool HasFont = true;  // false: no font chosen yet; only the folder is written and read
+    std::string Folder;   // empty: the current folder
+    bool operator==(const RunSettings& o) const {
+        return Font.Identity() == o.Font.Identity() && Font.Style == o.Font.Style &&
+               Font.Color == o.Font.Color && HasFont == o.HasFont && Folder == o.Folder;
+    }
+};
+
+// The window's settings file: $XDG_CONFIG_HOME/glyphsmith/settings.conf, else
+// ~/.config/glyphsmith/settings.conf; empty when neither is known.
+std::string SettingsPath();
+
+std::string SettingsText(const RunSettings& s);
+
+// Reads settings text; on false, error names the line and what is wrong.
+bool ParseSettings(const std::string& text, RunSettings& s, std::string& error);
+
+// Reads a settings file. A missing file gives false with exists false.
+bool ReadSettings(const std::string& path, RunSettings& s, std::string& error,
+                  bool* exists = nullptr);
+
+// Writes the settings file, making its folder when needed; replaced safely.
+platform::FileResult WriteSettings(const std::string& path, const RunSettings& s);

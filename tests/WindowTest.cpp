@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QLabel>
@@ -1154,6 +1155,53 @@ private slots:
                  qPrintable(message));
         QVERIFY(!f.ButtonCreate->isEnabled());
         QVERIFY2(f.Label2->text().endsWith(QStringLiteral("pt / 0px")), qPrintable(f.Label2->text()));
+    }
+
+    void aSecondSetMadeFromTheBrowserIsComparedWithTheFirst() {
+        TForm1& f = *form_;
+        AnswerFontDialog("DejaVu Sans", 10);
+        f.ButtonFont->click();
+        TempDir dir, other;
+        // Opened again over the font chosen, the dialog keeps it upright:
+        // the family's upright style is "Book", and "Oblique" is not it.
+        {
+            FontDialogWindow again(f.FontDialog1->Font, nullptr);
+            QCOMPARE(again.Chooser()->currentFont().styleName(), QStringLiteral("Book"));
+            QCOMPARE(again.Chosen(TFont{}).Style.bits, 0u);
+        }
+        QCOMPARE(CreateIn(f, dir), QString());
+        // A folder alone does not say which font made it: no second set.
+        {
+            BankBrowser plain;
+            QString error;
+            QVERIFY2(plain.Open(QString::fromStdString(dir.path()), error), qPrintable(error));
+            QVERIFY(!plain.SecondSetButton->isEnabled());
+            QVERIFY(!plain.CompareWithSecondSet(THinting::None, TLayout::Line, error));
+        }
+        f.findChild<QAction*>(QStringLiteral("showLastBanks"))->trigger();
+        BankBrowser* browser = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<BankBrowser*>(w); b && b->isVisible())
+                browser = b;
+        QVERIFY(browser);
+        QVERIFY(browser->SecondSetButton->isEnabled());
+        QString error;
+        QVERIFY2(browser->CompareWithSecondSet(THinting::None, TLayout::Line, error), qPrintable(error));
+        // The same counts as against the batch command's set without hinting.
+        QCOMPARE(Run({kCli, "make", "--font", "DejaVu Sans", "--size", "10", "--hinting", "none",
+                      "-o", other.path()})
+                     .status,
+                 0);
+        std::vector<int> expected(kBankTable.size(), 0);
+        for (std::size_t row = 0; row < kBankTable.size(); ++row) {
+            const auto a = ReadBytes(dir / kBankTable[row].FileName);
+            const auto b = ReadBytes(other / kBankTable[row].FileName);
+            for (std::size_t i = 0; i < kGlyphsPerBank; ++i)
+                expected[row] += std::memcmp(&a[i * 32], &b[i * 32], 32) != 0;
+        }
+        QCOMPARE(browser->DifferPerBank(), expected);
+        QVERIFY(expected[0] > 0); // hinting does move Latin glyphs
+        browser->close();
     }
 
 private:

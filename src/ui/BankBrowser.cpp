@@ -5,6 +5,9 @@
 #include "platform/Text.h"
 
 #include <QComboBox>
+#include <QApplication>
+#include <QFormLayout>
+#include <QTemporaryDir>
 #include <QDialogButtonBox>
 #include <QMessageBox>
 #include <QPushButton>
@@ -380,6 +383,12 @@ BankBrowser::BankBrowser(QWidget* parent) : QWidget(parent, Qt::Window) {
     EditButton = new QPushButton(Tr("修正…", "Fix…"), this);
     EditButton->setEnabled(false);
     CompareButton = new QPushButton(Tr("比較…", "Compare…"), this);
+    SecondSetButton = new QPushButton(Tr("別の設定で作って比較…", "Make with other settings and compare…"), this);
+    SecondSetButton->setObjectName(QStringLiteral("makeSecondSet"));
+    SecondSetButton->setEnabled(false);
+    SecondSetButton->setToolTip(Tr("同じフォントをほかのヒンティングや配置で一時フォルダーに作り、違うセルを示します",
+                                   "Makes the same font with another hinting or layout into a "
+                                   "temporary folder and shows the cells that differ"));
     Beside = new QLabel(this);
     Grid = new BankGrid(this);
 
@@ -395,6 +404,7 @@ BankBrowser::BankBrowser(QWidget* parent) : QWidget(parent, Qt::Window) {
     bar->addSpacing(12);
     bar->addWidget(EditButton);
     bar->addWidget(CompareButton);
+    bar->addWidget(SecondSetButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(Count);
@@ -421,6 +431,36 @@ BankBrowser::BankBrowser(QWidget* parent) : QWidget(parent, Qt::Window) {
             return;
         QString error;
         if (!CompareWith(other, error))
+            QMessageBox::warning(this, windowTitle(), error);
+    });
+    connect(SecondSetButton, &QPushButton::clicked, this, [this] {
+        // Which hinting and layout, the first set's to start with.
+        QDialog ask(this);
+        ask.setWindowTitle(SecondSetButton->text());
+        auto* hinting = new QComboBox(&ask);
+        hinting->addItem(Tr("フォント自身", "The font's own"), int(THinting::Native));
+        hinting->addItem(Tr("自動 (FreeType)", "Auto (FreeType)"), int(THinting::Auto));
+        hinting->addItem(Tr("なし", "None"), int(THinting::None));
+        hinting->setCurrentIndex(hinting->findData(int(font_->Hinting)));
+        auto* layout = new QComboBox(&ask);
+        layout->addItem(Tr("行 (アセント + ディセント)", "Line (ascent + descent)"), int(TLayout::Line));
+        layout->addItem(Tr("em ボックス", "Em box"), int(TLayout::Em));
+        layout->setCurrentIndex(layout->findData(int(font_->Layout)));
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &ask);
+        connect(buttons, &QDialogButtonBox::accepted, &ask, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, &ask, &QDialog::reject);
+        auto* form = new QFormLayout(&ask);
+        form->addRow(Tr("ヒンティング:", "Hinting:"), hinting);
+        form->addRow(Tr("配置:", "Layout:"), layout);
+        form->addRow(buttons);
+        if (ask.exec() != QDialog::Accepted)
+            return;
+        QString error;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const bool ok = CompareWithSecondSet(THinting(hinting->currentData().toInt()),
+                                             TLayout(layout->currentData().toInt()), error);
+        QApplication::restoreOverrideCursor();
+        if (!ok)
             QMessageBox::warning(this, windowTitle(), error);
     });
     connect(Grid, &BankGrid::activated, this, [this] { EditSelected(); });
@@ -542,6 +582,45 @@ void BankBrowser::JumpTo() {
         Filter->setCurrentIndex(0);
         Grid->Select(std::uint16_t(*cu));
     }
+}
+
+BankBrowser::~BankBrowser() = default;
+
+void BankBrowser::SetFont(const TFont& font) {
+    font_ = font;
+    SecondSetButton->setEnabled(true);
+}
+
+bool BankBrowser::CompareWithSecondSet(THinting hinting, TLayout layout, QString& error) {
+    if (!font_) {
+        error = Tr("このバンクを作ったフォントがわかりません", "The font these banks were made with is not known");
+        return false;
+    }
+    auto dir = std::make_unique<QTemporaryDir>();
+    if (!dir->isValid()) {
+        error = Tr("一時フォルダーを作れません: ", "No temporary folder: ") + dir->errorString();
+        return false;
+    }
+    TFont font = *font_;
+    font.Hinting = hinting;
+    font.Layout = layout;
+    QStringList failures;
+    try {
+        for (const BankRun& r : WriteFontBanks(dir->path().toStdString(), font, BankThreads(), true))
+            if (!r.Ok)
+                failures << QString::fromStdString(Printable(r.Outcome.Reason));
+    } catch (const EFontError& e) {
+        failures << FontErrorText(e);
+    }
+    if (!failures.isEmpty()) {
+        error = Tr("二つ目のセットを作れませんでした:\n", "The second set could not be made:\n") +
+                failures.join('\n');
+        return false;
+    }
+    if (!CompareWith(dir->path(), error))
+        return false;
+    secondSet_ = std::move(dir); // the old one, if any, goes
+    return true;
 }
 
 bool BankBrowser::CompareWith(const QString& other, QString& error) {

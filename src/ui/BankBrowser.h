@@ -12,10 +12,12 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class QComboBox;
+class QTemporaryDir;
 class QPushButton;
 class QLabel;
 class QLineEdit;
@@ -107,6 +109,7 @@ class BankBrowser : public QWidget {
     Q_OBJECT
 public:
     explicit BankBrowser(QWidget* parent = nullptr);
+    ~BankBrowser() override;
 
     // Opens the banks of dir. The facts come from runFacts when given (a
     // run of this session), else from a report beside the banks, else from
@@ -118,6 +121,13 @@ public:
     // differ, their count per bank, and each such cell beside its other
     // glyph. False, with the reason, when other's banks cannot be read.
     bool CompareWith(const QString& other, QString& error);
+    // The font the banks were made with, when known (the window's last
+    // run): a second set can then be made to compare with.
+    void SetFont(const TFont& font);
+    // Makes a second set of banks from that font with another hinting or
+    // layout into a temporary folder of its own, and compares with it.
+    // False, with the reason, when no font is known or a bank fails.
+    bool CompareWithSecondSet(THinting hinting, TLayout layout, QString& error);
     // Cells that differ from the compared folder, per bank of the table.
     const std::vector<int>& DifferPerBank() const { return differPerBank_; }
 
@@ -138,6 +148,7 @@ public:
     QLabel* Legend;
     QPushButton* EditButton;
     QPushButton* CompareButton;
+    QPushButton* SecondSetButton; // enabled when the font is known
     QLabel* Beside; // the selected cell and, when comparing, its other glyph, at 8x
     BankGrid* Grid;
 
@@ -154,6 +165,8 @@ private:
     FolderFacts facts_;
     FixSet fixes_; // the folder's fixes file
     QString otherDir_;
+    std::optional<TFont> font_;                 // what the banks were made with, when known
+    std::unique_ptr<QTemporaryDir> secondSet_; // the second set made to compare with
     BankSet other_;              // the compared folder's banks, when comparing
     std::vector<int> differPerBank_;
     QString differText_; // "090: 6763, 091: 5329, ..." 

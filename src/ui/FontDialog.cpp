@@ -4,6 +4,9 @@
 
 #include "Tr.h"
 
+#include <climits>
+#include <cstdlib>
+
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
@@ -50,6 +53,38 @@ QColor ToQColor(TColor c) {
 
 } // namespace
 
+namespace {
+
+// The chooser picks a style by its name; with none given it can pick a
+// slanted one (a family whose upright style is "Book" has no "Normal", and
+// "Oblique" is taken in its place). Name the family's style whose slant is
+// the one asked and whose weight is nearest (the font's width is not asked:
+// Qt knows none of them here, so the plainest name stands for the normal one).
+QFont WithMatchingStyle(QFont q) {
+    if (!q.styleName().isEmpty())
+        return q;
+    const QString family = q.family();
+    QString best;
+    int distance = INT_MAX;
+    for (const QString& style : QFontDatabase::styles(family)) {
+        // Oblique counts as slanted, as italic does.
+        const QFont f = QFontDatabase::font(family, style, 10);
+        const bool slanted = f.style() != QFont::StyleNormal;
+        if (slanted != q.italic())
+            continue;
+        // Between styles alike, the plainest name: "Book", not "Condensed".
+        const int d = std::abs(QFontDatabase::weight(family, style) - int(q.weight())) * 1000 +
+                      int(style.size());
+        if (d < distance)
+            distance = d, best = style;
+    }
+    if (!best.isEmpty())
+        q.setStyleName(best);
+    return q;
+}
+
+} // namespace
+
 QFont ToQFont(const TFont& f) {
     // The chooser lists installed families: show the one the name stands for
     // (a Windows family is not installed here), so that confirming the dialog
@@ -61,7 +96,7 @@ QFont ToQFont(const TFont& f) {
     q.setItalic(f.Style.Contains(TFontStyle::fsItalic));
     q.setUnderline(f.Style.Contains(TFontStyle::fsUnderline));
     q.setStrikeOut(f.Style.Contains(TFontStyle::fsStrikeOut));
-    return q;
+    return WithMatchingStyle(q);
 }
 
 FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDialog(parent) {
@@ -355,7 +390,7 @@ QStringList FontDialogWindow::Fallbacks() const {
 }
 
 void FontDialogWindow::SelectFont(const QFont& f) {
-    chooser_->setCurrentFont(f);
+    chooser_->setCurrentFont(WithMatchingStyle(f));
 }
 
 void FontDialogWindow::SelectColor(TColor c) {

@@ -276,7 +276,7 @@ void TForm1::ShowBanks(bool lastRun) {
             return;
     } else if (!lastFacts_) {
         try {
-            RunFaceNames names(FontDialog1->Font, CellBitmap->Canvas()->Facts(), true);
+            RunFaceNames names(lastFont_, CellBitmap->Canvas()->Facts(), true);
             lastFacts_ = std::make_unique<FolderFacts>(FactsOfRun(*lastRun_, names));
         } catch (const EFontError& e) {
             QMessageBox::warning(this, windowTitle(), FontErrorText(e));
@@ -289,6 +289,9 @@ void TForm1::ShowBanks(bool lastRun) {
         QMessageBox::warning(this, windowTitle(), error);
         return;
     }
+    // Banks of this session's run: a second set can be made from their font.
+    if (lastRun && lastRun_ && folder == lastFolder_)
+        browser->SetFont(lastFont_);
     browser_ = std::move(browser);
     browser_->show();
 }
@@ -325,6 +328,7 @@ void TForm1::ButtonCreateClick() {
         lastRun_ = std::make_unique<RunRecord>();
         lastFacts_.reset();
         lastFolder_ = QDir(QString::fromStdString(dir)).absolutePath();
+        lastFont_ = FontDialog1->Font;
         for (std::size_t row = 0; row < kBankTable.size(); ++row) {
             const BankSpec& b = kBankTable[row];
             BankOutcome outcome;
@@ -365,7 +369,7 @@ void TForm1::ButtonCreateClick() {
             if (lastRun_ && row < attempted && lastRun_->failed[row].empty()) {
                 if (!names)
                     names = std::make_unique<RunFaceNames>(
-                        FontDialog1->Font, CellBitmap->Canvas()->Facts(), true);
+                        lastFont_, CellBitmap->Canvas()->Facts(), true);
                 lines << QString::fromStdString(Printable(BankLine(row, counts[row], *names)));
             }
         }

@@ -81,6 +81,7 @@ private:
     std::unique_ptr<RunRecord> lastRun_;
     std::unique_ptr<FolderFacts> lastFacts_;
     QString lastFolder_;
+    TFont lastFont_; // the font the last create run drew with
     std::unique_ptr<BankBrowser> browser_;
 
     // Where the create command writes: the folder chosen from the menu, else

@@ -377,7 +377,7 @@ void TForm1::ButtonCreateClick() {
         lines << FontErrorText(e);
     }
     lines << failures;
-    lastSummary_ = lines.join('\n');
+    lastSummary_ = lines.join(QStringLiteral("\n\n")); // a bank's line wraps: a gap between them
     ProgressBar1->setToolTip(lastSummary_);
     if (auto* summary = findChild<QAction*>(QStringLiteral("showSummary")))
         summary->setEnabled(true);

@@ -31,6 +31,24 @@ const char* HintingText(THinting h) {
     return h == THinting::Auto ? "auto" : h == THinting::None ? "none" : "native";
 }
 
+std::optional<THinting> HintingNamed(std::string_view text) {
+    for (THinting h : {THinting::Native, THinting::Auto, THinting::None})
+        if (text == HintingText(h))
+            return h;
+    return std::nullopt;
+}
+
+const char* LayoutText(TLayout l) {
+    return l == TLayout::Em ? "em" : "line";
+}
+
+std::optional<TLayout> LayoutNamed(std::string_view text) {
+    for (TLayout l : {TLayout::Line, TLayout::Em})
+        if (text == LayoutText(l))
+            return l;
+    return std::nullopt;
+}
+
 std::string BankLine(std::size_t row, const GlyphCounts& c, RunFaceNames& names) {
     std::string line = std::string(kBankTable[row].FileName) + ": " +
                        std::to_string(c.FromFont) + " from font, " +

@@ -1,5 +1,7 @@
 #include "bank/Settings.h"
 
+#include "bank/Report.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -53,10 +55,6 @@ bool Whole(const std::string& v, long lo, long hi, long& out) {
     return *end == '\0' && out >= lo && out <= hi;
 }
 
-const char* HintingName(THinting h) {
-    return h == THinting::Auto ? "auto" : h == THinting::None ? "none" : "native";
-}
-
 } // namespace
 
 std::string SettingsPath() {
@@ -82,8 +80,8 @@ std::string SettingsText(const RunSettings& s) {
     t += "color=" + std::to_string(f.Color) + "\n";
     for (const std::string& fb : f.Fallbacks)
         t += "fallback=" + Escape(fb) + "\n";
-    t += std::string("hinting=") + HintingName(f.Hinting) + "\n";
-    t += std::string("layout=") + (f.Layout == TLayout::Em ? "em" : "line") + "\n";
+    t += std::string("hinting=") + HintingText(f.Hinting) + "\n";
+    t += std::string("layout=") + LayoutText(f.Layout) + "\n";
     t += std::string("keep-hinting=") + (f.KeepHinting ? "1" : "0") + "\n";
     if (!s.Folder.empty())
         t += "folder=" + Escape(s.Folder) + "\n";
@@ -154,18 +152,15 @@ bool ParseSettings(const std::string& text, RunSettings& s, std::string& error) 
                 return fail("fallback needs a family name, FILE or FILE:N");
             f.Fallbacks.push_back(value);
         } else if (key == "hinting") {
-            if (value == "native")
-                f.Hinting = THinting::Native;
-            else if (value == "auto")
-                f.Hinting = THinting::Auto;
-            else if (value == "none")
-                f.Hinting = THinting::None;
-            else
+            const auto h = HintingNamed(value);
+            if (!h)
                 return fail("hinting takes native, auto or none, not \"" + value + "\"");
+            f.Hinting = *h;
         } else if (key == "layout") {
-            if (value != "line" && value != "em")
+            const auto l = LayoutNamed(value);
+            if (!l)
                 return fail("layout takes line or em, not \"" + value + "\"");
-            f.Layout = value == "em" ? TLayout::Em : TLayout::Line;
+            f.Layout = *l;
         } else if (key == "keep-hinting") {
             if (!Whole(value, 0, 1, n))
                 return fail("keep-hinting takes 0 or 1, not \"" + value + "\"");

@@ -152,12 +152,11 @@ std::optional<TFont> MakeFont(const FontOptions& o, std::string& error,
     for (std::string& name : f.Fallbacks)
         if ((name = FontName(name, error)).empty())
             return std::nullopt;
+    // Both were checked against these names when the options were read.
     if (o.hinting)
-        f.Hinting = *o.hinting == "auto"   ? THinting::Auto
-                    : *o.hinting == "none" ? THinting::None
-                                           : THinting::Native;
+        f.Hinting = HintingNamed(*o.hinting).value_or(THinting::Native);
     if (o.layout)
-        f.Layout = *o.layout == "em" ? TLayout::Em : TLayout::Line;
+        f.Layout = LayoutNamed(*o.layout).value_or(TLayout::Line);
     f.KeepHinting = f.KeepHinting || o.keepHinting;
     if (o.points)
         f.SetSize(*o.points);

@@ -1,5 +1,6 @@
 #include "BankBrowser.h"
 
+#include "FontDialog.h"
 #include "Tr.h"
 #include "platform/Fonts.h"
 #include "platform/Text.h"
@@ -438,13 +439,10 @@ BankBrowser::BankBrowser(QWidget* parent) : QWidget(parent, Qt::Window) {
         QDialog ask(this);
         ask.setWindowTitle(SecondSetButton->text());
         auto* hinting = new QComboBox(&ask);
-        hinting->addItem(Tr("フォント自身", "The font's own"), int(THinting::Native));
-        hinting->addItem(Tr("自動 (FreeType)", "Auto (FreeType)"), int(THinting::Auto));
-        hinting->addItem(Tr("なし", "None"), int(THinting::None));
+        AddHintingChoices(hinting);
         hinting->setCurrentIndex(hinting->findData(int(font_->Hinting)));
         auto* layout = new QComboBox(&ask);
-        layout->addItem(Tr("行 (アセント + ディセント)", "Line (ascent + descent)"), int(TLayout::Line));
-        layout->addItem(Tr("em ボックス", "Em box"), int(TLayout::Em));
+        AddLayoutChoices(layout);
         layout->setCurrentIndex(layout->findData(int(font_->Layout)));
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &ask);
         connect(buttons, &QDialogButtonBox::accepted, &ask, &QDialog::accept);

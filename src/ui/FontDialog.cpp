@@ -85,6 +85,17 @@ QFont WithMatchingStyle(QFont q) {
 
 } // namespace
 
+void AddHintingChoices(QComboBox* box) {
+    box->addItem(Tr("フォント自身", "The font's own"), int(THinting::Native));
+    box->addItem(Tr("自動 (FreeType)", "Auto (FreeType)"), int(THinting::Auto));
+    box->addItem(Tr("なし", "None"), int(THinting::None));
+}
+
+void AddLayoutChoices(QComboBox* box) {
+    box->addItem(Tr("行 (アセント + ディセント)", "Line (ascent + descent)"), int(TLayout::Line));
+    box->addItem(Tr("em ボックス", "Em box"), int(TLayout::Em));
+}
+
 QFont ToQFont(const TFont& f) {
     // The chooser lists installed families: show the one the name stands for
     // (a Windows family is not installed here), so that confirming the dialog
@@ -120,9 +131,7 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
 
     // For fonts whose own hinting drops strokes at small sizes.
     hinting_ = new QComboBox(this);
-    hinting_->addItem(Tr("フォント自身", "The font's own"), int(THinting::Native));
-    hinting_->addItem(Tr("自動 (FreeType)", "Auto (FreeType)"), int(THinting::Auto));
-    hinting_->addItem(Tr("なし", "None"), int(THinting::None));
+    AddHintingChoices(hinting_);
     SelectHinting(initial.Hinting);
     keepHinting_ = new QCheckBox(Tr("全グリフに保つ", "For every glyph"), this);
     keepHinting_->setToolTip(Tr("切ると、ヒンティングで画が消えたグリフは自動ヒンティング、"
@@ -133,9 +142,7 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
 
     // Where a glyph sits down the cell and what the size check measures.
     layout_ = new QComboBox(this);
-    layout_->addItem(Tr("行 (アセント + ディセント)", "Line (ascent + descent)"),
-                     int(TLayout::Line));
-    layout_->addItem(Tr("em ボックス", "Em box"), int(TLayout::Em));
+    AddLayoutChoices(layout_);
     layout_->setToolTip(Tr("em ボックス: フォントの em の正方形をセルの縦の中央に置き、"
                            "em の高さで大きさを確かめます (16 px の em がセルを満たします)",
                            "Em box: the font's em square is centred down the cell and its height "

@@ -91,5 +91,9 @@ public:
     bool Execute(QWidget* parent);
 };
 
+// The hinting and layout choices, each item's data the enum's value.
+void AddHintingChoices(QComboBox* box);
+void AddLayoutChoices(QComboBox* box);
+
 // QFont for a TFont on the 96-dpi screen, and back.
 QFont ToQFont(const TFont& f);

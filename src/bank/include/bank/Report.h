@@ -8,7 +8,9 @@
 #include "platform/Graphics.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Every code unit the banks hold: U+0000..U+9FFF.
@@ -18,8 +20,13 @@ constexpr std::size_t kCodeUnits = kGlyphsPerBank * kBankTable.size();
 // empty (unassigned, a surrogate, a tab or a line break).
 std::string CharacterText(char32_t cp);
 
-// "native", "auto" or "none", as a report's hinting column says it.
+// "native", "auto" or "none", as a report's hinting column, --hinting and
+// the settings file say it; HintingNamed reads it back (nothing for another text).
 const char* HintingText(THinting h);
+std::optional<THinting> HintingNamed(std::string_view text);
+// "line" or "em", as --layout and the settings file say it.
+const char* LayoutText(TLayout l);
+std::optional<TLayout> LayoutNamed(std::string_view text);
 
 
 std::string EdgesText(std::uint8_t edges);

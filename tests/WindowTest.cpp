@@ -101,6 +101,13 @@ void AnswerFileDialog(const QString& path, std::function<void()> before = {}) {
             }
             return;
         }
+        // A file dialog after the one answered is another's: a test can end
+        // before this answerer sees its dialog close.
+        if (*acted && files != answered->data()) {
+            timer->stop();
+            timer->deleteLater();
+            return;
+        }
         if (!*acted && before)
             before();
         *acted = true;

@@ -38,8 +38,9 @@ struct FontOptions {
     std::optional<std::string> layout;  // line when not given
     bool keepHinting = false;
     // A settings file the window saved: its choices are the start, and the
-    // options given go over them.
+    // options given go over them. kept holds them once the file is read.
     std::string settings;
+    std::optional<RunSettings> kept;
 };
 
 // How font names are read, for --help.
@@ -132,16 +133,11 @@ std::string FontName(const std::string& name, std::string& error) {
     return file->Path.find('/') == std::string::npos ? "./" + name : name;
 }
 
-// The TFont the options name (over the settings file's, when one is given),
+// The TFont the options name (over the settings file's, when one was read),
 // or an error text.
-std::optional<TFont> MakeFont(const FontOptions& o, std::string& error,
-                              RunSettings* settings = nullptr) {
-    RunSettings base; // a new TFont: the font dialog's initial font
-    if (!o.settings.empty() && !ReadSettings(o.settings, base, error))
-        return std::nullopt;
-    if (settings)
-        *settings = base;
-    TFont f = base.Font;
+std::optional<TFont> MakeFont(const FontOptions& o, std::string& error) {
+    // Without settings, a new TFont: the font dialog's initial font.
+    TFont f = o.kept ? o.kept->Font : TFont();
     if (!o.name.empty())
         f.Name = o.name;
     if (!o.fallbacks.empty())
@@ -339,18 +335,16 @@ bool OutputOverBank(const std::string& what, const std::string& out,
     return false;
 }
 
-int Make(const FontOptions& o, std::string dir, bool dirGiven, int jobs,
-         const std::string& report) {
-    if (!o.settings.empty() && !dirGiven) {
-        // The folder the settings name, unless -o names another.
-        RunSettings kept;
+int Make(FontOptions o, std::string dir, bool dirGiven, int jobs, const std::string& report) {
+    if (!o.settings.empty()) {
+        // Read once: the font's choices, and the folder unless -o names another.
         std::string error;
-        if (!ReadSettings(o.settings, kept, error)) {
+        if (!ReadSettings(o.settings, o.kept.emplace(), error)) {
             std::fprintf(stderr, "error: %s\n", Printable(error).c_str());
             return kExitBadInput;
         }
-        if (!kept.Folder.empty())
-            dir = kept.Folder;
+        if (!dirGiven && !o.kept->Folder.empty())
+            dir = o.kept->Folder;
     }
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {

@@ -205,14 +205,18 @@ std::string TForm1::OutputFolder() const {
     return outputFolder_.isEmpty() ? std::string(".") : outputFolder_.toStdString();
 }
 
+void TForm1::SetOutputFolder(const QString& dir) {
+    outputFolder_ = dir;
+    ButtonCreate->setToolTip(dir.isEmpty() ? QString() : Tr("書き込み先: ", "Writes into: ") + dir);
+}
+
 void TForm1::ChooseFolder() {
     const QString start = outputFolder_.isEmpty() ? QDir::currentPath() : outputFolder_;
     const QString dir = QFileDialog::getExistingDirectory(
         this, Tr("バンクを書き込むフォルダー", "Folder to write the banks into"), start);
     if (dir.isEmpty())
         return;
-    outputFolder_ = dir;
-    ButtonCreate->setToolTip(Tr("書き込み先: ", "Writes into: ") + dir);
+    SetOutputFolder(dir);
     SaveSettings();
 }
 
@@ -245,9 +249,7 @@ void TForm1::RestoreSettings() {
                                      QString::fromStdString(Printable(error)));
         return;
     }
-    outputFolder_ = QString::fromStdString(kept.Folder);
-    if (!outputFolder_.isEmpty())
-        ButtonCreate->setToolTip(Tr("書き込み先: ", "Writes into: ") + outputFolder_);
+    SetOutputFolder(QString::fromStdString(kept.Folder));
     if (!kept.HasFont)
         return;
     FontDialog1->Font = kept.Font;
@@ -304,6 +306,7 @@ void TForm1::ButtonCreateClick() {
     ProgressBar1->repaint();
     QStringList failures;
     const std::string dir = OutputFolder();
+    const QString folder = QDir(QString::fromStdString(dir)).absolutePath();
     std::vector<GlyphCounts> counts(kBankTable.size());
     std::size_t attempted = 0; // banks tried, whether written or not
     QString stopped;           // why the run stopped before the last bank
@@ -327,7 +330,7 @@ void TForm1::ButtonCreateClick() {
             throw std::runtime_error(fixesError);
         lastRun_ = std::make_unique<RunRecord>();
         lastFacts_.reset();
-        lastFolder_ = QDir(QString::fromStdString(dir)).absolutePath();
+        lastFolder_ = folder;
         lastFont_ = FontDialog1->Font;
         for (std::size_t row = 0; row < kBankTable.size(); ++row) {
             const BankSpec& b = kBankTable[row];
@@ -361,8 +364,7 @@ void TForm1::ButtonCreateClick() {
         show->setEnabled(lastRun_ != nullptr && attempted > 0);
     // What the run did: the folder and each bank's line, kept for the menu
     // and shown as the progress bar's tooltip.
-    QStringList lines{Tr("フォルダー: ", "Folder: ") +
-                      QDir(QString::fromStdString(dir)).absolutePath()};
+    QStringList lines{Tr("フォルダー: ", "Folder: ") + folder};
     try {
         std::unique_ptr<RunFaceNames> names;
         for (std::size_t row = 0; row < kBankTable.size(); ++row) {

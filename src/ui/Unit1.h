@@ -99,6 +99,8 @@ public:
     std::string OutputFolder() const;
     // Asks for the folder the create command writes into.
     void ChooseFolder();
+    // Sets it (empty: the current folder) and names it in the create button's tooltip.
+    void SetOutputFolder(const QString& dir);
     // Shows what the last create run did, with a button to the bank browser.
     void ShowSummary();
     QString LastSummary() const { return lastSummary_; }

@@ -2,6 +2,7 @@
 
 #include "bank/Report.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -47,6 +48,13 @@ bool Unescape(const std::string& v, std::string& out) {
     return true;
 }
 
+// The effects, each a line of 0 or 1.
+constexpr std::pair<const char*, TFontStyle> kStyleKeys[] = {
+    {"bold", TFontStyle::fsBold},
+    {"italic", TFontStyle::fsItalic},
+    {"underline", TFontStyle::fsUnderline},
+    {"strikeout", TFontStyle::fsStrikeOut}};
+
 bool Whole(const std::string& v, long lo, long hi, long& out) {
     if (v.empty() || v.size() > 12)
         return false;
@@ -67,16 +75,13 @@ std::string SettingsPath() {
 
 std::string SettingsText(const RunSettings& s) {
     const TFont& f = s.Font;
-    auto flag = [&](TFontStyle st) { return f.Style.Contains(st) ? "1" : "0"; };
     std::string t = std::string(kHeader) + "\n";
     if (!s.HasFont)
         return s.Folder.empty() ? t : t + "folder=" + Escape(s.Folder) + "\n";
     t += "font=" + Escape(f.Name) + "\n";
     t += "height=" + std::to_string(f.Height) + "\n";
-    t += std::string("bold=") + flag(TFontStyle::fsBold) + "\n";
-    t += std::string("italic=") + flag(TFontStyle::fsItalic) + "\n";
-    t += std::string("underline=") + flag(TFontStyle::fsUnderline) + "\n";
-    t += std::string("strikeout=") + flag(TFontStyle::fsStrikeOut) + "\n";
+    for (const auto& [key, style] : kStyleKeys)
+        t += std::string(key) + "=" + (f.Style.Contains(style) ? "1" : "0") + "\n";
     t += "color=" + std::to_string(f.Color) + "\n";
     for (const std::string& fb : f.Fallbacks)
         t += "fallback=" + Escape(fb) + "\n";
@@ -116,13 +121,13 @@ bool ParseSettings(const std::string& text, RunSettings& s, std::string& error) 
                         "\" must be followed by \\, n or r");
         TFont& f = out.Font;
         long n = 0;
-        auto style = [&](TFontStyle st) {
+        const auto style = std::find_if(std::begin(kStyleKeys), std::end(kStyleKeys),
+                                        [&](const auto& k) { return key == k.first; });
+        if (style != std::end(kStyleKeys)) {
             if (!Whole(value, 0, 1, n))
                 return fail(key + " takes 0 or 1, not \"" + value + "\"");
-            n ? f.Style.Include(st) : f.Style.Exclude(st);
-            return true;
-        };
-        if (key == "font") {
+            n ? f.Style.Include(style->second) : f.Style.Exclude(style->second);
+        } else if (key == "font") {
             if (value.empty())
                 return fail("font needs a family name, FILE or FILE:N");
             f.Name = value;
@@ -131,18 +136,6 @@ bool ParseSettings(const std::string& text, RunSettings& s, std::string& error) 
                 return fail("height takes a whole number from -256 to 256 other than 0, not \"" +
                             value + "\"");
             f.Height = static_cast<int>(n);
-        } else if (key == "bold") {
-            if (!style(TFontStyle::fsBold))
-                return false;
-        } else if (key == "italic") {
-            if (!style(TFontStyle::fsItalic))
-                return false;
-        } else if (key == "underline") {
-            if (!style(TFontStyle::fsUnderline))
-                return false;
-        } else if (key == "strikeout") {
-            if (!style(TFontStyle::fsStrikeOut))
-                return false;
         } else if (key == "color") {
             if (!Whole(value, 0, 0xFFFFFF, n))
                 return fail("color takes a number from 0 to 16777215, not \"" + value + "\"");

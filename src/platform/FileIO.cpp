@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <new>
 #include <utility>
 
@@ -192,13 +194,12 @@ void RemoveTemporariesOnSignals() {
 
 // ---------------------------------------------------------------- Replacing a file
 
-FileResult ReplaceFile(const std::string& path, const void* data, std::size_t size) {
-    std::string dir, base;
-    SplitPath(path, dir, base);
-    if (base.empty())
-        return FileResult::Fail("no file name");
+namespace {
 
-    mode_t mode = NewFileMode();
+// Whether path can be replaced; mode gets the mode the new file takes: an
+// existing file's read and write bits, else a new file's.
+FileResult CheckTarget(const std::string& path, mode_t& mode) {
+    mode = NewFileMode();
     struct stat st {};
     if (lstat(path.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
@@ -211,15 +212,26 @@ FileResult ReplaceFile(const std::string& path, const void* data, std::size_t si
             return FileResult::Fail("file is read-only");
         if (access(path.c_str(), W_OK) != 0)
             return FileResult::Fail(ErrorText(errno));
-        mode = st.st_mode & 07777;
+        // At most the old file's read and write bits, within what the umask
+        // allows a new file: a received file's execute, setuid, setgid or
+        // sticky bits, or its writable-by-all, are not handed on to what the
+        // user writes.
+        mode = st.st_mode & NewFileMode();
     } else if (errno != ENOENT) {
         return FileResult::Fail(ErrorText(errno));
     }
+    return {};
+}
 
+// Writes data into a new temporary file for base in dir, with mode, synced
+// and registered for removal on a signal. tmp gets its path, slot its
+// registration.
+FileResult WriteTemporary(const std::string& dir, const std::string& base, const void* data,
+                          std::size_t size, mode_t mode, std::string& tmp, int& slot) {
     RemoveStaleTemporaries(dir, base);
-    std::string tmp = (dir == "." ? std::string() : dir + "/") + TemporaryPrefix(base) +
-                      std::to_string(getpid()) + "-XXXXXX";
-    int fd, slot;
+    tmp = (dir == "." ? std::string() : dir + "/") + TemporaryPrefix(base) +
+          std::to_string(getpid()) + "-XXXXXX";
+    int fd;
     {
         BlockSignals hold;
         fd = mkostemp(tmp.data(), O_CLOEXEC);
@@ -227,7 +239,6 @@ FileResult ReplaceFile(const std::string& path, const void* data, std::size_t si
             return FileResult::Fail(ErrorText(errno));
         slot = Register(tmp);
     }
-
     int err = 0;
     bool ok = WriteAll(fd, static_cast<const std::uint8_t*>(data), size, err);
     if (ok && fchmod(fd, mode) != 0)
@@ -236,18 +247,279 @@ FileResult ReplaceFile(const std::string& path, const void* data, std::size_t si
         ok = false, err = errno;
     if (close(fd) != 0 && ok)
         ok = false, err = errno;
-    if (ok && rename(tmp.c_str(), path.c_str()) != 0)
-        ok = false, err = errno;
+    if (!ok) {
+        unlink(tmp.c_str());
+        Unregister(slot);
+        slot = -1;
+        return FileResult::Fail(ErrorText(err));
+    }
+    return {};
+}
+
+void SyncFolder(const std::string& dir) {
+    const int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        fsync(dfd);
+        close(dfd);
+    }
+}
+
+std::string InFolder(const std::string& dir, const std::string& name) {
+    return dir == "." ? name : dir + (dir.back() == '/' ? "" : "/") + name;
+}
+
+} // namespace
+
+FileResult CanReplace(const std::string& path) {
+    std::string dir, base;
+    SplitPath(path, dir, base);
+    if (base.empty())
+        return FileResult::Fail("no file name");
+    mode_t mode;
+    return CheckTarget(path, mode);
+}
+
+FileResult ReplaceFile(const std::string& path, const void* data, std::size_t size) {
+    std::string dir, base;
+    SplitPath(path, dir, base);
+    if (base.empty())
+        return FileResult::Fail("no file name");
+    mode_t mode;
+    if (FileResult r = CheckTarget(path, mode); !r)
+        return r;
+    std::string tmp;
+    int slot = -1;
+    if (FileResult r = WriteTemporary(dir, base, data, size, mode, tmp, slot); !r)
+        return r;
+    const bool ok = rename(tmp.c_str(), path.c_str()) == 0;
+    const int err = errno;
     if (!ok)
         unlink(tmp.c_str());
     Unregister(slot);
     if (!ok)
         return FileResult::Fail(ErrorText(err));
     // Make the rename itself durable.
-    const int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        fsync(dfd);
-        close(dfd);
+    SyncFolder(dir);
+    return {};
+}
+
+FileResult KeepAside(const std::string& path, std::string& aside) {
+    char date[16];
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(date, sizeof date, "%Y-%m-%d", &local);
+    std::vector<std::uint8_t> bytes;
+    if (FileResult r = ReadFile(path, bytes, std::size_t(256) << 20); !r)
+        return FileResult::Fail(path + ": " + r.Reason);
+    for (int n = 1; n < 1000; ++n) {
+        aside = path + "." + date + (n > 1 ? "-" + std::to_string(n) : "");
+        // A new file only: an earlier copy is never written over.
+        const int fd = open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode());
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return FileResult::Fail(aside + ": " + ErrorText(errno));
+        }
+        int err = 0;
+        bool ok = WriteAll(fd, bytes.data(), bytes.size(), err);
+        if (ok && fsync(fd) != 0)
+            ok = false, err = errno;
+        if (close(fd) != 0 && ok)
+            ok = false, err = errno;
+        if (!ok) {
+            unlink(aside.c_str());
+            return FileResult::Fail(aside + ": " + ErrorText(err));
+        }
+        return {};
+    }
+    return FileResult::Fail(path + ": too many copies kept aside today");
+}
+
+// ---------------------------------------------------------------- Files replaced together
+
+// The note: "<temporary>\t<name>\n" a file, then "end\n", so that a note cut
+// short is known as such. Both names are of files in the folder.
+
+FileGroup::FileGroup(std::string dir) : dir_(dir.empty() ? "." : std::move(dir)) {}
+
+FileGroup::~FileGroup() {
+    Drop();
+}
+
+void FileGroup::Drop() {
+    for (const Entry& s : staged_) {
+        unlink(s.Temporary.c_str());
+        Unregister(s.Slot);
+    }
+    staged_.clear();
+}
+
+FileResult FileGroup::Stage(const std::string& name, const void* data, std::size_t size) {
+    if (name.empty() || name.find('/') != std::string::npos)
+        return FileResult::Fail("not a file name of the folder");
+    const std::string path = InFolder(dir_, name);
+    mode_t mode;
+    if (FileResult r = CheckTarget(path, mode); !r)
+        return r;
+    Entry s{name, {}, -1};
+    if (FileResult r = WriteTemporary(dir_, name, data, size, mode, s.Temporary, s.Slot); !r)
+        return r;
+    staged_.push_back(std::move(s));
+    return {};
+}
+
+FileResult FileGroup::Commit(void (*beforeRename)(std::size_t), std::size_t* failed) {
+    if (staged_.empty())
+        return {};
+    std::string note;
+    for (const Entry& s : staged_) {
+        const std::string tmpName = s.Temporary.substr(s.Temporary.rfind('/') + 1);
+        note += tmpName + "\t" + s.Name + "\n";
+    }
+    note += "end\n";
+    const std::string notePath = InFolder(dir_, kGroupNoteName);
+    // Signals are held until the group is in place: a handler that removed
+    // the temporary files among the renames would leave the group half done.
+    BlockSignals hold;
+    if (FileResult r = ReplaceFile(notePath, note.data(), note.size()); !r) {
+        Drop();
+        return FileResult::Fail(std::string(kGroupNoteName) + ": " + r.Reason);
+    }
+    for (std::size_t i = 0; i < staged_.size(); ++i) {
+        if (beforeRename)
+            beforeRename(i);
+        const Entry& s = staged_[i];
+        if (rename(s.Temporary.c_str(), InFolder(dir_, s.Name).c_str()) == 0) {
+            Unregister(s.Slot);
+            continue;
+        }
+        const int err = errno;
+        if (failed)
+            *failed = i;
+        if (i == 0) {
+            // Nothing is in place yet: the old files stay, every one.
+            Drop();
+            unlink(notePath.c_str());
+            SyncFolder(dir_);
+            return FileResult::Fail(ErrorText(err));
+        }
+        // Some are in place: the note stays, and the next holder of the
+        // folder's lock puts the rest in place (CompleteGroup).
+        for (std::size_t k = i; k < staged_.size(); ++k)
+            Unregister(staged_[k].Slot);
+        staged_.clear();
+        return FileResult::Fail(ErrorText(err) + " (" + std::to_string(i) + " of the " +
+                                "files are in place; the next run into the folder puts the "
+                                "rest there)");
+    }
+    staged_.clear();
+    SyncFolder(dir_);
+    unlink(notePath.c_str());
+    SyncFolder(dir_);
+    return {};
+}
+
+bool GroupPending(const std::string& dir) {
+    struct stat st {};
+    return lstat(InFolder(dir.empty() ? "." : dir, kGroupNoteName).c_str(), &st) == 0;
+}
+
+FileResult CompleteGroup(const std::string& dir0) {
+    const std::string dir = dir0.empty() ? "." : dir0;
+    const std::string notePath = InFolder(dir, kGroupNoteName);
+    if (!GroupPending(dir))
+        return {};
+    std::vector<std::uint8_t> bytes;
+    if (FileResult r = ReadFile(notePath, bytes, 1 << 16); !r)
+        return FileResult::Fail(notePath + ": " + r.Reason);
+    const std::string text(bytes.begin(), bytes.end());
+    // Every line is checked before a file is renamed: a note that is not
+    // whole, or names anything but our temporary files, renames nothing.
+    std::vector<std::pair<std::string, std::string>> moves;
+    bool ended = false;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            break;
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (line == "end") {
+            ended = at == text.size();
+            break;
+        }
+        const auto tab = line.find('\t');
+        const std::string tmp = line.substr(0, tab), name = tab == std::string::npos ? "" :
+                                                                 line.substr(tab + 1);
+        if (name.empty() || name.find('/') != std::string::npos ||
+            tmp.find('/') != std::string::npos || !IsTemporaryFor(tmp, name))
+            break;
+        moves.emplace_back(tmp, name);
+    }
+    if (!ended)
+        return FileResult::Fail(notePath + ": not a whole note of files to put in place; "
+                                "remove it once the folder's files are checked");
+    for (const auto& [tmp, name] : moves) {
+        struct stat st {};
+        const std::string from = InFolder(dir, tmp);
+        if (lstat(from.c_str(), &st) != 0)
+            continue; // put in place before the stop
+        if (!S_ISREG(st.st_mode) || rename(from.c_str(), InFolder(dir, name).c_str()) != 0)
+            return FileResult::Fail(InFolder(dir, name) + ": " +
+                                    (S_ISREG(st.st_mode) ? ErrorText(errno)
+                                                         : std::string("not a regular file")));
+    }
+    SyncFolder(dir);
+    if (unlink(notePath.c_str()) != 0 && errno != ENOENT)
+        return FileResult::Fail(notePath + ": " + ErrorText(errno));
+    SyncFolder(dir);
+    return {};
+}
+
+// ---------------------------------------------------------------- A folder's lock
+
+FolderLock::~FolderLock() {
+    Release();
+}
+
+void FolderLock::Release() {
+    if (fd_ >= 0)
+        close(fd_); // the lock goes with the descriptor
+    fd_ = -1;
+}
+
+FileResult FolderLock::Take(const std::string& dir0, int waitMs) {
+    Release();
+    const std::string dir = dir0.empty() ? "." : dir0;
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return FileResult::Fail(dir + ": " + ErrorText(errno));
+    // The folder itself is locked (flock on its descriptor): no lock file is
+    // left behind, and the system drops the lock of a process that dies.
+    for (int waited = 0;;) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+            break;
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            const int e = errno;
+            close(fd);
+            return FileResult::Fail(dir + ": cannot be locked: " + ErrorText(e));
+        }
+        if (waited >= waitMs) {
+            close(fd);
+            return FileResult::Fail(dir + ": another run or save is writing into this folder "
+                                          "(waited " +
+                                    std::to_string((waitMs + 999) / 1000) +
+                                    " s); try again when it is done");
+        }
+        constexpr int kStep = 20;
+        usleep(kStep * 1000);
+        waited += kStep;
+    }
+    fd_ = fd;
+    if (FileResult r = CompleteGroup(dir); !r) {
+        Release();
+        return FileResult::Fail("a set left half in place by a stopped run cannot be completed: " +
+                                r.Reason);
     }
     return {};
 }

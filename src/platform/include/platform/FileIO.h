@@ -1,5 +1,6 @@
 // Files: replacing a file whole, so that a reader only ever sees the old
-// contents or the new ones, and reading a file whole.
+// contents or the new ones; replacing several files of a folder together;
+// a folder's lock; reading a file whole.
 //
 // Failures: every call returns a FileResult holding the system's reason; none
 // throws.
@@ -21,11 +22,94 @@ struct FileResult {
 };
 
 // Replaces path with size bytes of data: a temporary file in the same
-// directory, fsync, rename over path, fsync of the directory. An existing file
-// keeps its permission bits. A file whose permission bits allow nobody to
-// write, a directory or a symbolic link at path is not replaced. On failure the
-// old file is untouched and no temporary file is left.
+// directory, fsync, rename over path, fsync of the directory. The new file
+// gets 0666 less the umask, and no more than the read and write bits of an
+// existing file it replaces (never execute, setuid, setgid or sticky). A file whose permission bits allow nobody
+// to write, a directory or a symbolic link at path is not replaced. On failure
+// the old file is untouched and no temporary file is left.
 FileResult ReplaceFile(const std::string& path, const void* data, std::size_t size);
+
+// Whether ReplaceFile could replace path, as far as can be told before
+// writing: the reason it would refuse, or ok.
+FileResult CanReplace(const std::string& path);
+
+// Keeps a copy of path beside it, named with the date ("settings.conf.2026-12-16",
+// then "-2", "-3", ... where that is taken); aside gets its path. path
+// itself stays as it is. For a file the user made that is about to be
+// replaced because it cannot be read.
+FileResult KeepAside(const std::string& path, std::string& aside);
+
+// ---------------------------------------------------------------- Files replaced together
+
+// Files of one folder replaced as a group: each is written into a temporary
+// file beside it (Stage), and all of them are put in place at the end
+// (Commit). Before the first rename a note of the renames (kGroupNoteName) is
+// written and synced, so that a process killed among the renames leaves a
+// group that the next CompleteGroup puts in place whole. A group dropped
+// before Commit removes its temporary files: the old files stay as they were.
+// Hold the folder's lock (FolderLock) from the first Stage to the end.
+class FileGroup {
+public:
+    explicit FileGroup(std::string dir);
+    ~FileGroup();
+    FileGroup(const FileGroup&) = delete;
+    FileGroup& operator=(const FileGroup&) = delete;
+
+    // Writes data into a temporary file beside path (a file of the group's
+    // folder, by its name alone); path itself is not touched yet.
+    FileResult Stage(const std::string& name, const void* data, std::size_t size);
+    // Puts every staged file in place. beforeRename, when given, is called
+    // with each file's index before it is renamed (tests stop the process
+    // there). A rename that fails: failed, when given, gets its index; when
+    // it is the first, nothing is in place and the group is dropped, else the
+    // note stays for CompleteGroup.
+    FileResult Commit(void (*beforeRename)(std::size_t) = nullptr, std::size_t* failed = nullptr);
+    std::size_t Staged() const { return staged_.size(); }
+
+private:
+    struct Entry {
+        std::string Name, Temporary;
+        int Slot;
+    };
+    void Drop();
+    std::string dir_;
+    std::vector<Entry> staged_;
+};
+
+// The note a group's commit leaves while it renames.
+constexpr const char* kGroupNoteName = ".glyphsmith-commit";
+
+// Completes a group whose commit was stopped among its renames (its note is
+// still in dir): the files it had staged are put in place and the note is
+// removed. Nothing to do is ok. Call it with dir's lock held.
+FileResult CompleteGroup(const std::string& dir);
+
+// True when dir holds the note of a group not yet put in place whole.
+bool GroupPending(const std::string& dir);
+
+// ---------------------------------------------------------------- A folder's lock
+
+// An exclusive lock on a folder, held by whoever writes into it (a run of
+// the banks, a saved fix), released when the object goes or the process
+// ends, however it ends. Another holder is waited for up to waitMs, then
+// refused.
+class FolderLock {
+public:
+    FolderLock() = default;
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    // Takes dir's lock and completes a group left half put in place there
+    // (CompleteGroup). Fails, with the reason, when dir cannot be opened,
+    // another holder keeps it past waitMs, or that group cannot be completed.
+    FileResult Take(const std::string& dir, int waitMs);
+    bool Held() const { return fd_ >= 0; }
+    void Release();
+
+private:
+    int fd_ = -1;
+};
 
 // Reads a whole regular file of at most maxSize bytes. Anything else (a FIFO,
 // a device, a socket, a directory) is refused without waiting on it or reading

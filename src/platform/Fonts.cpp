@@ -49,15 +49,18 @@ std::optional<FontFileName> ParseFontFileName(const std::string& name) {
         name.find('/', colon) == std::string::npos && stat(name.c_str(), &st) != 0) {
         const std::string path = name.substr(0, colon), face = name.substr(colon + 1);
         const bool digits = face.find_first_not_of("0123456789") == std::string::npos;
-        if (digits && LooksLikeFile(path))
-            return FontFileName{path, face.size() > 9 ? kNoSuchFace : std::stoi(face), {}};
+        if (digits && LooksLikeFile(path)) {
+            if (face.size() > 5 || std::stoi(face) > kMaxFaceNumber)
+                return FontFileName{path, 0, {}, face};
+            return FontFileName{path, std::stoi(face), {}, {}};
+        }
         // "font.ttc:-1", "font.ttc:abc": a face asked for in a form that
         // names none, of a file that is there.
         if (!digits && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-            return FontFileName{path, 0, face};
+            return FontFileName{path, 0, face, {}};
     }
     if (LooksLikeFile(name))
-        return FontFileName{name, 0, {}};
+        return FontFileName{name, 0, {}, {}};
     return std::nullopt;
 }
 

@@ -27,6 +27,12 @@ Source Find(const TFont& font, const std::string& name) {
                              f->Path + ": \"" + f->BadFace +
                                  "\" is not a face number: FILE:N takes a whole number N, the "
                                  "faces counted from 0");
+        if (!f->FaceTooLarge.empty())
+            throw EFontError(EFontError::TKind::FaceTooLarge, f->Path, f->FaceTooLarge,
+                             f->Path + ": face " + f->FaceTooLarge +
+                                 " is too large: a font file holds at most " +
+                                 std::to_string(kMaxFaceNumber + 1) +
+                                 " faces, numbered from 0");
         s.file = f->Path;
         s.index = f->Face;
         return s;

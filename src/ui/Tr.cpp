@@ -35,6 +35,9 @@ QString FontErrorText(const EFontError& e) {
     case K::BadFaceNumber:
         return QStringLiteral("%1: \"%2\" はフェースの番号ではありません (FILE:N の N は 0 から数えた整数です)")
             .arg(s, d);
+    case K::FaceTooLarge:
+        return QStringLiteral("%1: フェース番号 %2 は大きすぎます (フォントファイルのフェースは多くて 65536 個で、0 から数えます)")
+            .arg(s, d);
     case K::CannotOpen:
         return QStringLiteral("%1: フォントを開けません (%2)").arg(s, d);
     case K::Encoding:

@@ -29,9 +29,12 @@ struct FontFileName {
     // The text after ':' when it is not a face number ("-1", "abc"): the name
     // stands for no face, and opening it says so.
     std::string BadFace;
+    // The number after ':' when it is past the largest face a file can hold
+    // (kMaxFaceNumber): opening it says so.
+    std::string FaceTooLarge;
 };
-// A face number too large to be one: opening it says how many faces the file has.
-constexpr int kNoSuchFace = 0x7FFFFFFF;
+// The largest face number a font file can hold (FreeType counts faces in 16 bits).
+constexpr int kMaxFaceNumber = 0xFFFF;
 
 // The file a font name names, or nothing when it names a family.
 std::optional<FontFileName> ParseFontFileName(const std::string& name);

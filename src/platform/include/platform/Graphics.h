@@ -326,6 +326,7 @@ public:
         NotAFont,
         NoSuchFace,    // Detail: the faces it has ("1 face")
         BadFaceNumber, // Detail: the text after the colon
+        FaceTooLarge,  // Detail: the face number asked
         CannotOpen,
         Encoding,       // Detail: the encoding's name
         NoCharacterMap,

@@ -3,6 +3,7 @@
 #include "bank/Report.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -12,8 +13,9 @@ namespace {
 constexpr const char* kHeader = "# Glyphsmith for Corvane: the choices a set of banks is made with";
 constexpr std::size_t kMaxSettingsBytes = std::size_t(1) << 20;
 
-// A value is one line: a backslash, a line feed and a carriage return are
-// written as \\, \n and \r.
+// A value is one line of printable text: a backslash, a line feed and a
+// carriage return are written as \\, \n and \r, any other control
+// character as \xHH. A NUL cannot be written: no name holds one.
 std::string Escape(const std::string& v) {
     std::string out;
     for (char c : v) {
@@ -23,10 +25,21 @@ std::string Escape(const std::string& v) {
             out += "\\n";
         else if (c == '\r')
             out += "\\r";
-        else
+        else if ((unsigned char)c < 0x20 || c == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", unsigned((unsigned char)c));
+            out += hex;
+        } else
             out += c;
     }
     return out;
+}
+
+int HexDigit(char c) {
+    return c >= '0' && c <= '9' ? c - '0'
+           : c >= 'a' && c <= 'f' ? c - 'a' + 10
+           : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                  : -1;
 }
 
 bool Unescape(const std::string& v, std::string& out) {
@@ -42,6 +55,16 @@ bool Unescape(const std::string& v, std::string& out) {
         case '\\': out += '\\'; break;
         case 'n': out += '\n'; break;
         case 'r': out += '\r'; break;
+        case 'x': {
+            if (i + 2 >= v.size())
+                return false;
+            const int hi = HexDigit(v[i + 1]), lo = HexDigit(v[i + 2]);
+            if (hi < 0 || lo < 0 || (hi == 0 && lo == 0))
+                return false;
+            out += char(hi * 16 + lo);
+            i += 2;
+            break;
+        }
         default: return false;
         }
     }
@@ -96,7 +119,8 @@ std::string SettingsText(const RunSettings& s) {
 bool ParseSettings(const std::string& text, RunSettings& s, std::string& error) {
     RunSettings out;
     out.HasFont = false;
-    std::size_t at = 0;
+    // A byte order mark, as some editors save UTF-8, is no part of the first key.
+    std::size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     for (int line = 1; at < text.size(); ++line) {
         std::size_t end = text.find('\n', at);
         if (end == std::string::npos)
@@ -105,12 +129,21 @@ bool ParseSettings(const std::string& text, RunSettings& s, std::string& error) 
         at = end + 1;
         if (!l.empty() && l.back() == '\r')
             l.pop_back();
-        if (l.empty() || l[0] == '#')
-            continue;
         auto fail = [&](const std::string& why) {
             error = "line " + std::to_string(line) + ": " + why;
             return false;
         };
+        // Control characters (a NUL that would cut a name short among them)
+        // are written escaped, never as they are.
+        for (unsigned char c : l)
+            if (c < 0x20 || c == 0x7F) {
+                char code[8];
+                std::snprintf(code, sizeof code, "0x%02X", unsigned(c));
+                return fail(std::string("a control character (") + code +
+                            ") in the line; a value takes \\n, \\r and \\xHH for them");
+            }
+        if (l.empty() || l[0] == '#')
+            continue;
         const std::size_t eq = l.find('=');
         if (eq == std::string::npos)
             return fail("expected key=value");
@@ -118,7 +151,7 @@ bool ParseSettings(const std::string& text, RunSettings& s, std::string& error) 
         std::string value;
         if (!Unescape(l.substr(eq + 1), value))
             return fail("a backslash in the value of \"" + key +
-                        "\" must be followed by \\, n or r");
+                        "\" must be followed by \\, n, r or xHH (not x00)");
         TFont& f = out.Font;
         long n = 0;
         const auto style = std::find_if(std::begin(kStyleKeys), std::end(kStyleKeys),
@@ -143,6 +176,8 @@ bool ParseSettings(const std::string& text, RunSettings& s, std::string& error) 
         } else if (key == "fallback") {
             if (value.empty())
                 return fail("fallback needs a family name, FILE or FILE:N");
+            if (f.Fallbacks.size() == kMaxFallbacks)
+                return fail("more than " + std::to_string(kMaxFallbacks) + " fallback faces");
             f.Fallbacks.push_back(value);
         } else if (key == "hinting") {
             const auto h = HintingNamed(value);
@@ -192,7 +227,8 @@ bool ReadSettings(const std::string& path, RunSettings& s, std::string& error, b
     return true;
 }
 
-platform::FileResult WriteSettings(const std::string& path, const RunSettings& s) {
+platform::FileResult WriteSettings(const std::string& path, const RunSettings& s,
+                                   std::string* aside) {
     if (path.empty())
         return platform::FileResult::Fail("no place for the settings file (neither "
                                           "XDG_CONFIG_HOME nor HOME is set)");
@@ -202,6 +238,19 @@ platform::FileResult WriteSettings(const std::string& path, const RunSettings& s
         std::filesystem::create_directories(dir, ec);
         if (ec)
             return platform::FileResult::Fail(dir.string() + ": " + ec.message());
+    }
+    // A file there that cannot be read (a newer version's, one edited by
+    // hand) is kept aside before it is replaced.
+    RunSettings old;
+    std::string error;
+    bool exists = false;
+    if (!ReadSettings(path, old, error, &exists) && exists) {
+        std::string kept;
+        if (platform::FileResult r = platform::KeepAside(path, kept); !r)
+            return platform::FileResult::Fail(r.Reason + "; " + path +
+                                              " cannot be read, and is not written over");
+        if (aside)
+            *aside = kept;
     }
     const std::string text = SettingsText(s);
     return platform::ReplaceFile(path, text.data(), text.size());

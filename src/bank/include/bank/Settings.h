@@ -3,13 +3,14 @@
 // (make --settings FILE), so that a set made in the window can be made again
 // from a script.
 //
-// The file is UTF-8 text, a choice a line, "key=value"; lines starting with
-// '#' and empty lines are passed over:
+// The file is UTF-8 text (a byte order mark is passed over), a choice a line,
+// "key=value", with no control characters; lines starting with '#' and empty
+// lines are passed over:
 //   font=IPAGothic            family name, FILE or FILE:N
 //   height=-15                TFont::Height (< 0: em in pixels)
 //   bold=1 italic=0 underline=0 strikeout=0
 //   color=0                   the dialog's colour, 0xRRGGBB as a number
-//   fallback=FONT             one line a fallback face, in order
+//   fallback=FONT             one line a fallback face, in order (kMaxFallbacks at most)
 //   hinting=native|auto|none
 //   layout=line|em
 //   keep-hinting=0|1
@@ -23,6 +24,9 @@
 #include "platform/Graphics.h"
 
 #include <string>
+
+// The most fallback faces a settings file names.
+constexpr std::size_t kMaxFallbacks = 64;
 
 struct RunSettings {
     TFont Font;           // a new TFont where the file says nothing
@@ -48,4 +52,8 @@ bool ReadSettings(const std::string& path, RunSettings& s, std::string& error,
                   bool* exists = nullptr);
 
 // Writes the settings file, making its folder when needed; replaced safely.
-platform::FileResult WriteSettings(const std::string& path, const RunSettings& s);
+// A file there that cannot be read is never written over: it is kept aside
+// first (platform::KeepAside, beside it, named with the date), and aside,
+// when given, gets the copy's path; when that fails nothing is written.
+platform::FileResult WriteSettings(const std::string& path, const RunSettings& s,
+                                   std::string* aside = nullptr);

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -391,10 +392,14 @@ TEST(Cli, HelpNamesTheCommands) {
         EXPECT_NE(m.out.find(word), std::string::npos) << word;
 }
 
-TEST(Cli, BankFailuresAreNamedAndTheOtherBanksWritten) {
+TEST(Cli, BankFailuresAreNamedAndTheOldSetKeptWhole) {
+    // The five banks are one set: when two cannot be replaced, each is named
+    // with its reason and none of the old set changes.
     TempDir dir;
+    const std::vector<std::uint8_t> old(kBankSize, 0x77);
+    for (int i : {0, 2, 3, 4})
+        WriteBytes(dir / kBankTable[i].FileName, old);
     mkdir((dir / kBankTable[1].FileName).c_str(), 0755);
-    WriteBytes(dir / kBankTable[3].FileName, std::vector<std::uint8_t>(kBankSize, 0x77));
     chmod((dir / kBankTable[3].FileName).c_str(), 0444);
     const auto r = Cli({"make", "--font", "Unifont", "--height", "16", "-o", dir.path()});
     EXPECT_EQ(r.status, 1);
@@ -404,9 +409,9 @@ TEST(Cli, BankFailuresAreNamedAndTheOtherBanksWritten) {
     EXPECT_NE(r.err.find(std::string(kBankTable[3].FileName) + ": not written: file is read-only"),
               std::string::npos)
         << r.err;
-    EXPECT_EQ(ReadBytes(dir / kBankTable[3].FileName), std::vector<std::uint8_t>(kBankSize, 0x77));
-    for (int i : {0, 2, 4})
-        EXPECT_EQ(ReadBytes(dir / kBankTable[i].FileName).size(), kBankSize);
+    EXPECT_NE(r.err.find("old set is left as it was"), std::string::npos) << r.err;
+    for (int i : {0, 2, 3, 4})
+        EXPECT_EQ(ReadBytes(dir / kBankTable[i].FileName), old) << kBankTable[i].FileName;
     EXPECT_EQ(dir.List().size(), 5u) << "no temporary file left";
 }
 
@@ -483,7 +488,7 @@ TEST(Settings, TextGivesBackEveryChoice) {
     s.Font.Hinting = THinting::None;
     s.Font.Layout = TLayout::Em;
     s.Font.KeepHinting = true;
-    s.Folder = "/tmp/two\nlines";
+    s.Folder = "/tmp/two\nlines\tand a tab\x1b";
     RunSettings back;
     std::string error;
     ASSERT_TRUE(ParseSettings(SettingsText(s), back, error)) << error;
@@ -495,8 +500,9 @@ TEST(Settings, TextGivesBackEveryChoice) {
     EXPECT_EQ(back.Folder, s.Folder);
     EXPECT_EQ(back.Font.Name, TFont().Name);
 
+    using namespace std::string_literals;
     const struct {
-        const char* text;
+        std::string text;
         const char* says;
     } bad[] = {
         {"font=IPAGothic\nheight=0\n", "line 2: height takes a whole number"},
@@ -507,11 +513,27 @@ TEST(Settings, TextGivesBackEveryChoice) {
         {"size=12\n", "line 1: unknown setting \"size\""},
         {"font\n", "line 1: expected key=value"},
         {"fallback=\n", "line 1: fallback needs a family name"},
+        // A NUL would cut the name short: control characters are refused.
+        {"font=/f/ipag.ttf\0junk\n"s, "line 1: a control character (0x00) in the line"},
+        {"folder=/a\tb\n", "line 1: a control character (0x09) in the line"},
+        {"folder=/a\\x00\n", "line 1: a backslash in the value of \"folder\""},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF" "font=x\n", "line 1: unknown setting \"\xEF\xBB\xBF"},
     };
     for (const auto& b : bad) {
         EXPECT_FALSE(ParseSettings(b.text, back, error)) << b.text;
         EXPECT_NE(error.find(b.says), std::string::npos) << error;
     }
+    // One byte order mark, as editors save UTF-8, is no part of the first key.
+    ASSERT_TRUE(ParseSettings("\xEF\xBB\xBF" + SettingsText(s), back, error)) << error;
+    EXPECT_EQ(back.Folder, s.Folder);
+    // At most kMaxFallbacks fallback faces: 10,000 are refused at the first past it.
+    std::string many = "font=IPAGothic\n";
+    for (int i = 0; i < 10000; ++i)
+        many += "fallback=Unifont\n";
+    EXPECT_FALSE(ParseSettings(many, back, error));
+    EXPECT_NE(error.find("line " + std::to_string(kMaxFallbacks + 2) + ": more than 64 fallback"),
+              std::string::npos)
+        << error;
 }
 
 TEST(Settings, MakeReadsTheWindowsFileAndTheOptionsGoOverIt) {

@@ -153,14 +153,13 @@ TEST(OutputsOverBanks, AreRefusedBeforeAnythingIsWritten) {
 }
 
 TEST(Report, DescribesWhatIsOnDisk) {
-    // Every bank failing (files whose permission bits allow nobody to write,
-    // which are not replaced, even by root) keeps the old report; one failing
-    // bank gives its rows as not written.
+    // A run that writes no bank (one bank whose permission bits allow nobody
+    // to write, which is not replaced even by root, keeps the whole old set)
+    // keeps the old report; a run that writes the set replaces it.
     Scene s;
     const std::string report = s.out / "report.tsv";
     WriteBytes(report, {'o', 'l', 'd', '\n'});
-    for (int i = 0; i < 5; ++i)
-        ASSERT_EQ(chmod((s.dir / kBankTable[i].FileName).c_str(), 0444), 0);
+    ASSERT_EQ(chmod((s.dir / kBankTable[2].FileName).c_str(), 0444), 0);
     const auto none = Cli({"make", "--font", kUnifont, "--height", "16", "-o", s.dir.path(),
                            "--report", report});
     EXPECT_EQ(none.status, 1);
@@ -169,22 +168,20 @@ TEST(Report, DescribesWhatIsOnDisk) {
         << none.err;
     EXPECT_EQ(ReadBytes(report), (std::vector<std::uint8_t>{'o', 'l', 'd', '\n'}));
 
-    for (int i = 0; i < 5; ++i)
-        ASSERT_EQ(chmod((s.dir / kBankTable[i].FileName).c_str(), i == 2 ? 0444 : 0644), 0);
-    const auto one = Cli({"make", "--font", kUnifont, "--height", "16", "-o", s.dir.path(),
+    ASSERT_EQ(chmod((s.dir / kBankTable[2].FileName).c_str(), 0644), 0);
+    const auto all = Cli({"make", "--font", kUnifont, "--height", "16", "-o", s.dir.path(),
                           "--report", report});
-    EXPECT_EQ(one.status, 1);
+    EXPECT_EQ(all.status, 0) << all.err;
     const auto bytes = ReadBytes(report);
     const std::string text(bytes.begin(), bytes.end());
-    EXPECT_NE(text.find("U+4E00\t一\tnot written: file is read-only\t\t\t\t\n"), std::string::npos);
     EXPECT_NE(text.find("U+3042\tあ\tfont: Unifont (unifont.otf)\tnative\t"), std::string::npos);
     // Every row of code units has its seven fields.
     std::size_t rows = 0;
-    for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos && end > at;
-         at = end + 1, ++rows)
+    for (std::size_t at = text.find('\n') + 1, end;
+         (end = text.find('\n', at)) != std::string::npos && end > at; at = end + 1, ++rows)
         EXPECT_EQ(std::count(text.begin() + at, text.begin() + end, '\t'), 6)
             << text.substr(at, end - at);
-    EXPECT_EQ(rows, 1u + 0xA000);
+    EXPECT_EQ(rows, std::size_t(0xA000));
 }
 
 TEST(Names, ControlCodesAreEscapedWhereverTheyArePrintedOrWritten) {
@@ -230,8 +227,12 @@ TEST(Names, MessagesSayWhatIsWrongInWords) {
         {{"make", "--font", kUnifont + ":-1"},
          kUnifont + ": \"-1\" is not a face number: FILE:N takes a whole number N"},
         {{"make", "--font", kUnifont + ":abc"}, kUnifont + ": \"abc\" is not a face number"},
+        {{"make", "--font", kUnifont + ":9"},
+         kUnifont + ": has 1 face; there is no face 9 (faces are numbered from 0)"},
         {{"make", "--font", kUnifont + ":99999"},
-         kUnifont + ": has 1 face; there is no face 99999 (faces are numbered from 0)"},
+         kUnifont + ": face 99999 is too large: a font file holds at most 65536 faces"},
+        {{"make", "--font", kUnifont + ":99999999999999999999"},
+         kUnifont + ": face 99999999999999999999 is too large"},
         {{"make", "--font", kUnifont, "--fallback", ""},
          "--fallback: needs a font: a family name, FILE or FILE:N"},
         {{"make", "--font", ""}, "--font: needs a font"},

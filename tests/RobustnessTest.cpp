@@ -82,33 +82,36 @@ void BecomeNobody() {
 
 } // namespace
 
-TEST(Faults, EachFailedBankIsNamedAndItsOldBytesKept) {
+TEST(Faults, AFailedBankIsNamedAndTheOldSetKeptWhole) {
     struct Case {
         const char* name;
         std::vector<std::string> wrap; // command run in front of the batch command
         void (*inChild)();
-        std::vector<int> failing; // table rows that must fail
+        std::vector<int> failing; // table rows named with the reason; the others are
+                                  // named as not written with them
         const char* reason;
         bool needsStrace;
-        // Every case leaves old banks where it fails and whole new ones elsewhere.
     };
     const std::vector<Case> cases = {
+        // Each bank is synced as it is staged: the third sync is bank 2's.
         {"fsync fails",
          {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync", "-e",
           "inject=fsync:error=EIO:when=3"},
          nullptr,
-         {1},
+         {2},
          "Input/output error",
          true},
+        // The first rename puts the note of the renames in place, the second
+        // bank 0: nothing is in place yet when it fails.
         {"rename fails",
          {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=rename", "-e",
           "inject=rename:error=EXDEV:when=2"},
          nullptr,
-         {1},
+         {0},
          "Invalid cross-device link",
          true},
-        // With one thread the third write is bank 1's data (the second is the
-        // first report line).
+        // With one thread the third write is bank 1's data (the first two
+        // are the first lines printed).
         {"write fails",
          {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=write", "-e",
           "inject=write:error=EIO:when=3"},
@@ -120,13 +123,13 @@ TEST(Faults, EachFailedBankIsNamedAndItsOldBytesKept) {
         {"file size limit, SIGXFSZ ignored",
          {},
          LimitFileSizeIgnoringSignal,
-         {0, 1, 2, 3, 4},
+         {0},
          "File too large",
          false},
         {"file size limit, SIGXFSZ default",
          {},
          LimitFileSizeDefaultSignal,
-         {0, 1, 2, 3, 4},
+         {0},
          "File too large",
          false},
         {"folder not writable by the user",
@@ -163,21 +166,18 @@ TEST(Faults, EachFailedBankIsNamedAndItsOldBytesKept) {
             for (int row = 0; row < 5; ++row) {
                 const bool fails =
                     std::find(c.failing.begin(), c.failing.end(), row) != c.failing.end();
-                const std::string line =
-                    std::string(kBankTable[row].FileName) + ": not written: " + c.reason;
-                EXPECT_EQ(r.err.find(line) != std::string::npos, fails)
+                const std::string line = std::string(kBankTable[row].FileName) +
+                                         ": not written: " +
+                                         (fails ? c.reason : "not written with the others");
+                EXPECT_NE(r.err.find(line), std::string::npos)
                     << c.name << " row " << row << "\n"
                     << r.err;
-                const auto bytes = ReadBytes(old.dir / kBankTable[row].FileName);
-                if (fails) {
-                    EXPECT_EQ(bytes, OldBank(row)) << c.name << " row " << row;
-                } else {
-                    EXPECT_NE(bytes, OldBank(row)) << c.name << " row " << row;
-                    EXPECT_EQ(bytes.size(), kBankSize);
-                }
+                EXPECT_EQ(ReadBytes(old.dir / kBankTable[row].FileName), OldBank(row))
+                    << c.name << " row " << row;
             }
         }
         EXPECT_TRUE(old.Temporaries().empty()) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(old.dir / platform::kGroupNoteName)) << c.name;
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QElapsedTimer>
@@ -599,7 +600,9 @@ private slots:
         QCOMPARE(f.Edit1->text(), ttc + QStringLiteral(":2"));
     }
 
-    void failedBankIsNamedAndTheOthersWritten() {
+    void aFailedBankIsNamedAndNoneWritten() {
+        // The five are one set: a bank that cannot be written keeps the
+        // others from being written too, and both are said.
         TForm1& f = *form_;
         TempDir dir;
         mkdir((dir / kBankTable[1].FileName).c_str(), 0755);
@@ -608,8 +611,10 @@ private slots:
         const QString message = CreateIn(f, dir);
         QVERIFY2(message.contains(QString::fromUtf8(kBankTable[1].FileName) + ": Is a directory"),
                  qPrintable(message));
-        for (int i : {0, 2, 3, 4})
-            QCOMPARE(ReadBytes(dir / kBankTable[i].FileName).size(), kBankSize);
+        QVERIFY2(message.contains(QString::fromUtf8(kBankTable[0].FileName) +
+                                  ": not written with the others"),
+                 qPrintable(message));
+        QCOMPARE(dir.List(), std::vector<std::string>{kBankTable[1].FileName});
         QCOMPARE(f.ProgressBar1->value(), 5);
         QVERIFY(f.ButtonFont->isEnabled() && f.ButtonCreate->isEnabled());
     }
@@ -653,9 +658,12 @@ private slots:
         std::filesystem::remove(fonts / "chosen.ttf");
         ForgetFonts();
         const QString message = CreateIn(f, dir);
+        // The first bank says why; the others are not written with it.
         for (const BankSpec& b : kBankTable)
             QVERIFY2(message.contains(QString::fromUtf8(b.FileName) + ": " +
-                                      QString::fromStdString(fonts / "chosen.ttf")),
+                                      (&b == &kBankTable[0]
+                                           ? QString::fromStdString(fonts / "chosen.ttf")
+                                           : QStringLiteral("not written with the others"))),
                      qPrintable(message));
         QVERIFY2(message.contains("no such font file"), qPrintable(message));
         QVERIFY(dir.List().empty());
@@ -685,8 +693,10 @@ private slots:
         BankBrowser b;
         QString error;
         QVERIFY2(b.Open(QString::fromStdString(dir.path()), error), qPrintable(error));
-        QVERIFY(b.FactsSource().contains(QStringLiteral("report.tsv")));
+        // Read on a thread of its own: the bits are there at once.
         QCOMPARE(b.Grid->Shown().size(), kCodeUnits);
+        QTRY_VERIFY(!b.ReadingReport());
+        QCOMPARE(b.FactsSource(), QStringLiteral("the report report.tsv"));
         auto show = [&](const char* filter) {
             const int i = b.Filter->findText(QString::fromUtf8(filter));
             QVERIFY2(i >= 0, filter);
@@ -750,6 +760,45 @@ private slots:
         QCOMPARE(b.Grid->Selected(), std::optional<std::uint16_t>('B'));
     }
 
+    void aReportOfOtherBanksIsNotShownAsTheirFacts() {
+        // A report left from banks made before, and one that names no banks
+        // (an earlier version's), give the bits alone with the reason.
+        TempDir dir, older;
+        QCOMPARE(Run(MakeDejaVu14(dir)).status, 0);
+        QCOMPARE(Run({kCli, "make", "--font", "DejaVu Sans", "--height", "13", "--no-fallback",
+                      "-o", older.path(), "--report", older / "report.tsv"})
+                     .status,
+                 0);
+        const auto report = ReadBytes(older / "report.tsv");
+        WriteBytes(dir / "report.tsv", report);
+        const std::string text(report.begin(), report.end());
+        const std::string unnamed = text.substr(0, text.find("\nbank\tbytes\tsha-256\n") + 1);
+        WriteBytes(dir / "unnamed.tsv", std::vector<std::uint8_t>(unnamed.begin(), unnamed.end()));
+        // The same report does describe its own banks, named on the command line.
+        WriteBytes(dir / "own.tsv", report);
+        struct Case {
+            const char* report; // empty: report.tsv
+            const char* folder;
+            const char* source;
+        };
+        for (const Case& c : {Case{"", "dir", "the bits alone (report.tsv: describes other banks: "
+                                               "090unicode_font(all_skip).bin has changed"},
+                              Case{"unnamed.tsv", "dir", "the bits alone (unnamed.tsv: names no banks"},
+                              Case{"own.tsv", "older", "the report own.tsv"}}) {
+            BankBrowser b;
+            QString error;
+            const std::string folder = std::string(c.folder) == "dir" ? dir.path() : older.path();
+            QVERIFY2(b.Open(QString::fromStdString(folder), error, nullptr,
+                            *c.report ? QString::fromStdString(dir / c.report) : QString()),
+                     qPrintable(error));
+            QTRY_VERIFY(!b.ReadingReport());
+            QVERIFY2(b.FactsSource().startsWith(QString::fromUtf8(c.source)),
+                     qPrintable(b.FactsSource()));
+            QCOMPARE(b.Filter->findText(QStringLiteral("Clipped")) >= 0,
+                     std::string(c.folder) == "older");
+        }
+    }
+
     void bankBrowserWithoutAReportHasTheBitsAlone() {
         TempDir dir;
         QCOMPARE(Run(MakeDejaVu14(dir)).status, 0);
@@ -793,6 +842,59 @@ private slots:
         QCOMPARE(refused.status, 2);
         QVERIFY2(refused.err.find("090unicode_font(all_skip).bin") != std::string::npos,
                  refused.err.c_str());
+    }
+
+    void aFixesFileThatCannotBeReadIsNotSavedOverButCanBeKeptAside() {
+        TempDir dir;
+        QCOMPARE(Run(MakeDejaVu14(dir)).status, 0);
+        const auto bankBefore = ReadBytes(dir / kBankTable[0].FileName);
+        // Cut short: CHARS says two glyphs, one is there.
+        std::string damaged = "STARTFONT 2.1\nCHARS 2\nSTARTCHAR a\nENCODING 97\nBBX 16 16 0 0\nBITMAP\n";
+        for (int i = 0; i < 16; ++i)
+            damaged += "FFFF\n";
+        damaged += "ENDCHAR\nENDFONT\n";
+        const std::vector<std::uint8_t> damagedBytes(damaged.begin(), damaged.end());
+        WriteBytes(FixesPath(dir.path()), damagedBytes);
+        BankBrowser b;
+        QString error;
+        QVERIFY2(b.Open(QString::fromStdString(dir.path()), error), qPrintable(error));
+        QVERIFY(b.Grid->Select('B'));
+        // Each time: a pixel set and saved; the browser says why it will not
+        // save over the file and offers to keep it aside.
+        for (const bool keepAside : {false, true}) {
+            QString said, kept;
+            WhenModal<GlyphEditor>([&](GlyphEditor* e) {
+                e->Set(0, 0, !e->Ink(0, 0));
+                WhenModal<QMessageBox>([&](QMessageBox* m) {
+                    said = m->text();
+                    QCOMPARE(m->objectName(), QStringLiteral("fixesUnreadable"));
+                    if (keepAside)
+                        CatchMessage(&kept);
+                    (keepAside ? m->findChild<QPushButton*>(QStringLiteral("keepAside"))
+                               : m->button(QMessageBox::Cancel))
+                        ->click();
+                });
+                e->SaveButton->click();
+            });
+            b.EditSelected();
+            QVERIFY2(said.contains(QStringLiteral("line 24: CHARS says 2 glyphs, the file has 1")),
+                     qPrintable(said));
+            if (!keepAside) {
+                QCOMPARE(ReadBytes(FixesPath(dir.path())), damagedBytes);
+                QCOMPARE(ReadBytes(dir / kBankTable[0].FileName), bankBefore);
+                continue;
+            }
+            const std::string aside =
+                FixesPath(dir.path()) + "." + QDate::currentDate().toString(Qt::ISODate).toStdString();
+            QVERIFY2(kept.contains(QString::fromStdString(aside)), qPrintable(kept));
+            QCOMPARE(ReadBytes(aside), damagedBytes);
+            FixSet fixes;
+            std::string fixesError;
+            QVERIFY2(ReadFixes(FixesPath(dir.path()), fixes, fixesError), fixesError.c_str());
+            QCOMPARE(fixes.size(), std::size_t(1));
+            QVERIFY(fixes.count('B'));
+            QVERIFY(ReadBytes(dir / kBankTable[0].FileName) != bankBefore);
+        }
     }
 
     void aFixMadeInTheBrowserSurvivesTheNextRuns() {
@@ -866,13 +968,13 @@ private slots:
                                             'C', 'O', 'D', 'I', 'N', 'G', ' ', '6', '5', '\n', 'B',
                                             'I', 'T', 'M', 'A', 'P', '\n', 'z', 'z', '\n'});
         const auto broken = Run(make);
-        QCOMPARE(broken.status, 1);
-        QVERIFY2(broken.err.find("fixes.bdf: line 4: expected a row of four hex digits") !=
+        QCOMPARE(broken.status, 2);
+        QVERIFY2(broken.err.find("fixes.bdf: line 2: ENCODING outside a glyph") !=
                      std::string::npos,
                  broken.err.c_str());
         QVERIFY(ReadBytes(dir / kBankTable[0].FileName) == windowBank);
         const QString message = CreateIn(f, dir);
-        QVERIFY2(message.contains(QStringLiteral("fixes.bdf: line 4")), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("fixes.bdf: line 2")), qPrintable(message));
     }
 
     void bankBrowserComparesTwoFolders() {
@@ -1098,6 +1200,7 @@ private slots:
     }
 
     void settingsThatCannotBeReadAreSaidAndTheWindowStartsAsNew() {
+        std::filesystem::create_directories(std::filesystem::path(SettingsPath()).parent_path());
         WriteBytes(SettingsPath(), {'f', 'o', 'n', 't', '\n'});
         form_.reset();
         QString message;
@@ -1110,6 +1213,33 @@ private slots:
         QCOMPARE(form_->Edit1->text(), QString());
         QVERIFY(!form_->ButtonCreate->isEnabled());
         QCOMPARE(form_->Label2->text(), QStringLiteral("Font Size: 0pt / 0px"));
+
+        // One a newer version might write (a key this one does not know)
+        // is not written over at the next choice: it is kept beside, with
+        // the date, and the window says so.
+        const std::string newer = "font=IPAGothic\nsmoothing=1\n";
+        WriteBytes(SettingsPath(), {newer.begin(), newer.end()});
+        form_.reset();
+        watcher = CatchMessage(&message);
+        form_ = std::make_unique<TForm1>();
+        if (watcher)
+            delete watcher.data();
+        QVERIFY2(message.contains(QStringLiteral("line 2: unknown setting \"smoothing\"")),
+                 qPrintable(message));
+        AnswerFontDialog("DejaVu Sans", 10);
+        message.clear();
+        watcher = CatchMessage(&message);
+        form_->ButtonFont->click();
+        if (watcher)
+            delete watcher.data();
+        const std::string aside =
+            SettingsPath() + "." + QDate::currentDate().toString(Qt::ISODate).toStdString();
+        QVERIFY2(message.contains(QString::fromStdString(aside)), qPrintable(message));
+        QCOMPARE(ReadBytes(aside), std::vector<std::uint8_t>(newer.begin(), newer.end()));
+        RunSettings kept;
+        std::string error;
+        QVERIFY2(ReadSettings(SettingsPath(), kept, error), error.c_str());
+        QCOMPARE(QString::fromStdString(kept.Font.Name), QStringLiteral("DejaVu Sans"));
     }
 
     void aChosenFileIsDrawnInTheDialogAndItsFailureSaidInTheLocalesLanguage() {

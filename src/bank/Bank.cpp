@@ -75,6 +75,15 @@ platform::FileResult ReadBank(const std::string& path, std::vector<std::uint8_t>
 
 platform::FileResult ReadBankFolder(const std::string& dir, BankSet& banks,
                                     std::string* failedPath) {
+    banks.clear();
+    if (platform::GroupPending(dir)) {
+        platform::FolderLock lock;
+        if (platform::FileResult r = lock.Take(dir, kFolderWaitMs); !r) {
+            if (failedPath)
+                *failedPath = dir;
+            return r;
+        }
+    }
     banks.assign(kBankTable.size(), {});
     for (std::size_t row = 0; row < kBankTable.size(); ++row) {
         const std::string path = BankPath(dir, row);
@@ -329,7 +338,7 @@ GlyphCounts BankPainter::Render(std::uint16_t first, const TFont& font, BankByte
 
 bool WriteFontBank(const std::string& path, std::uint16_t first, const TFont& font,
                    BankPainter& painter, BankBytes buffer, BankOutcome* outcome,
-                   GlyphFacts* notes, const FixSet* fixes) {
+                   GlyphFacts* notes, const FixSet* fixes, platform::FileGroup* group) {
     BankOutcome local;
     BankOutcome& out = outcome ? *outcome : local;
     out = {};
@@ -341,7 +350,9 @@ bool WriteFontBank(const std::string& path, std::uint16_t first, const TFont& fo
     }
     if (fixes)
         out.Counts.Fixed = ApplyFixes(*fixes, first, buffer, notes);
-    const platform::FileResult r = platform::ReplaceFile(path, buffer.data(), buffer.size());
+    const platform::FileResult r =
+        group ? group->Stage(path.substr(path.rfind('/') + 1), buffer.data(), buffer.size())
+              : platform::ReplaceFile(path, buffer.data(), buffer.size());
     out.Reason = r.Reason;
     return r.Ok;
 }
@@ -352,36 +363,82 @@ bool WriteFontBank(const std::string& path, std::uint16_t first, const TFont& fo
     return WriteFontBank(path, first, font, painter, BankBytes(buffer, kBankSize), outcome);
 }
 
-std::vector<BankRun> WriteFontBanks(const std::string& dir, const TFont& font,
-                                    const std::vector<BankWorkspace>& workspaces,
-                                    BankBytes buffer, const BankDone& done, GlyphFacts* notes) {
-    std::vector<BankRun> runs(kBankTable.size());
+bool BankSetRun::Written() const {
+    return Refused.empty() &&
+           std::all_of(Banks.begin(), Banks.end(), [](const BankRun& b) { return b.Ok; });
+}
+
+BankSetRun RunBanks(const std::string& dir, const BankStep& step, const BankDone& done,
+                    void (*beforeRename)(std::size_t)) {
+    BankSetRun run;
+    platform::FolderLock lock;
+    if (platform::FileResult r = lock.Take(dir, kFolderWaitMs); !r) {
+        run.Refused = r.Reason;
+        return run;
+    }
     FixSet fixes;
-    std::string fixesError;
-    const bool fixesRead = ReadFixes(FixesPath(dir), fixes, fixesError);
-    BankPainter painter(workspaces);
-    for (std::size_t row = 0; row < runs.size(); ++row) {
-        const BankSpec& b = kBankTable[row];
-        const std::string path = BankPath(dir, row);
-        BankRun& r = runs[row];
-        if (!fixesRead) {
-            r.Outcome.Reason = fixesError;
-            if (done)
-                done(row, r);
-            continue;
+    if (std::string error; !ReadFixes(FixesPath(dir), fixes, error)) {
+        run.Refused = error;
+        return run;
+    }
+    // Every bank that cannot be replaced is named before anything is drawn.
+    std::string blocker;
+    for (std::size_t row = 0; row < kBankTable.size(); ++row)
+        if (platform::FileResult r = platform::CanReplace(BankPath(dir, row)); !r) {
+            run.Banks[row].Outcome.Reason = r.Reason;
+            if (blocker.empty())
+                blocker = kBankTable[row].FileName;
         }
-        r.Ok = WriteFontBank(path, b.FirstCodeUnit, font, painter, buffer, &r.Outcome,
-                             notes ? notes + row * kGlyphsPerBank : nullptr, &fixes);
-        r.Bytes = buffer;
+    platform::FileGroup group(dir);
+    for (std::size_t row = 0; row < kBankTable.size() && blocker.empty(); ++row) {
+        BankRun& r = run.Banks[row];
+        const BankJob job{row, BankPath(dir, row), kBankTable[row].FirstCodeUnit, &fixes,
+                          &group};
+        r.Ok = step(job, r);
         if (done)
             done(row, r);
         r.Bytes = {};
+        if (!r.Ok)
+            blocker = kBankTable[row].FileName;
     }
-    return runs;
+    if (blocker.empty()) {
+        std::size_t failed = 0;
+        if (platform::FileResult r = group.Commit(beforeRename, &failed); !r) {
+            blocker = failed < kBankTable.size() ? kBankTable[failed].FileName : "the set";
+            if (failed < kBankTable.size())
+                run.Banks[failed].Outcome.Reason = r.Reason;
+        }
+    }
+    if (blocker.empty())
+        return run;
+    for (BankRun& r : run.Banks) {
+        r.Ok = false;
+        if (r.Outcome.Reason.empty())
+            r.Outcome.Reason = "not written with the others: " + blocker +
+                               " could not be, and the five are replaced together";
+    }
+    return run;
 }
 
-std::vector<BankRun> WriteFontBanks(const std::string& dir, const TFont& font, int threads,
-                                    bool fallback, const BankDone& done, GlyphFacts* notes) {
+BankSetRun WriteFontBanks(const std::string& dir, const TFont& font,
+                          const std::vector<BankWorkspace>& workspaces, BankBytes buffer,
+                          const BankDone& done, GlyphFacts* notes,
+                          void (*beforeRename)(std::size_t)) {
+    std::unique_ptr<BankPainter> painter;
+    auto step = [&](const BankJob& job, BankRun& r) {
+        if (!painter)
+            painter = std::make_unique<BankPainter>(workspaces);
+        const bool ok = WriteFontBank(job.Path, job.First, font, *painter, buffer, &r.Outcome,
+                                      notes ? notes + job.Row * kGlyphsPerBank : nullptr,
+                                      job.Fixes, job.Group);
+        r.Bytes = buffer;
+        return ok;
+    };
+    return RunBanks(dir, step, done, beforeRename);
+}
+
+BankSetRun WriteFontBanks(const std::string& dir, const TFont& font, int threads, bool fallback,
+                          const BankDone& done, GlyphFacts* notes) {
     struct Workspace {
         TBitmap Cell;
         CFormat_1bpp Format;

@@ -1,8 +1,10 @@
 #include "bank/Fixes.h"
 
+#include "bank/Settings.h"
 #include "bank/Sheet.h"
 #include "platform/FileIO.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,63 +15,234 @@ std::string FixesPath(const std::string& dir) {
                                      : dir + (dir.back() == '/' ? "" : "/") + kFixesFileName;
 }
 
+namespace {
+
+// A whole decimal number and nothing else ("65", "-1"; not "0x41", "65junk").
+bool WholeNumber(const std::string& t, long& out) {
+    if (t.empty() || t.size() > 10)
+        return false;
+    std::size_t i = t[0] == '-' ? 1 : 0;
+    if (i == t.size())
+        return false;
+    for (std::size_t k = i; k < t.size(); ++k)
+        if (t[k] < '0' || t[k] > '9')
+            return false;
+    out = std::strtol(t.c_str(), nullptr, 10);
+    return true;
+}
+
+std::vector<std::string> Words(const std::string& l) {
+    std::vector<std::string> w;
+    for (std::size_t at = 0; at < l.size();) {
+        const std::size_t from = l.find_first_not_of(' ', at);
+        if (from == std::string::npos)
+            break;
+        const std::size_t to = std::min(l.find(' ', from), l.size());
+        w.push_back(l.substr(from, to - from));
+        at = to;
+    }
+    return w;
+}
+
+// A BDF line outside a bitmap starts with a keyword: capitals, digits, '_'.
+bool IsKeywordLine(const std::string& l) {
+    if (l.empty() || l[0] < 'A' || l[0] > 'Z')
+        return false;
+    for (char c : l) {
+        if (c == ' ')
+            break;
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<KeptFile> KeptFiles(const std::string& dir) {
+    std::vector<KeptFile> files;
+    for (const std::string& bank : BankPaths(dir))
+        files.push_back({bank, "the bank"});
+    files.push_back({FixesPath(dir), "the glyphs fixed by hand"});
+    if (const std::string settings = SettingsPath(); !settings.empty())
+        files.push_back({settings, "the window's kept choices"});
+    return files;
+}
+
 bool ReadFixes(const std::string& path, FixSet& fixes, std::string& error) {
     fixes.clear();
     std::error_code ec;
     if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found)
         return true; // no fixes yet
     std::vector<std::uint8_t> bytes;
-    if (platform::FileResult r = platform::ReadFile(path, bytes, std::size_t(64) << 20); !r) {
+    if (platform::FileResult r = platform::ReadFile(path, bytes, kMaxFixesBytes); !r) {
         error = path + ": " + r.Reason;
         return false;
     }
     const std::string text(bytes.begin(), bytes.end());
-    std::size_t at = 0, line = 0;
-    auto next = [&](std::string& out) {
-        if (at >= text.size())
-            return false;
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos)
-            end = text.size();
-        out = text.substr(at, end - at);
-        if (!out.empty() && out.back() == '\r')
-            out.pop_back();
-        at = end + 1;
-        ++line;
-        return true;
-    };
+    std::size_t line = 0;
     auto fail = [&](const std::string& why) {
         error = path + ": line " + std::to_string(line) + ": " + why;
         fixes.clear();
         return false;
     };
-    std::string l;
-    if (!next(l) || l.rfind("STARTFONT", 0) != 0)
-        return fail("not a BDF font");
-    long encoding = -1;
-    while (next(l)) {
-        if (l.rfind("ENCODING ", 0) == 0) {
-            char* end = nullptr;
-            encoding = std::strtol(l.c_str() + 9, &end, 10);
-            if (end == l.c_str() + 9)
-                return fail("ENCODING without a number");
-        } else if (l.rfind("BBX ", 0) == 0) {
-            if (l.rfind("BBX 16 16 0 0", 0) != 0)
-                return fail("a glyph that is not a 16x16 cell (" + l + ")");
-        } else if (l == "BITMAP") {
-            if (encoding < 0 || encoding >= long(kGlyphsPerBank * kBankTable.size()))
-                return fail("a glyph outside U+0000..U+9FFF (ENCODING " + std::to_string(encoding) +
-                            ")");
-            std::array<std::uint16_t, kCellSize> rows{};
-            for (int y = 0; y < kCellSize; ++y) {
-                if (!next(l) || l.size() != 4 ||
-                    l.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
-                    return fail("expected a row of four hex digits");
-                rows[std::size_t(y)] = std::uint16_t(std::strtoul(l.c_str(), nullptr, 16));
-            }
-            fixes[std::uint16_t(encoding)] = RecordOfRows(rows);
-            encoding = -1;
+    // Line endings: LF throughout, or CR LF throughout.
+    const bool crlf = text.find("\r\n") != std::string::npos;
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        const bool last = end == std::string::npos;
+        if (last)
+            end = text.size();
+        std::string l = text.substr(at, end - at);
+        line = lines.size() + 1;
+        if (crlf && !last) {
+            if (l.empty() || l.back() != '\r')
+                return fail("a line ended by LF alone among lines ended by CR LF");
+            l.pop_back();
         }
+        if (l.find('\r') != std::string::npos)
+            return fail("a carriage return inside a line (line endings that are CR alone, or "
+                        "mixed, cannot be read)");
+        for (unsigned char c : l)
+            if (c < 0x20 && c != '\t')
+                return fail("a control character in the text");
+        lines.push_back(std::move(l));
+        at = end + 1;
+    }
+
+    line = 1;
+    if (lines.empty() || lines[0].rfind("STARTFONT", 0) != 0)
+        return fail("not a BDF font (it does not start with STARTFONT)");
+    long chars = -1, glyphsRead = 0;
+    bool ended = false, inProperties = false;
+    std::map<std::uint16_t, std::size_t> lineOf; // a code unit's glyph, by line
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        line = i + 1;
+        const std::string& l = lines[i];
+        if (ended) {
+            if (!l.empty())
+                return fail("text after ENDFONT");
+            continue;
+        }
+        if (inProperties) {
+            if (l == "ENDPROPERTIES")
+                inProperties = false;
+            else if (!IsKeywordLine(l))
+                return fail("expected a property or ENDPROPERTIES");
+            continue;
+        }
+        if (l.empty())
+            continue;
+        if (!IsKeywordLine(l))
+            return fail("expected a BDF keyword");
+        const std::vector<std::string> w = Words(l);
+        if (w[0] == "STARTPROPERTIES") {
+            inProperties = true;
+        } else if (w[0] == "CHARS") {
+            if (w.size() != 2 || !WholeNumber(w[1], chars) || chars < 0)
+                return fail("CHARS takes the number of glyphs");
+        } else if (w[0] == "ENDFONT") {
+            if (chars < 0)
+                return fail("no CHARS line: the number of glyphs is not known");
+            if (glyphsRead != chars)
+                return fail("CHARS says " + std::to_string(chars) + " glyphs, the file has " +
+                            std::to_string(glyphsRead));
+            ended = true;
+        } else if (w[0] == "ENCODING" || w[0] == "BBX" || w[0] == "BITMAP" || w[0] == "ENDCHAR" ||
+                   w[0] == "SWIDTH" || w[0] == "DWIDTH") {
+            return fail(w[0] + " outside a glyph (no STARTCHAR before it)");
+        } else if (w[0] == "STARTCHAR") {
+            if (chars < 0)
+                return fail("a glyph before the CHARS line");
+            const std::size_t startLine = line;
+            long encoding = -1, bw = -1, bh = -1, bx = 0, by = 0;
+            bool hasEncoding = false, done = false;
+            for (++i; i < lines.size() && !done; ++i) {
+                line = i + 1;
+                const std::string& g = lines[i];
+                if (!IsKeywordLine(g))
+                    return fail("expected a BDF keyword in the glyph of line " +
+                                std::to_string(startLine));
+                const std::vector<std::string> gw = Words(g);
+                if (gw[0] == "STARTCHAR" || gw[0] == "ENDFONT")
+                    return fail("the glyph of line " + std::to_string(startLine) +
+                                " has no ENDCHAR");
+                if (gw[0] == "ENCODING") {
+                    if (gw.size() < 2 || gw.size() > 3 || !WholeNumber(gw[1], encoding))
+                        return fail("ENCODING takes a decimal number");
+                    if (encoding < 0 || encoding >= long(kGlyphsPerBank * kBankTable.size())) {
+                        char text[96];
+                        std::snprintf(text, sizeof text,
+                                      "a glyph outside U+0000..U+9FFF (ENCODING %ld)", encoding);
+                        return fail(text);
+                    }
+                    hasEncoding = true;
+                } else if (gw[0] == "BBX") {
+                    if (gw.size() != 5 || !WholeNumber(gw[1], bw) || !WholeNumber(gw[2], bh) ||
+                        !WholeNumber(gw[3], bx) || !WholeNumber(gw[4], by))
+                        return fail("BBX takes four numbers: width, height, x and y");
+                    if (bw < 0 || bh < 0 || bx < 0 || by < 0 || bx + bw > kCellSize ||
+                        by + bh > kCellSize)
+                        return fail("a glyph beyond the 16x16 cell (" + g + ")");
+                } else if (gw[0] == "BITMAP") {
+                    if (!hasEncoding)
+                        return fail("a glyph without ENCODING");
+                    if (bw < 0)
+                        return fail("a glyph without BBX");
+                    // Rows from the top of the box; the box stands on the
+                    // cell's bottom edge, raised by y.
+                    std::array<std::uint16_t, kCellSize> rows{};
+                    const std::size_t digits = std::size_t((bw + 7) / 8) * 2;
+                    const int top = kCellSize - int(by) - int(bh);
+                    for (long y = 0; y < bh; ++y) {
+                        ++i;
+                        line = i + 1;
+                        if (i >= lines.size())
+                            return fail("the file ends inside a bitmap");
+                        const std::string& row = lines[i];
+                        if (row.size() != digits ||
+                            row.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+                            return fail("expected a row of " + std::to_string(digits) +
+                                        " hex digits");
+                        const unsigned long bits = std::strtoul(row.c_str(), nullptr, 16);
+                        const unsigned long inBox = bits >> (digits * 4 - std::size_t(bw));
+                        if (inBox << (digits * 4 - std::size_t(bw)) != bits)
+                            return fail("ink past the glyph's width of " + std::to_string(bw));
+                        rows[std::size_t(top + y)] =
+                            std::uint16_t(inBox << (kCellSize - bx - bw));
+                    }
+                    ++i;
+                    line = i + 1;
+                    if (i >= lines.size() || lines[i] != "ENDCHAR")
+                        return fail("expected ENDCHAR after " + std::to_string(bh) +
+                                    " rows of bitmap");
+                    const auto cu = std::uint16_t(encoding);
+                    if (const auto was = lineOf.find(cu); was != lineOf.end()) {
+                        char text[96];
+                        std::snprintf(text, sizeof text,
+                                      "U+%04X is fixed twice (the first at line %zu)",
+                                      unsigned(cu), was->second);
+                        return fail(text);
+                    }
+                    lineOf[cu] = startLine;
+                    fixes[cu] = RecordOfRows(rows);
+                    ++glyphsRead;
+                    done = true;
+                } else if (gw[0] == "ENDCHAR") {
+                    return fail("a glyph without BITMAP");
+                }
+            }
+            if (!done) {
+                line = lines.size();
+                return fail("the file ends inside the glyph of line " + std::to_string(startLine));
+            }
+            --i; // the loop's own step
+        }
+    }
+    if (!ended) {
+        line = lines.size();
+        return fail("the file ends before ENDFONT (cut short?)");
     }
     return true;
 }
@@ -109,10 +282,15 @@ platform::FileResult SaveFix(const std::string& dir, std::uint16_t cu, const Gly
         std::snprintf(text, sizeof text, "U+%04X is past the banks (U+9FFF)", unsigned(cu));
         return platform::FileResult::Fail(text);
     }
+    // The folder's lock: a run or another save into it waits, so that the
+    // fixes file is read and written whole, and a run reads it with this fix.
+    platform::FolderLock lock;
+    if (platform::FileResult r = lock.Take(dir, kFolderWaitMs); !r)
+        return r;
     FixSet fixes;
     std::string error;
     if (!ReadFixes(FixesPath(dir), fixes, error))
-        return platform::FileResult::Fail(error);
+        return platform::FileResult::Fail(error + "; the fix is not saved over it");
     const std::string path = BankPath(dir, row);
     std::vector<std::uint8_t> bank;
     if (platform::FileResult r = ReadBank(path, bank); !r)
@@ -126,5 +304,17 @@ platform::FileResult SaveFix(const std::string& dir, std::uint16_t cu, const Gly
     if (platform::FileResult r = platform::ReplaceFile(path, bank.data(), bank.size()); !r)
         return platform::FileResult::Fail(path + ": " + r.Reason + " (the fix is kept in " +
                                           kFixesFileName + "; the next run puts it in the bank)");
+    return {};
+}
+
+platform::FileResult SetFixesAside(const std::string& dir, std::string& aside) {
+    platform::FolderLock lock;
+    if (platform::FileResult r = lock.Take(dir, kFolderWaitMs); !r)
+        return r;
+    if (platform::FileResult r = platform::KeepAside(FixesPath(dir), aside); !r)
+        return r;
+    // The fixes now live in the copy alone: the folder has none until the next save.
+    if (std::remove(FixesPath(dir).c_str()) != 0)
+        return platform::FileResult::Fail(FixesPath(dir) + ": " + std::strerror(errno));
     return {};
 }

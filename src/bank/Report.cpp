@@ -1,5 +1,7 @@
 #include "bank/Report.h"
 
+#include "bank/Digest.h"
+
 #include "platform/Text.h"
 
 #include "platform/FileIO.h"
@@ -22,6 +24,8 @@ namespace {
 // The report's first line, and the names of a cell's edges in its rows.
 constexpr const char* kReportHeader =
     "code unit\tcharacter\tsource\thinting\tclipped\tink\tlost stroke";
+// The heading of the banks a report describes.
+constexpr const char* kBanksHeader = "bank\tbytes\tsha-256";
 constexpr std::pair<unsigned, const char*> kEdgeNames[] = {
     {kClipLeft, "left"}, {kClipTop, "top"}, {kClipRight, "right"}, {kClipBottom, "bottom"}};
 
@@ -139,6 +143,11 @@ std::string ReportText(const RunRecord& run, RunFaceNames& names) {
         text += b.Name + "\t" + range + "\t" + std::to_string(counts.FromFont) + "\t" +
                 std::to_string(counts.FromFallback) + "\t" + std::to_string(counts.Blank) + "\n";
     }
+    text += std::string("\n") + kBanksHeader + "\n";
+    for (std::size_t row = 0; row < kBankTable.size(); ++row)
+        if (!run.digest[row].empty())
+            text += std::string(kBankTable[row].FileName) + "\t" + std::to_string(kBankSize) +
+                    "\t" + run.digest[row] + "\n";
     return text;
 }
 
@@ -146,9 +155,9 @@ std::string ReportText(const RunRecord& run, RunFaceNames& names) {
 namespace {
 
 // The index of a face name in facts.Faces, added when new.
-std::int16_t FaceIndex(FolderFacts& facts, std::map<std::string, std::int16_t>& seen,
+std::int32_t FaceIndex(FolderFacts& facts, std::map<std::string, std::int32_t>& seen,
                        const std::string& name) {
-    auto [it, added] = seen.emplace(name, std::int16_t(facts.Faces.size()));
+    auto [it, added] = seen.emplace(name, std::int32_t(facts.Faces.size()));
     if (added)
         facts.Faces.push_back(name);
     return it->second;
@@ -163,7 +172,8 @@ void Reset(FolderFacts& f) {
 
 } // namespace
 
-bool ReadReport(const std::string& path, FolderFacts& out, std::string& error) {
+bool ReadReport(const std::string& path, FolderFacts& out, std::string& error,
+                const BankSet* banks) {
     std::vector<std::uint8_t> bytes;
     // A report is some 2 MB; anything far larger is not one.
     if (platform::FileResult r = platform::ReadFile(path, bytes, std::size_t(64) << 20); !r) {
@@ -173,7 +183,7 @@ bool ReadReport(const std::string& path, FolderFacts& out, std::string& error) {
     const std::string text(bytes.begin(), bytes.end());
     FolderFacts f;
     Reset(f);
-    std::map<std::string, std::int16_t> seen;
+    std::map<std::string, std::int32_t> seen;
     std::size_t at = text.find('\n');
     if (at == std::string::npos || text.compare(0, at, kReportHeader) != 0) {
         error = "not a report of this program (its first line is not the report's header)";
@@ -228,6 +238,27 @@ bool ReadReport(const std::string& path, FolderFacts& out, std::string& error) {
         g.LostStroke = fields[6] == "yes";
         g.Repaired = fields[6] == "repaired";
     }
+    if (banks) {
+        // The banks it describes: each of these must be named with its SHA-256.
+        const std::string heading = std::string("\n") + kBanksHeader + "\n";
+        const std::size_t section = text.find(heading, at);
+        if (section == std::string::npos) {
+            error = "names no banks (an older report), so it cannot be told to describe these";
+            return false;
+        }
+        const std::string named = text.substr(section + heading.size());
+        for (std::size_t row = 0; row < kBankTable.size() && row < banks->size(); ++row) {
+            const std::string line = std::string(kBankTable[row].FileName) + "\t" +
+                                     std::to_string(kBankSize) + "\t" +
+                                     Sha256Hex((*banks)[row].data(), (*banks)[row].size()) + "\n";
+            const std::size_t hit = named.find(line);
+            if (hit == std::string::npos || (hit != 0 && named[hit - 1] != '\n')) {
+                error = std::string("describes other banks: ") + kBankTable[row].FileName +
+                        " has changed since it was written";
+                return false;
+            }
+        }
+    }
     f.Known = true;
     out = std::move(f);
     return true;
@@ -236,7 +267,7 @@ bool ReadReport(const std::string& path, FolderFacts& out, std::string& error) {
 FolderFacts FactsOfRun(const RunRecord& run, RunFaceNames& names) {
     FolderFacts f;
     Reset(f);
-    std::map<std::string, std::int16_t> seen;
+    std::map<std::string, std::int32_t> seen;
     for (std::size_t i = 0; i < kCodeUnits; ++i) {
         if (!run.written[i])
             continue;

@@ -3,6 +3,8 @@
 #include "Version.h"
 
 #include "bank/Bank.h"
+#include "bank/Digest.h"
+#include "bank/Fixes.h"
 #include "bank/Preview.h"
 #include "bank/Report.h"
 #include "bank/Settings.h"
@@ -323,13 +325,14 @@ void PrintCoverage(const RunRecord& run) {
     }
 }
 
-// An output that would land on one of the given banks: an error naming it.
-bool OutputOverBank(const std::string& what, const std::string& out,
-                    const std::vector<std::string>& banks) {
-    for (const std::string& bank : banks)
-        if (platform::SameFile(out, bank)) {
-            std::fprintf(stderr, "error: %s %s is the bank %s; choose another file\n", what.c_str(),
-                         Printable(out).c_str(), Printable(bank).c_str());
+// An output that would land on a bank or another file the user keeps: an
+// error naming it.
+bool OutputOverKept(const std::string& what, const std::string& out,
+                    const std::vector<KeptFile>& kept) {
+    for (const KeptFile& k : kept)
+        if (platform::SameFile(out, k.Path)) {
+            std::fprintf(stderr, "error: %s %s is %s %s; choose another file\n", what.c_str(),
+                         Printable(out).c_str(), k.What.c_str(), Printable(k.Path).c_str());
             return true;
         }
     return false;
@@ -352,8 +355,13 @@ int Make(FontOptions o, std::string dir, bool dirGiven, int jobs, const std::str
                      fs::exists(dir, ec) ? "not a directory" : "no such directory");
         return kExitBadInput;
     }
-    if (!report.empty() && OutputOverBank("--report", report, BankPaths(dir)))
-        return kExitBadInput;
+    if (!report.empty()) {
+        std::vector<KeptFile> kept = KeptFiles(dir);
+        if (!o.settings.empty())
+            kept.push_back({o.settings, "the settings file"});
+        if (OutputOverKept("--report", report, kept))
+            return kExitBadInput;
+    }
     // The sets the coverage lines count are read through iconv (some 35,000
     // conversions) on a second thread while this one opens and measures the
     // font; a set that fails there is tried again, and reported, when counted.
@@ -375,27 +383,37 @@ int Make(FontOptions o, std::string dir, bool dirGiven, int jobs, const std::str
     }
 
     RunFaceNames names(*font, m.facts, !o.noFallback);
-    // A line as each bank is done (they are done in table order).
-    int failed = 0;
+    // A line as each bank is drawn (they are drawn in table order); the five
+    // are put in place together at the end.
     auto run = std::make_unique<RunRecord>();
     auto done = [&](std::size_t row, const BankRun& r) {
-        if (r.Ok) {
-            for (std::size_t i = 0; i < kGlyphsPerBank; ++i) {
-                const std::size_t at = row * kGlyphsPerBank + i;
-                run->written[at] = true;
-                run->ink[at] = std::uint16_t(RecordInk(&r.Bytes[i * kGlyphBytes]));
-            }
-            std::printf("%s\n", BankLine(row, r.Outcome.Counts, names).c_str());
-        } else {
-            ++failed;
-            run->failed[row] = r.Outcome.Reason.empty() ? "failed" : r.Outcome.Reason;
-            std::fprintf(stderr, "error: %s: not written: %s\n",
-                         Printable(BankPath(dir, row)).c_str(),
-                         Printable(r.Outcome.Reason).c_str());
-        }
+        if (!r.Ok)
+            return;
+        for (std::size_t i = 0; i < kGlyphsPerBank; ++i)
+            run->ink[row * kGlyphsPerBank + i] = std::uint16_t(RecordInk(&r.Bytes[i * kGlyphBytes]));
+        if (!report.empty())
+            run->digest[row] = Sha256Hex(r.Bytes.data(), r.Bytes.size());
+        std::printf("%s\n", BankLine(row, r.Outcome.Counts, names).c_str());
         std::fflush(stdout);
     };
-    WriteFontBanks(dir, *font, jobs, !o.noFallback, done, run->notes.data());
+    const BankSetRun result = WriteFontBanks(dir, *font, jobs, !o.noFallback, done, run->notes.data());
+    if (!result.Refused.empty()) {
+        std::fprintf(stderr, "error: %s; no bank written\n", Printable(result.Refused).c_str());
+        return kExitBadInput;
+    }
+    int failed = 0;
+    for (std::size_t row = 0; row < kBankTable.size(); ++row) {
+        const BankRun& r = result.Banks[row];
+        if (r.Ok) {
+            std::fill_n(run->written.begin() + std::ptrdiff_t(row * kGlyphsPerBank), kGlyphsPerBank,
+                        true);
+            continue;
+        }
+        ++failed;
+        run->failed[row] = r.Outcome.Reason.empty() ? "failed" : r.Outcome.Reason;
+        std::fprintf(stderr, "error: %s: not written: %s\n", Printable(BankPath(dir, row)).c_str(),
+                     Printable(r.Outcome.Reason).c_str());
+    }
     sets.join();
     PrintCoverage(*run);
     // Failures met on the way, each named once.
@@ -434,7 +452,8 @@ int Make(FontOptions o, std::string dir, bool dirGiven, int jobs, const std::str
         }
     }
     if (failed)
-        std::fprintf(stderr, "error: %d of %zu banks not written\n", failed, kBankTable.size());
+        std::fprintf(stderr, "error: no bank written: the five are replaced together, and the "
+                             "old set is left as it was\n");
     return status;
 }
 
@@ -460,7 +479,7 @@ int Preview(const FontOptions& o, const std::string& out) {
 
 // The five banks of dir written out as one BDF font (BanksAsBdf).
 int Export(const std::string& dir, const std::string& out) {
-    if (OutputOverBank("-o", out, BankPaths(dir)))
+    if (OutputOverKept("-o", out, KeptFiles(dir)))
         return kExitBadInput;
     BankSet banks;
     std::string failed;
@@ -495,7 +514,7 @@ std::string PartName(const std::string& out, int k) {
 // The bank's sheet in out, or, when it would be taller than common image
 // tools open, in parts out-1, out-2, ... of consecutive rows.
 int WriteSheet(const std::vector<std::uint8_t>& bank, std::uint16_t first, int scale,
-               const std::string& out, const std::vector<std::string>& banks) {
+               const std::string& out, const std::vector<KeptFile>& kept) {
     constexpr int allRows = int(kGlyphsPerBank) / kSheetColumns;
     const int fullHeight = (kSheetLabelHeight + allRows * kSheetPitch + 1) * scale;
     const int rowsPerPart = fullHeight <= kMaxSheetSide
@@ -506,7 +525,7 @@ int WriteSheet(const std::vector<std::uint8_t>& bank, std::uint16_t first, int s
     for (int k = 1; k <= parts; ++k)
         files.push_back(parts == 1 ? out : PartName(out, k));
     for (const std::string& f : files)
-        if (OutputOverBank("-o", f, banks))
+        if (OutputOverKept("-o", f, kept))
             return kExitBadInput;
     if (parts > 1)
         std::printf("a sheet at --scale %d would be %d pixels tall, more than the %d that common "
@@ -532,7 +551,10 @@ int WriteSheet(const std::vector<std::uint8_t>& bank, std::uint16_t first, int s
 }
 
 int View(const ViewOptions& o) {
-    if (!o.out.empty() && OutputOverBank("-o", o.out, {o.bank}))
+    // The sheet may land on neither the bank read nor its folder's kept files.
+    std::vector<KeptFile> kept = KeptFiles(fs::path(o.bank).parent_path().string());
+    kept.push_back({o.bank, "the bank"});
+    if (!o.out.empty() && OutputOverKept("-o", o.out, kept))
         return kExitBadInput;
     // The first code unit: from --first, checked before the bank is read, or
     // from the file's name.
@@ -618,7 +640,7 @@ int View(const ViewOptions& o) {
         std::printf(":\n%s", CellArt(cell).c_str());
     }
     if (!o.out.empty())
-        if (const int status = WriteSheet(bank, first, o.scale, o.out, {o.bank}); status)
+        if (const int status = WriteSheet(bank, first, o.scale, o.out, kept); status)
             return status;
     if (o.charText.empty() && o.out.empty()) {
         std::size_t inked = 0;

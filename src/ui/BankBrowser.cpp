@@ -15,6 +15,9 @@
 #include <QShortcut>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QThread>
 #include <QImage>
 #include <QPixmap>
 #include <QHBoxLayout>
@@ -391,6 +394,11 @@ BankBrowser::BankBrowser(QWidget* parent) : QWidget(parent, Qt::Window) {
                                    "Makes the same font with another hinting or layout into a "
                                    "temporary folder and shows the cells that differ"));
     Beside = new QLabel(this);
+    ReportProgress = new QProgressBar(this);
+    ReportProgress->setRange(0, 0); // busy: a report is read in one piece
+    ReportProgress->setFormat(Tr("レポートを読んでいます…", "Reading the report…"));
+    ReportProgress->setTextVisible(true);
+    ReportProgress->hide();
     Grid = new BankGrid(this);
 
     auto* bar = new QHBoxLayout;
@@ -409,6 +417,7 @@ BankBrowser::BankBrowser(QWidget* parent) : QWidget(parent, Qt::Window) {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(Count);
+    layout->addWidget(ReportProgress);
     layout->addWidget(Grid, 1);
     auto* facts = new QHBoxLayout;
     facts->addWidget(Beside);
@@ -465,37 +474,69 @@ BankBrowser::BankBrowser(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(EditButton, &QPushButton::clicked, this, [this] { EditSelected(); });
 }
 
-bool BankBrowser::Open(const QString& dir, QString& error, const FolderFacts* runFacts) {
+struct BankBrowser::ReportRead {
+    std::string Path;
+    BankSet Banks; // the banks it must name
+    FolderFacts Facts;
+    std::string Error;
+    bool Ok = false;
+};
+
+bool BankBrowser::Open(const QString& dir, QString& error, const FolderFacts* runFacts,
+                       const QString& report) {
     BankSet banks;
     if (!ReadFolder(dir, banks, error))
         return false;
+    if (reader_) {
+        // A report still being read for the last folder: its result is dropped.
+        disconnect(reader_, nullptr, this, nullptr);
+        reader_ = nullptr;
+        reading_.reset();
+    }
     banks_ = std::move(banks);
     dir_ = dir;
     facts_ = {};
     factsSource_ = Tr("ビットだけ (横にレポートがありません)", "the bits alone (no report beside the banks)");
+    const QString reportPath =
+        report.isEmpty() ? QDir(dir).filePath(QString::fromUtf8(kReportFileName)) : report;
     if (runFacts) {
         facts_ = *runFacts;
         factsSource_ = Tr("この作成", "this session's run");
-    } else {
-        // The first report of this program in the folder.
-        const QStringList reports = QDir(dir).entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name);
-        for (const QString& name : reports) {
-            std::string error;
-            FolderFacts f;
-            if (ReadReport(QDir(dir).filePath(name).toStdString(), f, error)) {
-                facts_ = std::move(f);
+    } else if (QFileInfo::exists(reportPath)) {
+        // Read on a thread of its own (a report is some megabytes); the bits
+        // are shown meanwhile.
+        auto read = std::make_shared<ReportRead>();
+        read->Path = reportPath.toStdString();
+        read->Banks = banks_;
+        reading_ = read;
+        reader_ = QThread::create([read] {
+            read->Ok = ReadReport(read->Path, read->Facts, read->Error, &read->Banks);
+        });
+        factsSource_ = Tr("レポート ", "the report ") + QFileInfo(reportPath).fileName() +
+                       Tr(" を読んでいます…", ", being read…");
+        connect(reader_, &QThread::finished, this, [this, read, name = QFileInfo(reportPath).fileName()] {
+            reader_->deleteLater();
+            reader_ = nullptr;
+            reading_.reset();
+            ReportProgress->hide();
+            if (read->Ok) {
+                facts_ = std::move(read->Facts);
                 factsSource_ = Tr("レポート ", "the report ") + name;
-                break;
+            } else {
+                factsSource_ = Tr("ビットだけ (", "the bits alone (") + name + QStringLiteral(": ") +
+                               QString::fromStdString(Printable(read->Error)) + QStringLiteral(")");
             }
-        }
+            ShowFacts();
+            emit FactsReady();
+        });
+        ReportProgress->show();
+        reader_->start();
     }
-    setWindowTitle(Tr("バンク: ", "Banks: ") + QDir(dir).absolutePath() + QStringLiteral(" — ") +
-                   factsSource_);
     // Glyphs fixed by hand in the folder, marked whatever else is known.
     std::string fixesError;
+    fixesNote_.clear();
     if (!ReadFixes(FixesPath(dir.toStdString()), fixes_, fixesError))
-        factsSource_ += QStringLiteral("; ") + QString::fromStdString(Printable(fixesError));
-    Grid->SetBanks(&banks_, &facts_, &fixes_);
+        fixesNote_ = QStringLiteral("; ") + QString::fromStdString(Printable(fixesError));
 
     if (jis0208_.empty()) {
         jis0208_ = CharsetCodePoints("JIS X 0208");
@@ -503,6 +544,15 @@ bool BankBrowser::Open(const QString& dir, QString& error, const FolderFacts* ru
     }
     if (blocks_.empty())
         blocks_ = BlocksBelow(char32_t(kCodeUnits));
+    ShowFacts();
+    return true;
+}
+
+void BankBrowser::ShowFacts() {
+    setWindowTitle(Tr("バンク: ", "Banks: ") + QDir(dir_).absolutePath() + QStringLiteral(" — ") +
+                   factsSource_ + fixesNote_);
+    Grid->SetBanks(&banks_, &facts_, &fixes_);
+    const int was = Filter->currentData().toInt();
     {
         const QSignalBlocker quiet(Filter);
         Filter->clear();
@@ -518,10 +568,12 @@ bool BankBrowser::Open(const QString& dir, QString& error, const FolderFacts* ru
         for (std::size_t b = 0; b < blocks_.size(); ++b)
             Filter->addItem(QString::fromStdString(blocks_[b].Name).replace(QLatin1Char('_'), QLatin1Char(' ')),
                             int(kFirstBlock + b));
+        // The filter chosen while the report was read stays chosen.
+        if (const int at = Filter->findData(was); at >= 0)
+            Filter->setCurrentIndex(at);
     }
     ShowLegend();
     ApplyFilter();
-    return true;
 }
 
 int BankBrowser::InkOf(std::uint16_t cu) const {
@@ -582,7 +634,15 @@ void BankBrowser::JumpTo() {
     }
 }
 
-BankBrowser::~BankBrowser() = default;
+BankBrowser::~BankBrowser() {
+    // A report still being read: the thread owns its own copy of what it
+    // reads and ends on its own; it is waited for so none outlives the program.
+    if (reader_) {
+        disconnect(reader_, nullptr, this, nullptr);
+        reader_->wait();
+        delete reader_;
+    }
+}
 
 void BankBrowser::SetFont(const TFont& font) {
     font_ = font;
@@ -604,8 +664,11 @@ bool BankBrowser::CompareWithSecondSet(THinting hinting, TLayout layout, QString
     font.Layout = layout;
     QStringList failures;
     try {
-        for (const BankRun& r : WriteFontBanks(dir->path().toStdString(), font, BankThreads(), true))
-            if (!r.Ok)
+        const BankSetRun run = WriteFontBanks(dir->path().toStdString(), font, BankThreads(), true);
+        if (!run.Refused.empty())
+            failures << QString::fromStdString(Printable(run.Refused));
+        for (const BankRun& r : run.Banks)
+            if (!r.Ok && run.Refused.empty())
                 failures << QString::fromStdString(Printable(r.Outcome.Reason));
     } catch (const EFontError& e) {
         failures << FontErrorText(e);
@@ -685,10 +748,42 @@ void BankBrowser::EditSelected() {
     GlyphEditor editor(*cu, record, this);
     if (editor.exec() != QDialog::Accepted || !editor.Changed())
         return;
-    if (platform::FileResult r = SaveFix(dir_.toStdString(), *cu, editor.Record()); !r) {
+    platform::FileResult saved = SaveFix(dir_.toStdString(), *cu, editor.Record());
+    std::string fixesError;
+    FixSet unused;
+    if (!saved && !ReadFixes(FixesPath(dir_.toStdString()), unused, fixesError)) {
+        // The fixes file cannot be read: it is not written over. Kept aside
+        // on request, the fix starts a new one.
+        QMessageBox ask(QMessageBox::Warning, windowTitle(),
+                        Tr("修正ファイルを読めないため、上書きしません。\n\n",
+                           "The fixes file cannot be read, so it is not written over.\n\n") +
+                            QString::fromStdString(Printable(fixesError)) +
+                            Tr("\n\nこのファイルを日付付きの名前で横に残し、新しい修正ファイルに保存しますか?",
+                               "\n\nKeep it aside under a dated name and save the fix into a new "
+                               "fixes file?"),
+                        QMessageBox::Cancel, this);
+        ask.setObjectName(QStringLiteral("fixesUnreadable"));
+        QPushButton* aside = ask.addButton(Tr("横に残して保存", "Keep aside and save"),
+                                           QMessageBox::AcceptRole);
+        aside->setObjectName(QStringLiteral("keepAside"));
+        ask.exec();
+        if (ask.clickedButton() != aside)
+            return;
+        std::string kept;
+        saved = SetFixesAside(dir_.toStdString(), kept);
+        if (saved) {
+            saved = SaveFix(dir_.toStdString(), *cu, editor.Record());
+            if (saved)
+                QMessageBox::information(this, windowTitle(),
+                                         Tr("読めなかった修正ファイルを残しました: ",
+                                            "The fixes file that could not be read is kept as ") +
+                                             QString::fromStdString(Printable(kept)));
+        }
+    }
+    if (!saved) {
         QMessageBox::warning(this, windowTitle(),
                              Tr("保存できませんでした: ", "Could not save the fix: ") +
-                                 QString::fromStdString(Printable(r.Reason)));
+                                 QString::fromStdString(Printable(saved.Reason)));
         return;
     }
     // The cell as it now is on disk, and known as fixed.

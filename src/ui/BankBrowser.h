@@ -20,6 +20,8 @@ class QComboBox;
 class QTemporaryDir;
 class QPushButton;
 class QLabel;
+class QProgressBar;
+class QThread;
 class QLineEdit;
 class QSpinBox;
 
@@ -112,10 +114,15 @@ public:
     ~BankBrowser() override;
 
     // Opens the banks of dir. The facts come from runFacts when given (a
-    // run of this session), else from a report beside the banks, else from
-    // the bits alone. False, with the reason in error, when a bank cannot be
-    // read; the browser is then as it was.
-    bool Open(const QString& dir, QString& error, const FolderFacts* runFacts = nullptr);
+    // run of this session), else from the report named (report, else
+    // report.tsv beside the banks) when it names these banks, else from the
+    // bits alone. The report is read on a thread of its own while the bits
+    // are shown (ReadingReport). False, with the reason in error, when a
+    // bank cannot be read; the browser is then as it was.
+    bool Open(const QString& dir, QString& error, const FolderFacts* runFacts = nullptr,
+              const QString& report = {});
+    // True while a report is being read; FactsReady is emitted when it is done.
+    bool ReadingReport() const { return reader_ != nullptr; }
 
     // Compares the banks with those of other: a filter of the cells that
     // differ, their count per bank, and each such cell beside its other
@@ -140,6 +147,11 @@ public:
     // Where the facts came from ("the report …", "this session's run", "the bits alone").
     const QString& FactsSource() const { return factsSource_; }
 
+signals:
+    void FactsReady();
+
+public:
+
     QComboBox* Filter;
     QLineEdit* Jump;
     QSpinBox* ZoomBox;
@@ -150,9 +162,17 @@ public:
     QPushButton* CompareButton;
     QPushButton* SecondSetButton; // enabled when the font is known
     QLabel* Beside; // the selected cell and, when comparing, its other glyph, at 8x
+    QProgressBar* ReportProgress; // busy while the report is read
     BankGrid* Grid;
 
 private:
+    // Shows what is known of the cells: the grid, the filters and the legend.
+    void ShowFacts();
+    void ShowTitle();
+    // The reading of a report, on a thread of its own.
+    struct ReportRead;
+    std::shared_ptr<ReportRead> reading_;
+    QThread* reader_ = nullptr;
     void ApplyFilter();
     void JumpTo();
     void ShowLegend();
@@ -171,6 +191,7 @@ private:
     std::vector<int> differPerBank_;
     QString differText_; // "090: 6763, 091: 5329, ..." 
     QString factsSource_;
+    QString fixesNote_; // why the fixes file could not be read, when it could not
     std::vector<char32_t> jis0208_;
     std::vector<UnicodeBlock> blocks_;
 };

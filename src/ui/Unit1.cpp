@@ -122,7 +122,7 @@ void TForm1::DrawCharCell(TCanvas* canvas, int x, int y, std::uint16_t codeUnit)
 }
 
 bool TForm1::WriteFontBank(const std::string& fileName, std::uint16_t first, BankOutcome* outcome) {
-    if (!painter_)
+    if (!painter_ || !job_)
         return ::WriteFontBank(fileName, first, FontDialog1->Font, CellBitmap, GlyphFormat,
                                BankBuffer, outcome);
     GlyphFacts* notes =
@@ -130,7 +130,7 @@ bool TForm1::WriteFontBank(const std::string& fileName, std::uint16_t first, Ban
             ? lastRun_->notes.data() + first
             : nullptr;
     return ::WriteFontBank(fileName, first, FontDialog1->Font, *painter_, BankBuffer, outcome,
-                           notes, &fixes_);
+                           notes, job_->Fixes, job_->Group);
 }
 
 bool TForm1::UpdatePreview() {
@@ -263,10 +263,18 @@ void TForm1::SaveSettings() {
     kept.HasFont = fontChosen_;
     kept.Folder = outputFolder_.toStdString();
     const std::string path = SettingsPath();
-    if (platform::FileResult r = WriteSettings(path, kept); !r)
+    std::string aside;
+    if (platform::FileResult r = WriteSettings(path, kept, &aside); !r)
         QMessageBox::warning(this, windowTitle(),
                              Tr("設定を保存できませんでした: ", "The choices could not be kept: ") +
                                  QString::fromStdString(Printable(path + ": " + r.Reason)));
+    else if (!aside.empty())
+        QMessageBox::information(
+            this, windowTitle(),
+            Tr("読めなかった設定ファイルを残してから、新しい設定を保存しました: ",
+               "The settings file that could not be read is kept aside, and the new choices "
+               "saved. The old file: ") +
+                QString::fromStdString(Printable(aside)));
 }
 
 void TForm1::ShowBanks(bool lastRun) {
@@ -323,43 +331,55 @@ void TForm1::ButtonCreateClick() {
             workspaces.push_back({&helper_->Cell, &helper_->Format});
         }
         painter_ = std::make_unique<BankPainter>(workspaces);
-        // Glyphs fixed by hand in the folder go over the drawn ones; a fixes
-        // file that cannot be read writes no bank.
-        std::string fixesError;
-        if (!ReadFixes(FixesPath(dir), fixes_, fixesError))
-            throw std::runtime_error(fixesError);
         lastRun_ = std::make_unique<RunRecord>();
         lastFacts_.reset();
         lastFolder_ = folder;
         lastFont_ = FontDialog1->Font;
-        for (std::size_t row = 0; row < kBankTable.size(); ++row) {
-            const BankSpec& b = kBankTable[row];
-            BankOutcome outcome;
-            const bool ok = WriteFontBank(BankPath(dir, row), b.FirstCodeUnit, &outcome);
-            ++attempted;
-            counts[row] = outcome.Counts;
-            for (std::size_t i = 0; ok && i < kGlyphsPerBank; ++i)
-                lastRun_->written[row * kGlyphsPerBank + i] = true;
-            if (!ok) {
-                lastRun_->failed[row] = outcome.Reason;
-                failures << QString::fromUtf8(b.FileName) + QStringLiteral(": ") +
-                                QString::fromStdString(Printable(outcome.Reason));
-            }
+        // The one run: the folder's lock, its glyphs fixed by hand put over
+        // the drawn ones, and the five banks put in place together.
+        auto step = [this](const BankJob& job, BankRun& r) {
+            job_ = &job;
+            const bool ok = WriteFontBank(job.Path, job.First, &r.Outcome);
+            job_ = nullptr;
+            return ok;
+        };
+        auto done = [&](std::size_t row, const BankRun& r) {
+            attempted = row + 1;
+            counts[row] = r.Outcome.Counts;
             ProgressBar1->setValue(ProgressBar1->value() + 1);
             ProgressBar1->repaint(); // no events are dispatched while the banks are written
+        };
+        const BankSetRun run = RunBanks(dir, step, done);
+        if (!run.Refused.empty())
+            throw std::runtime_error(run.Refused);
+        for (std::size_t row = 0; row < kBankTable.size(); ++row) {
+            const BankRun& r = run.Banks[row];
+            for (std::size_t i = 0; r.Ok && i < kGlyphsPerBank; ++i)
+                lastRun_->written[row * kGlyphsPerBank + i] = true;
+            if (!r.Ok) {
+                lastRun_->failed[row] = r.Outcome.Reason;
+                failures << QString::fromUtf8(kBankTable[row].FileName) + QStringLiteral(": ") +
+                                QString::fromStdString(Printable(r.Outcome.Reason));
+            }
         }
+        attempted = kBankTable.size();
     } catch (const std::bad_alloc&) {
         stopped = Tr("メモリが足りません", "out of memory");
     } catch (const std::exception& e) {
         stopped = QString::fromStdString(Printable(e.what()));
     }
     painter_.reset();
-    // The bank being drawn when the run stopped, and every one after it, is
-    // left as it was on disk: each is named.
-    for (std::size_t row = attempted; !stopped.isEmpty() && row < kBankTable.size(); ++row)
-        failures << QString::fromUtf8(kBankTable[row].FileName) + QStringLiteral(": ") +
-                        (row == attempted ? stopped
-                                          : Tr("作成を中止しました", "not written: the run stopped"));
+    job_ = nullptr;
+    // A run that stopped leaves the old set as it was: the bank it was on,
+    // and every one after it, is named.
+    for (std::size_t row = 0; !stopped.isEmpty() && row < kBankTable.size(); ++row) {
+        const QString why = row == std::min(attempted, kBankTable.size() - 1)
+                                ? stopped
+                                : Tr("作成を中止しました", "not written: the run stopped");
+        failures << QString::fromUtf8(kBankTable[row].FileName) + QStringLiteral(": ") + why;
+        if (lastRun_)
+            lastRun_->failed[row] = why.toStdString();
+    }
     if (auto* show = findChild<QAction*>(QStringLiteral("showLastBanks")))
         show->setEnabled(lastRun_ != nullptr && attempted > 0);
     // What the run did: the folder and each bank's line, kept for the menu
@@ -383,6 +403,8 @@ void TForm1::ButtonCreateClick() {
     ProgressBar1->setToolTip(lastSummary_);
     if (auto* summary = findChild<QAction*>(QStringLiteral("showSummary")))
         summary->setEnabled(true);
+    // However the run ended, the bar is full until the next run.
+    ProgressBar1->setValue(ProgressBar1->maximum());
     ButtonFont->setEnabled(true);
     ButtonCreate->setEnabled(true);
     QStringList skipped;

@@ -59,10 +59,11 @@ private:
     // create command when it fits.
     void ShowChosenFont();
     void DrawCharCell(TCanvas* canvas, int x, int y, std::uint16_t codeUnit);
-    // One bank into BankBuffer and its file, drawn by the window's working
-    // objects on this thread and a helper's on a second one (the bytes are
-    // those of one thread). False with the reason in outcome when the font
-    // cannot be opened or the file not written.
+    // One bank of the create run into BankBuffer, drawn by the window's
+    // working objects on this thread and a helper's on a second one (the
+    // bytes are those of one thread), and staged to be put in place with the
+    // other four. False with the reason in outcome when the font cannot be
+    // opened or the file not written.
     bool WriteFontBank(const std::string& fileName, std::uint16_t first, BankOutcome* outcome);
     void SetSizeLabel(const QString& text);
     // For a refused font, the nearest sizes that fit under each layout, in
@@ -76,7 +77,7 @@ private:
     };
     std::unique_ptr<Helper> helper_;
     std::unique_ptr<BankPainter> painter_; // while the create command runs
-    FixSet fixes_;                         // the current folder's glyphs fixed by hand, while it runs
+    const BankJob* job_ = nullptr;         // the bank it is on: its fixes and where it is staged
     // What the last create run drew, for the bank browser.
     std::unique_ptr<RunRecord> lastRun_;
     std::unique_ptr<FolderFacts> lastFacts_;

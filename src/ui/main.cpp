@@ -40,7 +40,7 @@ public:
 int main(int argc, char** argv) {
     // The window takes no arguments; --version and --help answer without one;
     // a folder opens the bank browser on the banks in it.
-    std::string folder;
+    std::string folder, report;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--version") {
@@ -55,12 +55,18 @@ int main(int argc, char** argv) {
                         "Choose a font with \"フォント選択\"; \"ファイル作成\" writes the banks into\n"
                         "the current directory. glyphsmith-cli does the same without a window.\n\n"
                         "glyphsmith DIR opens the bank browser on the five banks in DIR: every\n"
-                        "cell, tinted by the face that drew it, with the facts of the report\n"
-                        "beside the banks (glyphsmith-cli make --report) when there is one.\n\n"
+                        "cell, tinted by the face that drew it, with the facts of DIR/report.tsv\n"
+                        "(glyphsmith-cli make --report DIR/report.tsv) when it describes these\n"
+                        "banks.\n\n"
                         "Options:\n"
-                        "  --help     show this text and exit\n"
-                        "  --version  show the version and exit\n");
+                        "  --report FILE  with DIR: read the facts from FILE instead\n"
+                        "  --help         show this text and exit\n"
+                        "  --version      show the version and exit\n");
             return 0;
+        }
+        if (arg == "--report" && i + 1 < argc) {
+            report = argv[++i];
+            continue;
         }
         if (arg.rfind("-", 0) == 0 || !folder.empty()) {
             std::fprintf(stderr, "glyphsmith: unexpected argument: %s (see --help)\n",
@@ -68,6 +74,10 @@ int main(int argc, char** argv) {
             return 2;
         }
         folder = arg;
+    }
+    if (!report.empty() && folder.empty()) {
+        std::fprintf(stderr, "glyphsmith: --report goes with a folder of banks (see --help)\n");
+        return 2;
     }
     platform::RemoveTemporariesOnSignals();
     TApplication app(argc, argv);
@@ -79,7 +89,8 @@ int main(int argc, char** argv) {
     if (!folder.empty()) {
         BankBrowser browser;
         QString error;
-        if (!browser.Open(QString::fromStdString(folder), error)) {
+        if (!browser.Open(QString::fromStdString(folder), error, nullptr,
+                          QString::fromStdString(report))) {
             std::fprintf(stderr, "glyphsmith: %s\n", error.toLocal8Bit().constData());
             return 2;
         }

@@ -82,7 +82,8 @@ using FixSet = std::map<std::uint16_t, GlyphRecord>;
 using BankSet = std::vector<std::vector<std::uint8_t>>;
 
 // Reads the five banks of dir with ReadBank; on failure, failedPath (when
-// given) names the bank that could not be read, and banks is empty.
+// given) names the bank that could not be read, and banks is empty. A set
+// that a stopped run left half in place is completed first.
 platform::FileResult ReadBankFolder(const std::string& dir, BankSet& banks,
                                     std::string* failedPath = nullptr);
 
@@ -164,46 +165,81 @@ private:
 };
 
 // The one step from a font to a bank file: renders the bank from first with
-// painter into buffer and replaces the file path with it. Glyphs fixed by
-// hand (fixes, when given) are put over the drawn ones first. A font that
+// painter into buffer and replaces the file path with it, or, with a group,
+// stages it there to be put in place with the rest of the set. Glyphs fixed
+// by hand (fixes, when given) are put over the drawn ones first. A font that
 // cannot be opened or a file that cannot be written gives false, with the
 // reason in outcome, and the old file as it was; nothing else is caught.
 bool WriteFontBank(const std::string& path, std::uint16_t first, const TFont& font,
                    BankPainter& painter, BankBytes buffer, BankOutcome* outcome = nullptr,
-                   GlyphFacts* notes = nullptr, const FixSet* fixes = nullptr);
+                   GlyphFacts* notes = nullptr, const FixSet* fixes = nullptr,
+                   platform::FileGroup* group = nullptr);
 
 // The same with one workspace on the calling thread.
 bool WriteFontBank(const std::string& path, std::uint16_t first, const TFont& font, TBitmap* cell,
                    CFormat* format, std::uint8_t* buffer, BankOutcome* outcome = nullptr);
 
 struct BankRun {
-    bool Ok = false;
+    bool Ok = false; // in place (while BankDone runs: drawn and staged)
     BankOutcome Outcome;
     // The bank's bytes as drawn; only while BankDone runs (the buffer is
     // reused by the next bank).
     std::span<const std::uint8_t> Bytes;
 };
 
-// Called on the caller's thread as each bank is done, in table order: its row.
+// Called on the caller's thread as each bank is drawn and staged, in table
+// order: its row.
 using BankDone = std::function<void(std::size_t row, const BankRun& run)>;
 
-// Writes the five banks of the table into dir with WriteFontBank, bank after
-// bank, every workspace drawing each bank, with the glyphs fixed by hand in
-// dir's fixes file (bank/Fixes.h) put over the drawn ones; a fixes file that
-// cannot be read fails every bank with its reason. Returns each bank's result
-// in table order; done is called after each bank. notes, when given, gets the facts of
-// each code unit U+0000..U+9FFF (kGlyphsPerBank * 5). Throws only what
-// WriteFontBank lets through.
-std::vector<BankRun> WriteFontBanks(const std::string& dir, const TFont& font,
-                                    const std::vector<BankWorkspace>& workspaces,
-                                    BankBytes buffer, const BankDone& done = {},
-                                    GlyphFacts* notes = nullptr);
+// How long a run or a saved fix waits for another that holds the folder.
+constexpr int kFolderWaitMs = 10000;
+
+// What a run of the five banks into a folder came to.
+struct BankSetRun {
+    // Why nothing was drawn: the folder is held by another run or save past
+    // kFolderWaitMs, a set left half in place cannot be completed, or its
+    // fixes file cannot be read. The old set is as it was.
+    std::string Refused;
+    // Each bank in table order. The five are put in place together, so
+    // either every bank is Ok or none is, each with its reason.
+    std::vector<BankRun> Banks = std::vector<BankRun>(kBankTable.size());
+    bool Written() const;
+};
+
+// One bank of a run, as RunBanks hands it to the step that draws it.
+struct BankJob {
+    std::size_t Row;
+    std::string Path;           // the bank's file in the run's folder
+    std::uint16_t First;        // its first code unit
+    const FixSet* Fixes;        // the folder's glyphs fixed by hand
+    platform::FileGroup* Group; // where the bank is staged
+};
+// Draws job's bank and stages it (WriteFontBank with the job's fixes and
+// group): false with the reason in run.Outcome; run.Bytes the bank's
+// bytes as drawn.
+using BankStep = std::function<bool(const BankJob& job, BankRun& run)>;
+
+// The one run of the five banks into dir, for the batch command, the window
+// and the bank browser alike: RunBanks with a step that draws each bank with
+// WriteFontBank. It holds dir's lock from start to end (another
+// run or save waits for it, up to kFolderWaitMs), reads dir's fixes file
+// (bank/Fixes.h) under it and puts those glyphs over the drawn ones, draws
+// each bank with every workspace into its temporary file, and puts the five
+// in place together at the end: a run that fails, is refused or is killed
+// leaves the old set whole. notes, when given, gets the facts of each code
+// unit U+0000..U+9FFF (kGlyphsPerBank * 5). beforeRename is for tests
+// (FileGroup::Commit). Throws only what WriteFontBank lets through.
+BankSetRun RunBanks(const std::string& dir, const BankStep& step, const BankDone& done = {},
+                    void (*beforeRename)(std::size_t) = nullptr);
+BankSetRun WriteFontBanks(const std::string& dir, const TFont& font,
+                          const std::vector<BankWorkspace>& workspaces, BankBytes buffer,
+                          const BankDone& done = {}, GlyphFacts* notes = nullptr,
+                          void (*beforeRename)(std::size_t) = nullptr);
 
 // The same with working objects of its own: a cell and a format for each of
 // threads threads (fallback faces used or not) and one bank buffer.
-std::vector<BankRun> WriteFontBanks(const std::string& dir, const TFont& font, int threads,
-                                    bool fallback, const BankDone& done = {},
-                                    GlyphFacts* notes = nullptr);
+BankSetRun WriteFontBanks(const std::string& dir, const TFont& font, int threads, bool fallback,
+                          const BankDone& done = {}, GlyphFacts* notes = nullptr);
 
 // How many threads are worth using for the banks on this machine.
 int BankThreads();

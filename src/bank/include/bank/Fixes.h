@@ -10,14 +10,33 @@
 #include <map>
 #include <span>
 #include <string>
+#include <vector>
 
 // The fixes file of a folder of banks.
 constexpr const char* kFixesFileName = "fixes.bdf";
 std::string FixesPath(const std::string& dir);
 
-// Reads a BDF font of 16x16 glyphs, as BanksAsBdf and WriteFixes write it:
-// each glyph's ENCODING and its sixteen rows. A missing file is no fixes.
-// False, with the reason, for a file that cannot be read or parsed.
+// A file that no output of the program may name, and what it is.
+struct KeptFile {
+    std::string Path;
+    std::string What; // "the bank", "the glyphs fixed by hand in", ...
+};
+// The files of a folder of banks that no output may name: its five banks and
+// its fixes file; and the window's settings file.
+std::vector<KeptFile> KeptFiles(const std::string& dir);
+
+// The largest fixes file read (every code unit fixed takes some 3 MB).
+constexpr std::size_t kMaxFixesBytes = std::size_t(64) << 20;
+
+// Reads a BDF font of glyphs within the 16x16 cell (the box standing on the
+// cell's bottom edge), as BanksAsBdf and WriteFixes write it. A missing file
+// is no fixes. The file must be whole: a file cut short (no ENDFONT, CHARS
+// other than the glyphs read), line endings other than LF or CR LF
+// throughout, a malformed number, a glyph without ENCODING, BBX or BITMAP,
+// rows or widths beyond the cell, a code point past U+9FFF or one fixed
+// twice is refused, fixes left empty and error naming the file, the line
+// and what is wrong: a file read is never written back with less than it
+// held.
 bool ReadFixes(const std::string& path, FixSet& fixes, std::string& error);
 
 // Writes fixes as a BDF font, replacing path safely.
@@ -28,8 +47,15 @@ platform::FileResult WriteFixes(const std::string& path, const FixSet& fixes);
 int ApplyFixes(const FixSet& fixes, std::uint16_t first, std::span<std::uint8_t> bank,
                GlyphFacts* notes = nullptr);
 
-// Saves one glyph fixed by hand into the folder: the fix is added to the
-// folder's fixes file, then its bank file is replaced with the record
+// Saves one glyph fixed by hand into the folder, holding its lock (a run
+// into it or another save waits, up to kFolderWaitMs): the fix is added to
+// the folder's fixes file, then its bank file is replaced with the record
 // changed. When the bank cannot be written the fix stays in the fixes file,
-// for the next run to put in the bank, and the reason says so.
+// for the next run to put in the bank, and the reason says so. A fixes file
+// that cannot be read is not written over (see SetFixesAside).
 platform::FileResult SaveFix(const std::string& dir, std::uint16_t cu, const GlyphRecord& record);
+
+// Keeps a fixes file that cannot be read aside (platform::KeepAside: beside
+// it, named with the date; aside gets its path), so that the next save
+// starts a new one.
+platform::FileResult SetFixesAside(const std::string& dir, std::string& aside);

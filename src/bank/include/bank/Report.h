@@ -38,6 +38,9 @@ struct RunRecord {
     std::vector<bool> written = std::vector<bool>(kCodeUnits, false);
     // Why each bank of the table was not written; empty for a bank written.
     std::vector<std::string> failed = std::vector<std::string>(kBankTable.size());
+    // Each bank's SHA-256 (bank/Digest.h) as written, by which the report
+    // names the banks it describes; empty where not known.
+    std::vector<std::string> digest = std::vector<std::string>(kBankTable.size());
 };
 
 // The names of the faces a run drew from, as a report or a summary shows
@@ -64,8 +67,9 @@ std::string SourceText(const GlyphFacts& g, RunFaceNames& names);
 // their counts, where there are any.
 std::string BankLine(std::size_t row, const GlyphCounts& c, RunFaceNames& names);
 
-// The per-glyph report: a row a code unit, then the Unicode blocks. The rows
-// of a bank that was not written say so: its file on disk is the old one.
+// The per-glyph report: a row a code unit, then the Unicode blocks, then the
+// banks it describes (file name, size, SHA-256). The rows of a bank that was
+// not written say so: its file on disk is the old one.
 std::string ReportText(const RunRecord& run, RunFaceNames& names);
 
 // What is known of every code unit of a folder of banks: from the run that
@@ -73,14 +77,20 @@ std::string ReportText(const RunRecord& run, RunFaceNames& names);
 struct FolderFacts {
     bool Known = false;                  // false: nothing but the bits
     std::vector<GlyphFacts> Facts;       // kCodeUnits of them when Known
-    std::vector<std::int16_t> Face;      // per code unit: an index into Faces, -1 for none
+    std::vector<std::int32_t> Face;      // per code unit: an index into Faces, -1 for none
     std::vector<std::string> Faces;      // "font: Family (file)", "fallback: ..." as the report names them
     std::vector<bool> Written;           // false where the report says "not written"
 };
 
+// The report a folder of banks is read with when none is named.
+constexpr const char* kReportFileName = "report.tsv";
+
 // Reads a report written by ReportText. False, with the reason, for a file
-// that cannot be read or is not such a report (a wrong header or row).
-bool ReadReport(const std::string& path, FolderFacts& out, std::string& error);
+// that cannot be read or is not such a report (a wrong header or row), and,
+// when banks are given, for a report that does not name those banks by
+// their SHA-256 (one written for other banks, or by an earlier version).
+bool ReadReport(const std::string& path, FolderFacts& out, std::string& error,
+                const BankSet* banks = nullptr);
 
 // The facts of a run, for the code units it wrote.
 FolderFacts FactsOfRun(const RunRecord& run, RunFaceNames& names);

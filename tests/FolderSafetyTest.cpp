@@ -1,0 +1,375 @@
+// What the user made is never lost: the five banks are replaced as one set,
+// runs and saves into a folder take turns, the fixes file is read whole or
+// not at all, and no output lands on a file the user keeps.
+#include "Helpers.h"
+
+#include "bank/Bank.h"
+#include "bank/Fixes.h"
+#include "bank/Sheet.h"
+#include "platform/FileIO.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+using namespace testing_helpers;
+
+namespace {
+
+const std::string kCli = GLYPHSMITH_CLI;
+
+ProcessResult Cli(std::vector<std::string> args, const std::vector<std::string>& env = {}) {
+    args.insert(args.begin(), kCli);
+    return testing_helpers::Run(args, "", env);
+}
+
+std::vector<std::string> MakeUnifont(const std::string& dir) {
+    return {kCli, "make", "--font", kUnifont, "--height", "16", "--no-fallback", "-j", "1",
+            "-o", dir};
+}
+std::vector<std::string> MakeDejaVu(const std::string& dir) {
+    return {kCli, "make", "--font", kDejaVuSans, "--height", "13", "--no-fallback", "-j", "1",
+            "-o", dir};
+}
+
+BankSet Banks(const std::string& dir) {
+    BankSet banks;
+    EXPECT_TRUE(ReadBankFolder(dir, banks)) << dir;
+    return banks;
+}
+
+// Which of the reference sets the folder's five banks are, whole: its index,
+// or -1 for a mix or anything else.
+int WholeSetOf(const std::string& dir, const std::vector<BankSet>& sets) {
+    for (std::size_t k = 0; k < sets.size(); ++k) {
+        bool same = true;
+        for (std::size_t row = 0; row < kBankTable.size() && same; ++row)
+            same = ReadBytes(dir + "/" + kBankTable[row].FileName) == sets[k][row];
+        if (same)
+            return int(k);
+    }
+    return -1;
+}
+
+GlyphRecord BoxRecord(int inset) {
+    std::array<std::uint16_t, kCellSize> rows{};
+    for (int y = inset; y < kCellSize - inset; ++y)
+        rows[std::size_t(y)] = std::uint16_t((0xFFFFu >> inset) & (0xFFFFu << inset));
+    return RecordOfRows(rows);
+}
+
+std::string FixesText(const std::string& glyphs, int chars) {
+    return "STARTFONT 2.1\nFONT fixes\nSIZE 16 75 75\nFONTBOUNDINGBOX 16 16 0 0\n"
+           "STARTPROPERTIES 1\nFONT_ASCENT 16\nENDPROPERTIES\nCHARS " +
+           std::to_string(chars) + "\n" + glyphs + "ENDFONT\n";
+}
+
+std::string Glyph(const std::string& encoding, const std::string& bbx = "16 16 0 0",
+                  int rows = 16, const std::string& row = "8001") {
+    std::string g = "STARTCHAR g\nENCODING " + encoding + "\nBBX " + bbx + "\nBITMAP\n";
+    for (int i = 0; i < rows; ++i)
+        g += row + "\n";
+    return g + "ENDCHAR\n";
+}
+
+std::vector<std::uint8_t> Bytes(const std::string& s) {
+    return {s.begin(), s.end()};
+}
+
+// Set in a forked child: the process dies at this rename.
+std::size_t gDieAt = 0;
+void DieAtRename(std::size_t i) {
+    if (i == gDieAt)
+        raise(SIGKILL);
+}
+
+} // namespace
+
+TEST(OneSet, ARunKilledAtAnyMomentLeavesTheOldSetOrTheNewOne) {
+    TempDir reference;
+    ASSERT_EQ(testing_helpers::Run(MakeUnifont(reference.path())).status, 0);
+    const BankSet fresh = Banks(reference.path());
+    BankSet old(kBankTable.size(), std::vector<std::uint8_t>(kBankSize));
+    for (std::size_t row = 0; row < old.size(); ++row)
+        std::fill(old[row].begin(), old[row].end(), std::uint8_t(0x30 + row));
+
+    // Killed while drawing (after bank 2 is staged), and at each rename.
+    struct Case {
+        const char* name;
+        int dieAfterBank;   // -1: not while drawing
+        int dieAtRename;    // -1: not among the renames
+        int expected;       // 0: the old set, 1: the new one, once the folder is read
+    };
+    for (const Case& c : {Case{"while drawing", 2, -1, 0}, Case{"at the first rename", -1, 0, 1},
+                          Case{"at the third rename", -1, 2, 1},
+                          Case{"at the last rename", -1, 4, 1}}) {
+        TempDir dir;
+        for (std::size_t row = 0; row < old.size(); ++row)
+            WriteBytes(dir / kBankTable[row].FileName, old[row]);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            gDieAt = std::size_t(c.dieAtRename);
+            TFont font = FontOf(kUnifont, 16);
+            auto done = [&](std::size_t row, const BankRun&) {
+                if (int(row) == c.dieAfterBank)
+                    raise(SIGKILL);
+            };
+            TBitmap cell;
+            cell.SetPixelFormat(TPixelFormat::pf8bit);
+            cell.SetSize(kCellSize, kCellSize);
+            cell.Canvas()->SetFallback(false);
+            CFormat_1bpp format;
+            std::vector<std::uint8_t> buffer(kBankSize);
+            WriteFontBanks(dir.path(), font, {{&cell, &format}}, BankBytes(buffer), done, nullptr,
+                           c.dieAtRename >= 0 ? DieAtRename : nullptr);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << c.name;
+        // Reading the folder completes a set left half in place.
+        const BankSet now = Banks(dir.path());
+        EXPECT_EQ(now, c.expected ? fresh : old) << c.name;
+        EXPECT_EQ(WholeSetOf(dir.path(), {old, fresh}), c.expected) << c.name;
+        EXPECT_FALSE(platform::GroupPending(dir.path())) << c.name;
+        // The next run finds nothing in its way and leaves no temporary file.
+        ASSERT_EQ(testing_helpers::Run(MakeUnifont(dir.path())).status, 0) << c.name;
+        EXPECT_EQ(dir.List().size(), kBankTable.size()) << c.name;
+    }
+}
+
+TEST(OneSet, TwoRunsIntoOneFolderEndAsOneWholeSet) {
+    TempDir a, b;
+    ASSERT_EQ(testing_helpers::Run(MakeUnifont(a.path())).status, 0);
+    ASSERT_EQ(testing_helpers::Run(MakeDejaVu(b.path())).status, 0);
+    const std::vector<BankSet> sets{Banks(a.path()), Banks(b.path())};
+    for (int round = 0; round < 3; ++round) {
+        TempDir dir;
+        const int one = Spawn(MakeUnifont(dir.path()));
+        const int two = Spawn(MakeDejaVu(dir.path()));
+        const int s1 = Wait(one), s2 = Wait(two);
+        // The second waits for the first (or, past the wait, is refused).
+        EXPECT_TRUE((s1 == 0 || s1 == 2) && (s2 == 0 || s2 == 2) && (s1 == 0 || s2 == 0))
+            << s1 << " " << s2;
+        EXPECT_GE(WholeSetOf(dir.path(), sets), 0) << "round " << round;
+        EXPECT_EQ(dir.List().size(), kBankTable.size());
+    }
+}
+
+TEST(OneSet, ARunIsRefusedWhileAnotherHoldsTheFolder) {
+    TempDir dir;
+    platform::FolderLock held;
+    ASSERT_TRUE(held.Take(dir.path(), 0));
+    const auto r = testing_helpers::Run(MakeUnifont(dir.path()));
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("another run or save is writing into this folder (waited 10 s)"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(dir.List().empty());
+}
+
+TEST(OneSet, SavesAndRunsTakeTurnsAndEverySavedFixLands) {
+    TempDir dir;
+    ASSERT_EQ(testing_helpers::Run(MakeUnifont(dir.path())).status, 0);
+    // Two processes save fifty fixes each at once: every fix reported saved
+    // is in the fixes file and in its bank.
+    const pid_t children[2] = {fork(), -1};
+    ASSERT_GE(children[0], 0);
+    auto saveFifty = [&](int k) {
+        int failed = 0;
+        for (int i = 0; i < 50; ++i)
+            failed += !SaveFix(dir.path(), std::uint16_t(0x4E00 + k * 100 + i), BoxRecord(k + 1));
+        _exit(failed);
+    };
+    if (children[0] == 0)
+        saveFifty(0);
+    const pid_t second = fork();
+    ASSERT_GE(second, 0);
+    if (second == 0)
+        saveFifty(1);
+    for (pid_t pid : {children[0], second}) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "saves failed: " << status;
+    }
+    FixSet fixes;
+    std::string error;
+    ASSERT_TRUE(ReadFixes(FixesPath(dir.path()), fixes, error)) << error;
+    EXPECT_EQ(fixes.size(), 100u);
+    const BankSet banks = Banks(dir.path());
+    for (int k = 0; k < 2; ++k)
+        for (int i = 0; i < 50; ++i) {
+            const std::uint16_t cu = std::uint16_t(0x4E00 + k * 100 + i);
+            EXPECT_EQ(RecordArt(RecordOf(banks, cu)), RecordArt(BoxRecord(k + 1).data())) << cu;
+        }
+
+    // A fix saved while a run draws into the folder is in its banks at the end.
+    const int run = Spawn({kCli, "make", "--font", kIpaGothic, "--height", "15", "-o", dir.path()});
+    usleep(150 * 1000);
+    ASSERT_TRUE(SaveFix(dir.path(), 0x6C38, BoxRecord(3)));
+    EXPECT_EQ(Wait(run), 0);
+    EXPECT_EQ(RecordArt(RecordOf(Banks(dir.path()), 0x6C38)), RecordArt(BoxRecord(3).data()));
+    ASSERT_TRUE(ReadFixes(FixesPath(dir.path()), fixes, error)) << error;
+    EXPECT_EQ(fixes.size(), 101u);
+}
+
+TEST(Fixes, AFileThatIsNotWholeIsRefusedWithItsLineAndNeverWrittenOver) {
+    const std::string ok = Glyph("65");
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* says;
+    };
+    std::string cut = FixesText(ok + Glyph("66") + Glyph("67") + Glyph("68"), 20);
+    std::string crOnly = FixesText(ok, 1);
+    std::replace(crOnly.begin(), crOnly.end(), '\n', '\r');
+    std::string mixed = FixesText(ok, 1);
+    mixed.replace(mixed.find('\n'), 1, "\r\n");
+    const std::vector<Case> cases = {
+        {"cut between glyphs", cut.substr(0, cut.find("ENDFONT")), "the file ends before ENDFONT"},
+        {"fewer glyphs than CHARS", cut, "line 93: CHARS says 20 glyphs, the file has 4"},
+        {"CR-only line endings", crOnly, "line 1: a carriage return inside a line"},
+        {"mixed line endings", mixed, "line 2: a line ended by LF alone among lines ended by CR LF"},
+        {"garbage after STARTFONT", "STARTFONT 2.1\n" + std::string(2000, '%') + "\n",
+         "line 2: expected a BDF keyword"},
+        {"hex ENCODING", FixesText(Glyph("0x41"), 1), "line 10: ENCODING takes a decimal number"},
+        {"ENCODING with junk", FixesText(Glyph("65junk"), 1), "line 10: ENCODING takes a decimal"},
+        {"BBX read by its prefix", FixesText(Glyph("65", "16 16 0 05"), 1),
+         "line 11: a glyph beyond the 16x16 cell (BBX 16 16 0 05)"},
+        {"BBX with junk", FixesText(Glyph("65", "16 16 0 0x"), 1),
+         "line 11: BBX takes four numbers"},
+        {"a box below the cell", FixesText(Glyph("65", "16 16 0 -1"), 1),
+         "line 11: a glyph beyond the 16x16 cell"},
+        {"seventeen rows", FixesText(Glyph("65", "16 16 0 0", 17), 1),
+         "line 29: expected ENDCHAR after 16 rows"},
+        {"a row too wide", FixesText(Glyph("65", "16 16 0 0", 16, "80010"), 1),
+         "line 13: expected a row of 4 hex digits"},
+        {"ink past the width", FixesText(Glyph("65", "12 16 0 0", 16, "FFFF"), 1),
+         "line 13: ink past the glyph's width of 12"},
+        {"no ENCODING", FixesText("STARTCHAR g\nBBX 16 16 0 0\nBITMAP\nENDCHAR\n", 1),
+         "line 11: a glyph without ENCODING"},
+        {"past the banks", FixesText(Glyph("40960"), 1), "line 10: a glyph outside U+0000..U+9FFF"},
+        {"fixed twice", FixesText(ok + Glyph("65"), 2),
+         "line 50: U+0041 is fixed twice (the first at line 9)"},
+        {"ENCODING outside a glyph", "STARTFONT 2.1\nENCODING 65\n", "line 2: ENCODING outside"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        ASSERT_EQ(testing_helpers::Run(MakeUnifont(dir.path())).status, 0);
+        const BankSet before = Banks(dir.path());
+        WriteBytes(FixesPath(dir.path()), Bytes(c.text));
+        FixSet fixes;
+        std::string error;
+        EXPECT_FALSE(ReadFixes(FixesPath(dir.path()), fixes, error)) << c.name;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
+        EXPECT_TRUE(fixes.empty()) << c.name;
+        // A save does not write over it; a run writes nothing and says why.
+        const auto saved = SaveFix(dir.path(), 'A', BoxRecord(1));
+        EXPECT_FALSE(saved) << c.name;
+        EXPECT_NE(saved.Reason.find("the fix is not saved over it"), std::string::npos)
+            << saved.Reason;
+        const auto r = testing_helpers::Run(MakeDejaVu(dir.path()));
+        EXPECT_EQ(r.status, 2) << c.name;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.name << ": " << r.err;
+        EXPECT_EQ(ReadBytes(FixesPath(dir.path())), Bytes(c.text)) << c.name;
+        EXPECT_EQ(Banks(dir.path()), before) << c.name;
+    }
+    // Kept aside on request, the next save starts a new file.
+    TempDir dir;
+    ASSERT_EQ(testing_helpers::Run(MakeUnifont(dir.path())).status, 0);
+    WriteBytes(FixesPath(dir.path()), Bytes(cut));
+    std::string aside;
+    ASSERT_TRUE(SetFixesAside(dir.path(), aside));
+    EXPECT_EQ(ReadBytes(aside), Bytes(cut));
+    EXPECT_TRUE(SaveFix(dir.path(), 'A', BoxRecord(1)));
+}
+
+TEST(Fixes, WholeFilesAreReadAsTheyStand) {
+    // CR LF throughout, and a glyph whose box is smaller than the cell: it
+    // stands on the cell's bottom edge, raised by its y, moved right by its x.
+    std::string text = FixesText(Glyph("66", "4 3 2 5", 3, "F0"), 1);
+    std::string crlf;
+    for (char c : text)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    TempDir dir;
+    WriteBytes(FixesPath(dir.path()), Bytes(crlf));
+    FixSet fixes;
+    std::string error;
+    ASSERT_TRUE(ReadFixes(FixesPath(dir.path()), fixes, error)) << error;
+    ASSERT_EQ(fixes.size(), 1u);
+    EXPECT_EQ(RecordArt(fixes.at('B').data()), Art({"................",
+                                                    "................",
+                                                    "................",
+                                                    "................",
+                                                    "................",
+                                                    "................",
+                                                    "................",
+                                                    "................",
+                                                    "..####..........",
+                                                    "..####..........",
+                                                    "..####..........",
+                                                    "................",
+                                                    "................",
+                                                    "................",
+                                                    "................",
+                                                    "................"}));
+}
+
+TEST(KeptFiles, NoOutputNamesAFileTheUserKeeps) {
+    TempDir dir, config;
+    ASSERT_EQ(testing_helpers::Run(MakeUnifont(dir.path())).status, 0);
+    WriteBytes(FixesPath(dir.path()), Bytes(FixesText(Glyph("65"), 1)));
+    const std::string settings = config / "glyphsmith/settings.conf";
+    std::filesystem::create_directories(config / "glyphsmith");
+    WriteBytes(settings, Bytes("font=Unifont\n"));
+    const std::vector<std::string> env = {"XDG_CONFIG_HOME=" + config.path()};
+    const std::string bank = dir / kBankTable[0].FileName;
+    struct Case {
+        std::vector<std::string> args;
+        std::string kept;
+    };
+    const std::vector<Case> cases = {
+        {{"make", "--font", kUnifont, "--height", "16", "--no-fallback", "-o", dir.path(),
+          "--report", dir / "fixes.bdf"},
+         dir / "fixes.bdf"},
+        {{"export", dir.path(), "-o", dir / "fixes.bdf"}, dir / "fixes.bdf"},
+        {{"export", dir.path(), "-o", dir / "./fixes.bdf"}, dir / "fixes.bdf"},
+        {{"view", bank, "-o", dir / "fixes.bdf"}, dir / "fixes.bdf"},
+        {{"view", bank, "-o", settings}, settings},
+        {{"make", "--font", kUnifont, "--height", "16", "--no-fallback", "-o", dir.path(),
+          "--report", settings},
+         settings},
+    };
+    for (const Case& c : cases) {
+        const auto before = ReadBytes(c.kept);
+        const auto r = Cli(c.args, env);
+        EXPECT_EQ(r.status, 2) << c.args[0] << " " << c.kept << "\n" << r.err;
+        EXPECT_NE(r.err.find("choose another file"), std::string::npos) << r.err;
+        EXPECT_EQ(ReadBytes(c.kept), before) << c.kept;
+    }
+}
+
+TEST(KeptFiles, ARewrittenBankKeepsOnlyReadAndWriteBits) {
+    TempDir dir;
+    const std::string bank = dir / kBankTable[0].FileName;
+    WriteBytes(bank, std::vector<std::uint8_t>(kBankSize, 1));
+    ASSERT_EQ(chmod(bank.c_str(), 06777), 0);
+    const mode_t was = umask(022);
+    umask(was);
+    const auto r = testing_helpers::Run(MakeUnifont(dir.path()), "", {}, [] { umask(022); });
+    ASSERT_EQ(r.status, 0) << r.err;
+    struct stat st {};
+    ASSERT_EQ(stat(bank.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    ASSERT_EQ(stat((dir / kBankTable[1].FileName).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u) << "a new bank follows the umask";
+}

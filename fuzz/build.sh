@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 out=build-fuzz
 mkdir -p "$out/seeds"
 flags="-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -Isrc/platform/include -Isrc/format/include -Isrc/bank/include $(pkg-config --cflags freetype2 fontconfig libpng icu-uc)"
-clang++ $flags fuzz/FontFuzz.cpp src/platform/*.cpp src/format/Format.cpp src/bank/Bank.cpp \
+clang++ $flags fuzz/FontFuzz.cpp src/platform/*.cpp src/format/Format.cpp src/bank/*.cpp \
   $(pkg-config --libs freetype2 fontconfig libpng icu-uc) -o "$out/font_fuzz"
 
 # Seeds: small real fonts of several kinds, and broken copies of one.
@@ -69,3 +69,44 @@ for f in /usr/share/fonts/X11/misc/shnm6x12r.pcf.gz /usr/share/fonts/X11/misc/sh
   fi
 done
 echo "built $out/font_fuzz; seeds in $out/seeds"
+
+# The settings file and the fixes file: what reads must write back whole.
+for t in settings fixes; do
+  src=fuzz/$( [ $t = settings ] && echo SettingsFuzz || echo FixesFuzz ).cpp
+  clang++ $flags "$src" src/platform/*.cpp src/format/Format.cpp src/bank/*.cpp \
+    $(pkg-config --libs freetype2 fontconfig libpng icu-uc) -o "$out/${t}_fuzz"
+done
+mkdir -p "$out/settings-seeds" "$out/fixes-seeds"
+cat > "$out/settings-seeds/full.conf" <<'CONF'
+# Glyphsmith for Corvane: the choices a set of banks is made with
+font=IPAGothic
+height=-15
+bold=1
+italic=0
+underline=0
+strikeout=1
+color=255
+fallback=Unifont
+fallback=/usr/share/fonts/x.ttc:2
+hinting=auto
+layout=em
+keep-hinting=1
+folder=/home/me/banks\\x09\n
+CONF
+printf 'folder=/tmp\n' > "$out/settings-seeds/folder.conf"
+python3 - "$out/fixes-seeds" <<'PY'
+import sys
+d = sys.argv[1]
+def glyph(cu, bbx="16 16 0 0", rows=None):
+    rows = rows or ["%04X" % (0x8001 >> (i % 3)) for i in range(16)]
+    return f"STARTCHAR u{cu:04X}\nENCODING {cu}\nSWIDTH 1000 0\nDWIDTH 16 0\nBBX {bbx}\nBITMAP\n" + "\n".join(rows) + "\nENDCHAR\n"
+def font(glyphs, eol="\n"):
+    s = ("STARTFONT 2.1\nFONT fixes\nSIZE 16 75 75\nFONTBOUNDINGBOX 16 16 0 0\nSTARTPROPERTIES 1\n"
+         "FONT_ASCENT 16\nENDPROPERTIES\n" + f"CHARS {len(glyphs)}\n" + "".join(glyphs) + "ENDFONT\n")
+    return s.replace("\n", eol)
+open(f"{d}/two.bdf", "w", newline="").write(font([glyph(0x41), glyph(0x6C38)]))
+open(f"{d}/crlf.bdf", "w", newline="").write(font([glyph(0x3042)], "\r\n"))
+open(f"{d}/small-box.bdf", "w", newline="").write(font([glyph(0x9FFF, "5 3 2 4", ["F8", "88", "F8"])]))
+open(f"{d}/empty.bdf", "w", newline="").write(font([]))
+PY
+echo "built $out/settings_fuzz and $out/fixes_fuzz; seeds in $out/settings-seeds and $out/fixes-seeds"

@@ -1,0 +1,61 @@
+// libFuzzer target: a fixes file's bytes from anywhere. Whatever reads is
+// applied to a set of banks, written back and read again: the second read
+// must hold every fix of the first, with the same records, and put the same
+// bytes in the banks; nothing may crash.
+#include "bank/Fixes.h"
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// A folder of its own for the files the target writes, removed at exit.
+const std::string& Folder() {
+    static const std::string dir = [] {
+        char name[] = "/tmp/fixes-fuzz-XXXXXX";
+        if (!mkdtemp(name))
+            std::abort();
+        return std::string(name);
+    }();
+    return dir;
+}
+
+void Put(const std::string& path, const std::uint8_t* data, std::size_t size) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f || (size && std::fwrite(data, 1, size, f) != size) || std::fclose(f) != 0)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string in = Folder() + "/in.bdf", out = Folder() + "/out.bdf";
+    Put(in, data, size);
+    FixSet first;
+    std::string error;
+    if (!ReadFixes(in, first, error)) {
+        if (error.empty() || !first.empty())
+            std::abort(); // a refusal names what is wrong and keeps nothing
+        return 0;
+    }
+    std::vector<std::uint8_t> banks(kBankSize * kBankTable.size(), 0);
+    int applied = 0;
+    for (std::size_t row = 0; row < kBankTable.size(); ++row)
+        applied += ApplyFixes(first, kBankTable[row].FirstCodeUnit,
+                              std::span<std::uint8_t>(banks.data() + row * kBankSize, kBankSize));
+    if (std::size_t(applied) != first.size())
+        std::abort();
+    if (!WriteFixes(out, first))
+        std::abort();
+    FixSet second;
+    if (!ReadFixes(out, second, error) || second != first)
+        std::abort();
+    for (const auto& [cu, record] : first)
+        if (std::memcmp(banks.data() + std::size_t(cu) * kGlyphBytes, record.data(), kGlyphBytes))
+            std::abort();
+    return 0;
+}

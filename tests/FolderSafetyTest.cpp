@@ -32,12 +32,12 @@ ProcessResult Cli(std::vector<std::string> args, const std::vector<std::string>&
 }
 
 std::vector<std::string> MakeUnifont(const std::string& dir) {
-    return {kCli, "make", "--font", kUnifont, "--height", "16", "--no-fallback", "-j", "1",
-            "-o", dir};
+    return {kCli, "make", "--font", kUnifont, "--height", "16", "--no-fallback",
+            "-j", "1",    "-o",     dir};
 }
 std::vector<std::string> MakeDejaVu(const std::string& dir) {
-    return {kCli, "make", "--font", kDejaVuSans, "--height", "13", "--no-fallback", "-j", "1",
-            "-o", dir};
+    return {kCli, "make", "--font", kDejaVuSans, "--height", "13", "--no-fallback",
+            "-j", "1",    "-o",     dir};
 }
 
 BankSet Banks(const std::string& dir) {
@@ -72,8 +72,8 @@ std::string FixesText(const std::string& glyphs, int chars) {
            std::to_string(chars) + "\n" + glyphs + "ENDFONT\n";
 }
 
-std::string Glyph(const std::string& encoding, const std::string& bbx = "16 16 0 0",
-                  int rows = 16, const std::string& row = "8001") {
+std::string Glyph(const std::string& encoding, const std::string& bbx = "16 16 0 0", int rows = 16,
+                  const std::string& row = "8001") {
     std::string g = "STARTCHAR g\nENCODING " + encoding + "\nBBX " + bbx + "\nBITMAP\n";
     for (int i = 0; i < rows; ++i)
         g += row + "\n";
@@ -104,13 +104,13 @@ TEST(OneSet, ARunKilledAtAnyMomentLeavesTheOldSetOrTheNewOne) {
     // Killed while drawing (after bank 2 is staged), and at each rename.
     struct Case {
         const char* name;
-        int dieAfterBank;   // -1: not while drawing
-        int dieAtRename;    // -1: not among the renames
-        int expected;       // 0: the old set, 1: the new one, once the folder is read
+        int dieAfterBank; // -1: not while drawing
+        int dieAtRename;  // -1: not among the renames
+        int expected;     // 0: the old set, 1: the new one, once the folder is read
     };
-    for (const Case& c : {Case{"while drawing", 2, -1, 0}, Case{"at the first rename", -1, 0, 1},
-                          Case{"at the third rename", -1, 2, 1},
-                          Case{"at the last rename", -1, 4, 1}}) {
+    for (const Case& c :
+         {Case{"while drawing", 2, -1, 0}, Case{"at the first rename", -1, 0, 1},
+          Case{"at the third rename", -1, 2, 1}, Case{"at the last rename", -1, 4, 1}}) {
         TempDir dir;
         for (std::size_t row = 0; row < old.size(); ++row)
             WriteBytes(dir / kBankTable[row].FileName, old[row]);
@@ -238,7 +238,8 @@ TEST(Fixes, AFileThatIsNotWholeIsRefusedWithItsLineAndNeverWrittenOver) {
         {"cut between glyphs", cut.substr(0, cut.find("ENDFONT")), "the file ends before ENDFONT"},
         {"fewer glyphs than CHARS", cut, "line 93: CHARS says 20 glyphs, the file has 4"},
         {"CR-only line endings", crOnly, "line 1: a carriage return inside a line"},
-        {"mixed line endings", mixed, "line 2: a line ended by LF alone among lines ended by CR LF"},
+        {"mixed line endings", mixed,
+         "line 2: a line ended by LF alone among lines ended by CR LF"},
         {"garbage after STARTFONT", "STARTFONT 2.1\n" + std::string(2000, '%') + "\n",
          "line 2: expected a BDF keyword"},
         {"hex ENCODING", FixesText(Glyph("0x41"), 1), "line 10: ENCODING takes a decimal number"},
@@ -306,22 +307,12 @@ TEST(Fixes, WholeFilesAreReadAsTheyStand) {
     std::string error;
     ASSERT_TRUE(ReadFixes(FixesPath(dir.path()), fixes, error)) << error;
     ASSERT_EQ(fixes.size(), 1u);
-    EXPECT_EQ(RecordArt(fixes.at('B').data()), Art({"................",
-                                                    "................",
-                                                    "................",
-                                                    "................",
-                                                    "................",
-                                                    "................",
-                                                    "................",
-                                                    "................",
-                                                    "..####..........",
-                                                    "..####..........",
-                                                    "..####..........",
-                                                    "................",
-                                                    "................",
-                                                    "................",
-                                                    "................",
-                                                    "................"}));
+    EXPECT_EQ(
+        RecordArt(fixes.at('B').data()),
+        Art({"................", "................", "................", "................",
+             "................", "................", "................", "................",
+             "..####..........", "..####..........", "..####..........", "................",
+             "................", "................", "................", "................"}));
 }
 
 TEST(KeptFiles, NoOutputNamesAFileTheUserKeeps) {

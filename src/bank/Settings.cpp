@@ -140,7 +140,7 @@ bool ParseSettings(const std::string& text, RunSettings& s, std::string& error) 
                 char code[8];
                 std::snprintf(code, sizeof code, "0x%02X", unsigned(c));
                 return fail(std::string("a control character (") + code +
-                            ") in the line; a value takes \\n, \\r and \\xHH for them");
+                            ") in the line; write it as a backslash, x and two hex digits");
             }
         if (l.empty() || l[0] == '#')
             continue;

@@ -488,7 +488,8 @@ bool BankBrowser::Open(const QString& dir, QString& error, const FolderFacts* ru
     if (!ReadFolder(dir, banks, error))
         return false;
     if (reader_) {
-        // A report still being read for the last folder: its result is dropped.
+        // A report still being read for the last folder: its result is
+        // dropped, and its thread deletes itself when done.
         disconnect(reader_, nullptr, this, nullptr);
         reader_ = nullptr;
         reading_.reset();
@@ -514,8 +515,9 @@ bool BankBrowser::Open(const QString& dir, QString& error, const FolderFacts* ru
         });
         factsSource_ = Tr("レポート ", "the report ") + QFileInfo(reportPath).fileName() +
                        Tr(" を読んでいます…", ", being read…");
+        // The thread goes when it is done, whether or not this still waits for it.
+        connect(reader_, &QThread::finished, reader_, &QObject::deleteLater);
         connect(reader_, &QThread::finished, this, [this, read, name = QFileInfo(reportPath).fileName()] {
-            reader_->deleteLater();
             reader_ = nullptr;
             reading_.reset();
             ReportProgress->hide();

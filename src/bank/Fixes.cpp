@@ -63,9 +63,9 @@ std::vector<KeptFile> KeptFiles(const std::string& dir) {
     std::vector<KeptFile> files;
     for (const std::string& bank : BankPaths(dir))
         files.push_back({bank, "the bank"});
-    files.push_back({FixesPath(dir), "the glyphs fixed by hand"});
+    files.push_back({FixesPath(dir), "the file of glyphs fixed by hand"});
     if (const std::string settings = SettingsPath(); !settings.empty())
-        files.push_back({settings, "the window's kept choices"});
+        files.push_back({settings, "the window's settings file"});
     return files;
 }
 

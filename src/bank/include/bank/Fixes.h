@@ -19,7 +19,7 @@ std::string FixesPath(const std::string& dir);
 // A file that no output of the program may name, and what it is.
 struct KeptFile {
     std::string Path;
-    std::string What; // "the bank", "the glyphs fixed by hand in", ...
+    std::string What; // "the bank", "the file of glyphs fixed by hand", ...
 };
 // The files of a folder of banks that no output may name: its five banks and
 // its fixes file; and the window's settings file.

@@ -527,3 +527,46 @@ TEST(JisFonts, TheRealJisX0213PairDrawsBothPlanes) {
     for (char32_t cu : {U'㐂', U'儈', U'①'})
         EXPECT_FALSE(InkRows(RecordIn(out, std::uint16_t(cu))).empty()) << std::hex << unsigned(cu);
 }
+
+TEST(JisFonts, ABitmapFontNoSizeOfWhichFitsNamesTheFacesOfItsSetThatDo) {
+    // A 20-dot JIS X 0208 font: no size of it fits the cell. The refusal
+    // says so and names the installed bitmap fonts of its set that do fit,
+    // or that there are none (a fontconfig of the test's own).
+    TempDir fonts, out;
+    auto kanji = [](const char* family, const char* registry, int ascent) {
+        BdfFont f;
+        f.Family = family;
+        f.Registry = registry;
+        f.Encoding = "0";
+        f.Ascent = ascent;
+        f.Descent = 2;
+        f.Glyphs = {{0x3021, std::vector<std::string>(std::size_t(ascent + 2),
+                                                      std::string(std::size_t(ascent + 2), '#'))}};
+        return f;
+    };
+    WriteBdf(fonts / "k20.bdf", kanji("Kanji Twenty", "JISX0208.1983", 18));
+    // Another set at 16 dots is no help.
+    WriteBdf(fonts / "other16.bdf", kanji("Other Sixteen", "JISX0212.1990", 14));
+    const auto env = OwnFontconfig(fonts);
+    auto refusal = [&] {
+        const auto r = Cli({"make", "--font", fonts / "k20.bdf", "--height", "20", "-o", out.path()},
+                           env);
+        EXPECT_EQ(r.status, 3) << r.err;
+        EXPECT_TRUE(out.List().empty());
+        return r.err;
+    };
+    const std::string none = refusal();
+    EXPECT_NE(none.find("(text height 20 px; the cell takes 10 to 16 px; the font is drawn only at "
+                        "20 px, and no size of it fits the cell; no installed bitmap face of its "
+                        "set (JISX0208.1983-0) is drawn at 10 to 16 px)"),
+              std::string::npos)
+        << none;
+    // JIS X 0208 of another edition is the same set.
+    WriteBdf(fonts / "k16.bdf", kanji("Kanji Sixteen", "JISX0208.1990", 14));
+    const std::string some = refusal();
+    EXPECT_NE(some.find("faces of its set (JISX0208.1983-0) drawn at 10 to 16 px: Kanji Sixteen (" +
+                        fonts / "k16.bdf" + ", 16 px))"),
+              std::string::npos)
+        << some;
+    EXPECT_EQ(some.find("Other Sixteen"), std::string::npos) << some;
+}

@@ -23,7 +23,18 @@ SizeAdvice AdviseSize(const TFont& font, bool tooLarge) {
         }
         return 0;
     };
-    return {nearest(TLayout::Line), nearest(TLayout::Em), font.Layout};
+    SizeAdvice a{nearest(TLayout::Line), nearest(TLayout::Em), font.Layout, {}, {}, {}};
+    if (a.LineEm || a.EmEm)
+        return a;
+    // No size fits: a bitmap font drawn only at sizes the cell does not take.
+    bmp.Canvas()->Font.Assign(font);
+    const TFontFacts facts = bmp.Canvas()->Facts();
+    a.Strikes = facts.Strikes;
+    if (!a.Strikes.empty()) {
+        a.Charset = BitmapCharset(facts.File, facts.FaceIndex);
+        a.Others = BitmapFacesOfCharset(a.Charset, kMinTextHeight, kMaxTextHeight);
+    }
+    return a;
 }
 
 std::string SizeAdviceText(const SizeAdvice& a, bool tooLarge) {
@@ -34,9 +45,28 @@ std::string SizeAdviceText(const SizeAdvice& a, bool tooLarge) {
     if (a.EmEm)
         text += (text.empty() ? "" : ", or ") + std::string("--height ") +
                 std::to_string(a.EmEm) + " --layout em";
-    if (text.empty())
+    if (!text.empty())
+        return std::string(tooLarge ? "largest" : "smallest") + " accepted: " + text;
+    if (a.Strikes.empty())
         return "";
-    return std::string(tooLarge ? "largest" : "smallest") + " accepted: " + text;
+    std::string sizes;
+    for (std::size_t k = 0; k < a.Strikes.size(); ++k)
+        sizes += (k ? (k + 1 == a.Strikes.size() ? " and " : ", ") : "") +
+                 std::to_string(a.Strikes[k]);
+    text = "the font is drawn only at " + sizes + " px, and no size of it fits the cell; ";
+    const std::string range =
+        std::to_string(kMinTextHeight) + " to " + std::to_string(kMaxTextHeight) + " px";
+    if (a.Others.empty())
+        return text + "no installed bitmap face of its set (" + a.Charset + ") is drawn at " + range;
+    text += "faces of its set (" + a.Charset + ") drawn at " + range + ": ";
+    constexpr std::size_t kNamed = 5;
+    for (std::size_t k = 0; k < a.Others.size() && k < kNamed; ++k) {
+        const BitmapFace& f = a.Others[k];
+        text += (k ? ", " : "") + f.Family + " (" + f.File + ", " + std::to_string(f.Pixels) + " px)";
+    }
+    if (a.Others.size() > kNamed)
+        text += ", and " + std::to_string(a.Others.size() - kNamed) + " more";
+    return text;
 }
 
 PreviewFacts MeasureFont(TCanvas* canvas, const TFont& font) {

@@ -272,7 +272,7 @@ std::string Refusal(const TFont& font, const PreviewFacts& p) {
     try {
         if (const std::string advice = SizeAdviceText(AdviseSize(font, tooLarge), tooLarge);
             !advice.empty())
-            text += "; " + advice;
+            text += "; " + Printable(advice);
     } catch (const EFontError& e) {
         text += std::string("; other sizes could not be measured: ") + Printable(e.what());
     }

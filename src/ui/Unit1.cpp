@@ -166,8 +166,31 @@ QString TForm1::SizeAdviceText(const TFont& font, bool tooLarge) {
         sizes << size(a.LineEm) + Tr(" 行の配置で", " with the line layout");
     if (a.EmEm)
         sizes << size(a.EmEm) + Tr(" em ボックスの配置で", " with the em box layout");
-    if (sizes.isEmpty())
+    if (sizes.isEmpty() && a.Strikes.empty())
         return Tr("どの大きさも収まりません", "No size fits");
+    if (sizes.isEmpty()) {
+        // A bitmap font drawn only at sizes the cell does not take: the
+        // faces of its set that fit.
+        QStringList strikes;
+        for (int px : a.Strikes)
+            strikes << QString::number(px);
+        QString text = Tr("このフォントは %1 px でしか描けず、どの大きさもセルに収まりません。",
+                          "This font is drawn only at %1 px, and no size of it fits the cell. ")
+                           .arg(strikes.join(QStringLiteral(", ")));
+        const QString set = QString::fromStdString(Printable(a.Charset));
+        if (a.Others.empty())
+            return text + Tr("同じ文字集合 (%1) で 10〜16 px のビットマップフォントは入っていません",
+                             "No bitmap font of its set (%1) drawn at 10 to 16 px is installed")
+                              .arg(set);
+        QStringList faces;
+        for (std::size_t k = 0; k < a.Others.size() && k < 5; ++k)
+            faces << QString::fromStdString(Printable(a.Others[k].Family + " (" + a.Others[k].File +
+                                                      ", " + std::to_string(a.Others[k].Pixels) +
+                                                      " px)"));
+        return text + Tr("同じ文字集合 (%1) で収まるフォント: ", "Fonts of its set (%1) that fit: ")
+                          .arg(set) +
+               faces.join(QStringLiteral("\n"));
+    }
     return (tooLarge ? Tr("収まる最大の大きさ: ", "Largest size that fits: ")
                      : Tr("収まる最小の大きさ: ", "Smallest size that fits: ")) +
            sizes.join(Tr("、または ", ", or "));

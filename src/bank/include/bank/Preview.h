@@ -5,6 +5,7 @@
 // the font cannot be opened; SizeLabel cannot fail.
 #pragma once
 
+#include "platform/Fonts.h"
 #include "platform/Graphics.h"
 
 #include <array>
@@ -41,6 +42,12 @@ struct SizeAdvice {
     int LineEm = 0;
     int EmEm = 0;
     TLayout Layout = TLayout::Line; // the refused font's own
+    // For a bitmap font no size of which fits: the sizes it is drawn at, its
+    // character set, and the installed bitmap faces of that set drawn at a
+    // size the cell takes (kMinTextHeight to kMaxTextHeight pixels).
+    std::vector<int> Strikes;
+    std::string Charset;
+    std::vector<BitmapFace> Others;
 };
 
 // Measures font at neighbouring sizes under both layouts. Throws EFontError
@@ -48,7 +55,9 @@ struct SizeAdvice {
 SizeAdvice AdviseSize(const TFont& font, bool tooLarge);
 
 // The advice in the batch command's words: "largest accepted: --height 11,
-// or --height 16 --layout em". Empty when nothing is accepted.
+// or --height 16 --layout em"; for a bitmap font no size of which fits,
+// which sizes it has and the faces of its set that fit. Empty when nothing
+// is known.
 std::string SizeAdviceText(const SizeAdvice& advice, bool tooLarge);
 
 // Opens font on canvas and measures it: its size in points, h, and whether h

@@ -59,6 +59,26 @@ struct FaceEntry {
 // the file cannot be read as a font at all.
 std::vector<FaceEntry> FaceNames(const std::string& path);
 
+// ---------------------------------------------------------------- Bitmap fonts by character set
+
+// A bitmap font's character set as its BDF properties name it
+// ("JISX0208.1983-0", "ISO10646-1"); empty for an outline font or a file
+// that cannot be opened.
+std::string BitmapCharset(const std::string& file, int face);
+
+// An installed bitmap face and its pixel size.
+struct BitmapFace {
+    std::string Family;
+    std::string File;
+    int Pixels = 0;
+};
+
+// Installed bitmap fonts (BDF and PCF files in fontconfig's font folders)
+// of the same character set as charset (a legacy set by its name, so
+// JISX0208.1983 and .1990 are one), drawn at minPx to maxPx pixels; largest
+// first, then by family.
+std::vector<BitmapFace> BitmapFacesOfCharset(const std::string& charset, int minPx, int maxPx);
+
 // ---------------------------------------------------------------- Characters
 
 // Whether Unicode's character database assigns cp a character that is no

@@ -1,0 +1,120 @@
+// Bitmap fonts by their character set: what a font too large or too small
+// for the cell at its only strikes can be swapped for.
+#include "platform/Fonts.h"
+
+#include "Encodings.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_BDF_H
+
+#include <dirent.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <tuple>
+
+namespace {
+
+std::string CharsetOf(FT_Library lib, const std::string& file, int index) {
+    FT_Face face = nullptr;
+    if (FT_New_Face(lib, file.c_str(), index, &face) != 0)
+        return {};
+    std::string charset;
+    const char* encoding = nullptr;
+    const char* registry = nullptr;
+    if (!FT_IS_SCALABLE(face) && FT_Get_BDF_Charset_ID(face, &encoding, &registry) == 0 && registry)
+        charset = std::string(registry) + "-" + (encoding ? encoding : "");
+    FT_Done_Face(face);
+    return charset;
+}
+
+// "JISX0208.1983-0" and "JISX0208.1990-0" are one set: the legacy sets by
+// their name, any other by its registry and encoding alike.
+bool SameCharset(const std::string& a, const std::string& b) {
+    auto legacy = [](const std::string& c) -> std::string {
+        const auto dash = c.rfind('-');
+        const std::string registry = c.substr(0, dash);
+        const std::string encoding = dash == std::string::npos ? "" : c.substr(dash + 1);
+        const platform::LegacyCharset* set = platform::CharsetForRegistry(registry, encoding);
+        return set ? set->Name : std::string();
+    };
+    const std::string la = legacy(a), lb = legacy(b);
+    if (!la.empty() || !lb.empty())
+        return la == lb;
+    return strcasecmp(a.c_str(), b.c_str()) == 0;
+}
+
+bool IsBitmapFontName(const std::string& name) {
+    for (const char* ext : {".pcf", ".pcf.gz", ".bdf", ".bdf.gz"})
+        if (name.size() > std::strlen(ext) &&
+            strcasecmp(name.c_str() + name.size() - std::strlen(ext), ext) == 0)
+            return true;
+    return false;
+}
+
+struct Library {
+    FT_Library lib = nullptr;
+    Library() { FT_Init_FreeType(&lib); }
+    ~Library() {
+        if (lib)
+            FT_Done_FreeType(lib);
+    }
+};
+
+} // namespace
+
+std::string BitmapCharset(const std::string& file, int face) {
+    Library l;
+    return l.lib ? CharsetOf(l.lib, file, face) : std::string();
+}
+
+std::vector<BitmapFace> BitmapFacesOfCharset(const std::string& charset, int minPx, int maxPx) {
+    std::vector<BitmapFace> found;
+    Library l;
+    if (!l.lib || charset.empty())
+        return found;
+    // fontconfig's font folders, read here: it leaves out the bitmap fonts
+    // of a legacy set (they map no Unicode), and many systems configure it
+    // to reject bitmap fonts altogether.
+    std::set<std::string> seen;
+    FcStrList* dirs = FcConfigGetFontDirs(nullptr);
+    while (FcChar8* d = dirs ? FcStrListNext(dirs) : nullptr) {
+        const std::string dir = reinterpret_cast<const char*>(d);
+        DIR* listing = opendir(dir.c_str());
+        if (!listing)
+            continue;
+        while (dirent* e = readdir(listing)) {
+            const std::string name = e->d_name;
+            if (!IsBitmapFontName(name))
+                continue;
+            const std::string path = dir + "/" + name;
+            if (!seen.insert(path).second)
+                continue;
+            FT_Face face = nullptr;
+            if (FT_New_Face(l.lib, path.c_str(), 0, &face) != 0)
+                continue;
+            const char* encoding = nullptr;
+            const char* registry = nullptr;
+            if (!FT_IS_SCALABLE(face) && face->num_fixed_sizes > 0 &&
+                FT_Get_BDF_Charset_ID(face, &encoding, &registry) == 0 && registry &&
+                SameCharset(std::string(registry) + "-" + (encoding ? encoding : ""), charset)) {
+                const int px = int((face->available_sizes[0].y_ppem + 32) >> 6);
+                if (px >= minPx && px <= maxPx)
+                    found.push_back({face->family_name ? face->family_name : "", path, px});
+            }
+            FT_Done_Face(face);
+        }
+        closedir(listing);
+    }
+    if (dirs)
+        FcStrListDone(dirs);
+    std::sort(found.begin(), found.end(), [](const BitmapFace& a, const BitmapFace& b) {
+        return std::tie(b.Pixels, a.Family, a.File) < std::tie(a.Pixels, b.Family, b.File);
+    });
+    return found;
+}

@@ -4,6 +4,8 @@
 
 #include "bank/Bank.h"
 
+#include <numeric>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -186,6 +188,42 @@ TEST(EmLayout, ABitmapFontsPixelSizeIsItsEmAndTheLineLayoutIsUnchanged) {
     EXPECT_EQ(InkRows(RecordIn(em, 'A')), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11,
                                                             12, 13, 14, 15}));
     EXPECT_NE(r.out.find("1 clipped"), std::string::npos) << r.out;
+}
+
+TEST(EmLayout, ABitmapFontWithATallLineButGlyphsThatFitHasNoneCut) {
+    // Ascent 14 and descent 4 (a line of 18) at a 16-pixel em, but no glyph
+    // reaches above 14 or below 2: the baseline goes to row 14, where every
+    // glyph box fits, not to row 12 where the line shared out would put it.
+    TempDir dir, em;
+    std::string text = "STARTFONT 2.1\nFONT -test-tall-medium-r-normal--16-160-75-75-c-160-ISO10646-1\n"
+                       "SIZE 16 75 75\nFONTBOUNDINGBOX 16 18 0 -4\nSTARTPROPERTIES 6\n"
+                       "PIXEL_SIZE 16\nFONT_ASCENT 14\nFONT_DESCENT 4\nFAMILY_NAME \"Tall\"\n"
+                       "CHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\n"
+                       "ENDPROPERTIES\nCHARS 2\n";
+    auto glyph = [&](int cu, int w, int h, int y, const char* row) {
+        text += "STARTCHAR c" + std::to_string(cu) + "\nENCODING " + std::to_string(cu) +
+                "\nSWIDTH 1000 0\nDWIDTH " + std::to_string(w) + " 0\nBBX " + std::to_string(w) +
+                " " + std::to_string(h) + " 0 " + std::to_string(y) + "\nBITMAP\n";
+        for (int i = 0; i < h; ++i)
+            text += std::string(row) + "\n";
+        text += "ENDCHAR\n";
+    };
+    glyph(0x6C38, 16, 16, -2, "FFFF"); // a kanji's box: rows 14 above, 2 below
+    glyph('g', 8, 6, -2, "81");        // a descender: 4 above, 2 below
+    text += "ENDFONT\n";
+    WriteBytes(dir / "tall.bdf", std::vector<std::uint8_t>(text.begin(), text.end()));
+    const auto r = Cli({"make", "--font", dir / "tall.bdf", "--height", "16", "--layout", "em",
+                        "--no-fallback", "-o", em.path()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Every bank's line: nothing clipped.
+    std::size_t unclipped = 0;
+    for (std::size_t at = 0; (at = r.out.find(" blank, 0 clipped,", at)) != std::string::npos; ++at)
+        ++unclipped;
+    EXPECT_EQ(unclipped, kBankTable.size()) << r.out;
+    std::vector<int> all(16);
+    std::iota(all.begin(), all.end(), 0);
+    EXPECT_EQ(InkRows(RecordIn(em, 0x6C38)), all);
+    EXPECT_EQ(InkRows(RecordIn(em, 'g')), (std::vector<int>{10, 11, 12, 13, 14, 15}));
 }
 
 TEST(SizeAdvice, ARefusedSizeNamesTheNearestAcceptedUnderBothLayouts) {

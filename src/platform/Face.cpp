@@ -144,7 +144,29 @@ Face::Face(std::shared_ptr<Library> lib, const std::string& file, int index, con
                    !(face_->style_flags & FT_STYLE_FLAG_ITALIC) && FT_IS_SCALABLE(face_);
     if (layout_ == TLayout::Em && FT_IS_SCALABLE(face_))
         FollowHintedIdeographs();
+    if (layout_ == TLayout::Em && !FT_IS_SCALABLE(face_))
+        MeasureStrikeBoxes();
     Metrics();
+}
+
+void Face::MeasureStrikeBoxes() {
+    // Only a strike whose line is taller than its em: elsewhere the line,
+    // shared out over the em, is where its glyphs are drawn.
+    const FT_Size_Metrics& m = face_->size->metrics;
+    if (((m.ascender + 32) >> 6) + ((-m.descender + 32) >> 6) <= em_)
+        return;
+    int top = 0, bottom = 0;
+    for (FT_Long gi = 0; gi < face_->num_glyphs; ++gi) {
+        if (FT_Load_Glyph(face_, FT_UInt(gi), FT_LOAD_DEFAULT) != 0)
+            continue;
+        const FT_GlyphSlot g = face_->glyph;
+        if (g->bitmap.rows == 0 || g->bitmap.width == 0)
+            continue;
+        top = std::max(top, g->bitmap_top);
+        bottom = std::max(bottom, int(g->bitmap.rows) - g->bitmap_top);
+    }
+    strikeTop_ = top;
+    strikeBottom_ = bottom;
 }
 
 void Face::FollowHintedIdeographs() {
@@ -238,6 +260,11 @@ void Face::LineAt(int em, int& ascent, int& descent) const {
         if (top + bottom <= 0 || top < 0 || bottom < 0)
             top = 7, bottom = 1;
         ascent = int((2 * top * em + (top + bottom)) / (2 * (top + bottom)));
+        // A strike whose line is taller than the em, but whose glyphs' own
+        // boxes fit it: the baseline moves as little as puts them all inside.
+        if (!scalable && em == em_ && strikeTop_ + strikeBottom_ > 0 &&
+            strikeTop_ + strikeBottom_ <= em)
+            ascent = std::clamp(ascent, strikeTop_, em - strikeBottom_);
         if (em == em_)
             ascent += emNudge_;
         descent = em - ascent;

@@ -141,6 +141,9 @@ private:
     // this size (a pixel font whose grid the instructions round up), the box
     // follows them by whole pixels, so that they sit inside it.
     void FollowHintedIdeographs();
+    // Under the em layout, the glyph boxes of a strike whose line is taller
+    // than its em (strikeTop_, strikeBottom_).
+    void MeasureStrikeBoxes();
 
     std::shared_ptr<Library> lib_;
     FontData data_; // the file's bytes, alive as long as the face
@@ -154,6 +157,9 @@ private:
     TLayout layout_ = TLayout::Line;
     long emTop_ = 0, emBottom_ = 0; // the em box above and below the baseline, font units
     int emNudge_ = 0;               // pixels the box moves up at em_ to hold the hinted ideographs
+    // A bitmap strike whose line is taller than its em: the most any glyph
+    // reaches above and below the baseline, in pixels (0 and 0 otherwise).
+    int strikeTop_ = 0, strikeBottom_ = 0;
     const LegacyCharset* legacy_ = nullptr; // glyphs reached through this set's codes
     std::string encodingText_;
     std::string encodingNote_;

@@ -129,7 +129,9 @@ TEST(EmLayout, TheBaseTablesIdeographicEmBoxComesFirst) {
         const auto r = Cli({"make", "--font", dir / "base.ttf", "--height", "16", "--layout", "em",
                             "--no-fallback", "-o", out.path()});
         ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
-        EXPECT_EQ(InkRows(RecordIn(out, 'A')).back(), c.baseline - 1) << c.name;
+        // Ω (U+2126, a letterlike symbol) keeps the em box; the font's
+        // running text is placed as a class (EmLayout.RunningTextIsWhole...).
+        EXPECT_EQ(InkRows(RecordIn(out, 0x2126)).back(), c.baseline - 1) << c.name;
     }
 }
 
@@ -159,9 +161,18 @@ TEST(EmLayout, AGlyphSitsByTheFontsEmBoxWhereTheLineIsTooTall) {
                             "--no-fallback", "-o", em.path()});
         ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
         EXPECT_NE(r.out.find("em 16 px, Font size: 12pt / 16px"), std::string::npos) << r.out;
-        EXPECT_EQ(InkRows(RecordIn(em, 'A')).back(), c.baseline - 1) << c.name;
-        // g's descender: 3 pixels under the baseline, cut at the cell's foot.
-        EXPECT_EQ(InkRows(RecordIn(em, 'g')).back(), std::min(c.baseline + 2, 15)) << c.name;
+        EXPECT_EQ(InkRows(RecordIn(em, 0x2126)).back(), c.baseline - 1) << c.name;
+        // The font's ASCII is placed as a class, on one baseline, whole: g's
+        // descender is no longer cut at the cell's foot.
+        const std::string said = "em layout: ASCII, ";
+        const auto at = r.out.find(said);
+        ASSERT_NE(at, std::string::npos) << r.out;
+        const auto row = r.out.find("baseline on row ", at);
+        const int baseline = std::stoi(r.out.substr(row + 16));
+        EXPECT_EQ(InkRows(RecordIn(em, 'A')).back(), baseline - 1) << c.name;
+        EXPECT_EQ(InkRows(RecordIn(em, 'x')).back(), baseline - 1) << c.name;
+        EXPECT_GT(InkRows(RecordIn(em, 'g')).back(), baseline) << c.name;
+        EXPECT_LE(InkRows(RecordIn(em, 'g')).back(), 15) << c.name;
     }
 }
 

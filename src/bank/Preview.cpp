@@ -69,6 +69,15 @@ std::string SizeAdviceText(const SizeAdvice& a, bool tooLarge) {
     return text;
 }
 
+std::string TextClassLine(const TTextClassFacts& t) {
+    std::string line = "em layout: " + t.Name + ", " + std::to_string(t.Glyphs) + " glyphs, ";
+    if (!t.Whole)
+        return line + "too large for the cell at any em: drawn by the em box, cut where they "
+                      "cross its edge";
+    return line + "at em " + std::to_string(t.Em) + " px, baseline on row " +
+           std::to_string(t.Baseline) + " (the em box's: " + std::to_string(t.EmBoxBaseline) + ")";
+}
+
 PreviewFacts MeasureFont(TCanvas* canvas, const TFont& font) {
     canvas->Font.Assign(font);
     PreviewFacts f;

@@ -205,6 +205,10 @@ Measured Measure(const TFont& font, bool fallback, TBitmap* preview) {
                      "drawing its %d px strike\n",
                      Printable(m.facts.File).c_str(), sizes.c_str(), font.EmPixels(), m.facts.Em);
     }
+    if (font.Layout == TLayout::Em && m.preview.Accepted)
+        for (const TTextClassFacts& t : bmp.Canvas()->TextClasses(kCellSize, kCellSize))
+            if (t.Placed)
+                std::printf("%s\n", TextClassLine(t).c_str());
     if (!m.facts.Encoding.empty())
         std::printf("encoding: %s, read through iconv: %d of the set's %d codes are in the font\n",
                     Printable(m.facts.Encoding).c_str(), m.facts.EncodingCodes,

@@ -110,6 +110,10 @@ TFontFacts TCanvas::Facts() {
     return Current().Facts();
 }
 
+std::vector<TTextClassFacts> TCanvas::TextClasses(int cellWidth, int cellHeight) {
+    return Current().TextClasses(cellWidth, cellHeight);
+}
+
 namespace {
 
 TRect Intersect(const TRect& a, const TRect& b) {

@@ -281,6 +281,133 @@ const GlyphImage& OpenFont::RenderFallback(const Face& fb, unsigned gi, int k,
     return image_;
 }
 
+namespace {
+
+// The classes of running text the em layout places apart from the em box,
+// each by its code points.
+struct TextClassRanges {
+    const char* Name;
+    std::vector<std::pair<char32_t, char32_t>> Ranges;
+};
+const TextClassRanges kTextClasses[] = {
+    {"ASCII", {{0x21, 0x7E}}},
+    {"other Latin, Greek, Cyrillic and punctuation",
+     {{0xA1, 0x2FF},     // Latin-1, Latin Extended-A and -B, IPA, modifier letters
+      {0x370, 0x52F},    // Greek, Cyrillic
+      {0x1E00, 0x1FFF},  // Latin Extended Additional, Greek Extended
+      {0x2010, 0x205E},  // general punctuation
+      {0x20A0, 0x20BF}}} // currency
+};
+constexpr int kTextClassCount = int(sizeof kTextClasses / sizeof kTextClasses[0]);
+
+} // namespace
+
+int OpenFont::TextClassOf(char32_t cp, const GlyphImage& atEm) const {
+    if (atEm.Advance >= facts_.Em)
+        return -1;
+    for (int k = 0; k < kTextClassCount; ++k)
+        for (const auto& [first, last] : kTextClasses[k].Ranges)
+            if (cp >= first && cp <= last)
+                return k;
+    return -1;
+}
+
+namespace {
+
+// The rows of a glyph's ink above its baseline (its top row counted) and
+// below it, and its columns from the cell's left edge when centred by its
+// advance: whether it is whole in a cell, and where its baseline may go.
+struct InkExtent {
+    bool Any = false;
+    int Above = 0, Below = 0, Left = 0, Right = 0;
+};
+
+InkExtent ExtentOf(const GlyphImage& g, int cellWidth) {
+    InkExtent e;
+    int x0 = g.Width, x1 = -1, y0 = g.Rows, y1 = -1;
+    for (int y = 0; y < g.Rows; ++y)
+        for (int x = 0; x < g.Width; ++x)
+            if (g.Ink[std::size_t(y) * std::size_t(g.Width) + std::size_t(x)]) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    if (x1 < 0)
+        return e;
+    e.Any = true;
+    e.Above = g.Top - y0;
+    e.Below = y1 - g.Top + 1;
+    const int left = (cellWidth - g.Advance) / 2 + g.Left;
+    e.Left = left + x0;
+    e.Right = left + x1;
+    return e;
+}
+
+} // namespace
+
+const OpenFont::TextPlacement& OpenFont::PlaceTextClass(int k, int cellWidth, int cellHeight) {
+    TextPlacement& p = textClass_[{k, cellWidth, cellHeight}];
+    p.Facts.Name = kTextClasses[k].Name;
+    if (p.Computed || request_.Layout != TLayout::Em || !face_->StrikeSizes().empty())
+        return p;
+    p.Computed = true;
+    // The class, at the font's em.
+    std::vector<unsigned> members;
+    GlyphImage g;
+    for (const auto& [first, last] : kTextClasses[k].Ranges)
+        for (char32_t cp = first; cp <= last; ++cp) {
+            const unsigned gi = face_->GlyphIndex(cp);
+            if (!gi)
+                continue;
+            g.Clear();
+            if (face_->Render(gi, g) && TextClassOf(cp, g) == k)
+                members.push_back(gi);
+        }
+    p.Facts.Glyphs = int(members.size());
+    p.Facts.EmBoxBaseline = (cellHeight - LineHeight()) / 2 + facts_.Ascent;
+    if (members.empty())
+        return p;
+    p.Facts.Placed = true;
+    // The largest em, from the font's down, at which every one is whole.
+    for (int em = facts_.Em; em >= 1; --em) {
+        const Face& face = em == facts_.Em ? *face_ : SmallerFace(facts_.File, facts_.FaceIndex, em);
+        if (em != facts_.Em && face.Em() >= facts_.Em)
+            break;
+        // Down the cell: across, each glyph is centred by its advance as any
+        // other, and a glyph wider than the cell is not the class's matter.
+        int above = 0, below = 0;
+        for (unsigned gi : members) {
+            g.Clear();
+            if (!face.Render(gi, g))
+                continue;
+            const InkExtent e = ExtentOf(g, cellWidth);
+            if (!e.Any)
+                continue;
+            above = std::max(above, e.Above);
+            below = std::max(below, e.Below);
+        }
+        if (above + below <= cellHeight) {
+            p.Facts.Em = face.Em();
+            p.Drawn = &face;
+            // As near the em box's baseline as keeps them all whole.
+            p.Facts.Baseline = std::clamp(p.Facts.EmBoxBaseline, above, cellHeight - below);
+            return p;
+        }
+    }
+    // Nothing fits: the em box's placement, as before.
+    p.Facts.Whole = false;
+    p.Facts.Em = facts_.Em;
+    p.Facts.Baseline = p.Facts.EmBoxBaseline;
+    p.Drawn = face_.get();
+    return p;
+}
+
+std::vector<TTextClassFacts> OpenFont::TextClasses(int cellWidth, int cellHeight) {
+    std::vector<TTextClassFacts> all;
+    for (int k = 0; k < kTextClassCount; ++k)
+        all.push_back(PlaceTextClass(k, cellWidth, cellHeight).Facts);
+    return all;
+}
+
 const GlyphImage& OpenFont::Render(char32_t cp, bool systemFallback, int cellWidth,
                                    int cellHeight) {
     image_.Clear();
@@ -289,6 +416,22 @@ const GlyphImage& OpenFont::Render(char32_t cp, bool systemFallback, int cellWid
     if (unsigned gi = face_->GlyphIndex(cp)) {
         image_.Facts.NotRendered = !face_->Render(gi, image_);
         image_.Facts.Source = TGlyphSource::Font;
+        // Running text under the em layout: placed with its class.
+        int k = -1;
+        if (cellHeight > 0 && request_.Layout == TLayout::Em && !image_.Facts.NotRendered &&
+            (k = TextClassOf(cp, image_)) >= 0) {
+            const TextPlacement& p = PlaceTextClass(k, cellWidth, cellHeight);
+            if (p.Facts.Placed && p.Drawn) {
+                if (p.Drawn != face_.get()) {
+                    const GlyphFacts keep = image_.Facts;
+                    image_.Clear();
+                    image_.Facts = keep;
+                    image_.Facts.NotRendered = !p.Drawn->Render(gi, image_);
+                }
+                image_.LineHeight = cellHeight;
+                image_.LineAscent = p.Facts.Baseline;
+            }
+        }
         return image_;
     }
     // Faces the user named give whatever they have, controls and unassigned

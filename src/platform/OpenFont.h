@@ -55,6 +55,12 @@ public:
     // fontconfig's.
     std::string FallbackFaceName(int k);
 
+    // Under the em layout, where each class of the font's own glyphs of
+    // running text (TextClassOf) goes in a cell of this size: one em and one
+    // baseline for each class. Placed false for the line layout, a bitmap
+    // font, or a class the font has no glyph of.
+    std::vector<TTextClassFacts> TextClasses(int cellWidth, int cellHeight);
+
 private:
     OpenFont() = default;
     int SystemFallbackFor(char32_t cp);
@@ -67,6 +73,18 @@ private:
                                      int index, int cellWidth, int cellHeight);
     // The fallback face of file and index at em pixels, kept while the font is.
     const Face& SmallerFace(const std::string& file, int index, int em);
+
+    // The class of running text a glyph of the font is of (kTextClasses),
+    // by its code point and its advance at the em: -1 for none. A glyph as
+    // wide as the em is a full-width design and keeps the em box.
+    int TextClassOf(char32_t cp, const GlyphImage& atEm) const;
+    struct TextPlacement {
+        bool Computed = false;
+        TTextClassFacts Facts;
+        const Face* Drawn = nullptr; // the face at Facts.Em
+    };
+    const TextPlacement& PlaceTextClass(int k, int cellWidth, int cellHeight);
+    std::map<std::tuple<int, int, int>, TextPlacement> textClass_; // by class and cell size
 
     TFont request_;
     TFontFacts facts_;

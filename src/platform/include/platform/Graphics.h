@@ -206,6 +206,21 @@ struct GlyphFacts {
 };
 constexpr unsigned kClipLeft = 1, kClipTop = 2, kClipRight = 4, kClipBottom = 8;
 
+// Under the em layout, how a class of the font's own glyphs of running text
+// (ASCII; the other Latin, Greek, Cyrillic and general punctuation; each
+// only where drawn narrower than the em) is placed in a cell: one em and one
+// baseline row for the whole class, so that every one is whole. Ideographs,
+// kana, symbols and full-width designs keep the em box.
+struct TTextClassFacts {
+    std::string Name;    // "ASCII", "other Latin, Greek, Cyrillic and punctuation"
+    bool Placed = false; // the em layout, an outline font with such glyphs
+    int Glyphs = 0;      // how many of the font's glyphs are of the class
+    int Em = 0;          // the em they are drawn at (the font's, or the largest smaller that fits)
+    int Baseline = 0;    // the cell row their baseline is on
+    int EmBoxBaseline = 0; // where the em box puts it
+    bool Whole = true;   // false: no em down to 1 px fits them all (the font's own is used)
+};
+
 // What the canvas knows about its current font once it is open.
 struct TFontFacts {
     std::string File;         // the font file drawn from
@@ -259,6 +274,10 @@ public:
     // Opens the current font (if needed) and tells what was opened.
     // Throws EFontError when the font cannot be opened.
     TFontFacts Facts();
+    // Under the em layout, how the font's glyphs of running text are placed
+    // in a cell of this size, class by class (TTextClassFacts). Throws
+    // EFontError.
+    std::vector<TTextClassFacts> TextClasses(int cellWidth, int cellHeight);
     // Lets go of the open font; the next draw opens it on the drawing thread.
     void ReleaseFont() {
         font_.reset();

@@ -3,6 +3,7 @@
 #include "platform/Fonts.h"
 
 #include "Encodings.h"
+#include "Face.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -14,37 +15,31 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <set>
 #include <tuple>
 
 namespace {
 
-std::string CharsetOf(FT_Library lib, const std::string& file, int index) {
-    FT_Face face = nullptr;
-    if (FT_New_Face(lib, file.c_str(), index, &face) != 0)
-        return {};
-    std::string charset;
+// A bitmap face's "REGISTRY-ENCODING", or empty.
+std::string CharsetOf(FT_Face face) {
     const char* encoding = nullptr;
     const char* registry = nullptr;
-    if (!FT_IS_SCALABLE(face) && FT_Get_BDF_Charset_ID(face, &encoding, &registry) == 0 && registry)
-        charset = std::string(registry) + "-" + (encoding ? encoding : "");
-    FT_Done_Face(face);
-    return charset;
+    if (FT_IS_SCALABLE(face) || FT_Get_BDF_Charset_ID(face, &encoding, &registry) != 0 ||
+        !registry)
+        return {};
+    return std::string(registry) + "-" + (encoding ? encoding : "");
 }
 
 // "JISX0208.1983-0" and "JISX0208.1990-0" are one set: the legacy sets by
 // their name, any other by its registry and encoding alike.
 bool SameCharset(const std::string& a, const std::string& b) {
-    auto legacy = [](const std::string& c) -> std::string {
+    auto legacy = [](const std::string& c) {
         const auto dash = c.rfind('-');
-        const std::string registry = c.substr(0, dash);
-        const std::string encoding = dash == std::string::npos ? "" : c.substr(dash + 1);
-        const platform::LegacyCharset* set = platform::CharsetForRegistry(registry, encoding);
-        return set ? set->Name : std::string();
+        return platform::LegacySetFor(c.substr(0, dash),
+                                      dash == std::string::npos ? "" : c.substr(dash + 1));
     };
-    const std::string la = legacy(a), lb = legacy(b);
-    if (!la.empty() || !lb.empty())
+    const platform::LegacySet la = legacy(a), lb = legacy(b);
+    if (la || lb)
         return la == lb;
     return strcasecmp(a.c_str(), b.c_str()) == 0;
 }
@@ -57,25 +52,21 @@ bool IsBitmapFontName(const std::string& name) {
     return false;
 }
 
-struct Library {
-    FT_Library lib = nullptr;
-    Library() { FT_Init_FreeType(&lib); }
-    ~Library() {
-        if (lib)
-            FT_Done_FreeType(lib);
-    }
-};
-
 } // namespace
 
-std::string BitmapCharset(const std::string& file, int face) {
-    Library l;
-    return l.lib ? CharsetOf(l.lib, file, face) : std::string();
+std::string BitmapCharset(const std::string& file, int index) {
+    platform::Library l;
+    FT_Face face = nullptr;
+    if (!l.lib || FT_New_Face(l.lib, file.c_str(), index, &face) != 0)
+        return {};
+    const std::string charset = CharsetOf(face);
+    FT_Done_Face(face);
+    return charset;
 }
 
 std::vector<BitmapFace> BitmapFacesOfCharset(const std::string& charset, int minPx, int maxPx) {
     std::vector<BitmapFace> found;
-    Library l;
+    platform::Library l;
     if (!l.lib || charset.empty())
         return found;
     // fontconfig's font folders, read here: it leaves out the bitmap fonts
@@ -98,11 +89,7 @@ std::vector<BitmapFace> BitmapFacesOfCharset(const std::string& charset, int min
             FT_Face face = nullptr;
             if (FT_New_Face(l.lib, path.c_str(), 0, &face) != 0)
                 continue;
-            const char* encoding = nullptr;
-            const char* registry = nullptr;
-            if (!FT_IS_SCALABLE(face) && face->num_fixed_sizes > 0 &&
-                FT_Get_BDF_Charset_ID(face, &encoding, &registry) == 0 && registry &&
-                SameCharset(std::string(registry) + "-" + (encoding ? encoding : ""), charset)) {
+            if (face->num_fixed_sizes > 0 && SameCharset(CharsetOf(face), charset)) {
                 const int px = int((face->available_sizes[0].y_ppem + 32) >> 6);
                 if (px >= minPx && px <= maxPx)
                     found.push_back({face->family_name ? face->family_name : "", path, px});

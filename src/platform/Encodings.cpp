@@ -182,18 +182,23 @@ bool Is1978Registry(const std::string& registry) {
     return StartsWithNoCase(registry, "JISX0208.1978") || StartsWithNoCase(registry, "JISC6226");
 }
 
-const LegacyCharset* CharsetForRegistry(const std::string& registry, const std::string& encoding) {
+LegacySet LegacySetFor(const std::string& registry, const std::string& encoding) {
     // JISX0208.1978, .1983, .1990 and JISX0201.1976, whatever the encoding
     // field says (0 or 1: the same codes).
     if (StartsWithNoCase(registry, "JISX0208") || StartsWithNoCase(registry, "JISC6226"))
-        return &JisX0208();
+        return JisX0208;
     if (StartsWithNoCase(registry, "JISX0201"))
-        return &JisX0201();
+        return JisX0201;
     if (StartsWithNoCase(registry, "JISX0213"))
-        return encoding == "2" ? &JisX0213Plane2() : &JisX0213Plane1();
+        return encoding == "2" ? JisX0213Plane2 : JisX0213Plane1;
     if (StartsWithNoCase(registry, "JISX0212"))
-        return &JisX0212();
+        return JisX0212;
     return nullptr;
+}
+
+const LegacyCharset* CharsetForRegistry(const std::string& registry, const std::string& encoding) {
+    const LegacySet set = LegacySetFor(registry, encoding);
+    return set ? &set() : nullptr;
 }
 
 } // namespace platform

@@ -43,6 +43,12 @@ const LegacyCharset& Cp932ByJisCode();
 // katakana at 0xA1..0xDF through EUC-JP).
 const LegacyCharset& JisX0201();
 
+// The set a bitmap font's CHARSET_REGISTRY and CHARSET_ENCODING name, as
+// the function that builds it (nothing is built to tell): nullptr when it
+// is none of the above.
+using LegacySet = const LegacyCharset& (*)();
+LegacySet LegacySetFor(const std::string& registry, const std::string& encoding);
+
 // The charset a bitmap font's CHARSET_REGISTRY and CHARSET_ENCODING name,
 // or nullptr when it is none of the above. A JIS C 6226-1978 font (registry
 // JISX0208.1978 or JISC6226*) is read through JIS X 0208, with the codes as the font has them.

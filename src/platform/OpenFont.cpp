@@ -214,15 +214,22 @@ namespace {
 // Whether the ink of g stays inside a cell of width x height when placed by
 // the cell rule: centred across by its advance (by its ink when it has no
 // advance), its line centred down.
-bool FitsCell(const GlyphImage& g, int width, int height) {
-    int x0 = g.Width, x1 = -1, y0 = g.Rows, y1 = -1;
+// The box of a glyph image's ink, in image columns and rows; false when it
+// has none.
+bool InkBox(const GlyphImage& g, int& x0, int& x1, int& y0, int& y1) {
+    x0 = g.Width, x1 = -1, y0 = g.Rows, y1 = -1;
     for (int y = 0; y < g.Rows; ++y)
         for (int x = 0; x < g.Width; ++x)
             if (g.Ink[std::size_t(y) * std::size_t(g.Width) + std::size_t(x)]) {
                 x0 = std::min(x0, x), x1 = std::max(x1, x);
                 y0 = std::min(y0, y), y1 = std::max(y1, y);
             }
-    if (x1 < 0)
+    return x1 >= 0;
+}
+
+bool FitsCell(const GlyphImage& g, int width, int height) {
+    int x0, x1, y0, y1;
+    if (!InkBox(g, x0, x1, y0, y1))
         return true;
     const int left = (width - g.Advance) / 2 + g.Left;
     const int top = (height - g.LineHeight) / 2 + g.LineAscent - g.Top;
@@ -314,33 +321,18 @@ int OpenFont::TextClassOf(char32_t cp, const GlyphImage& atEm) const {
 
 namespace {
 
-// The rows of a glyph's ink above its baseline (its top row counted) and
-// below it, and its columns from the cell's left edge when centred by its
-// advance: whether it is whole in a cell, and where its baseline may go.
-struct InkExtent {
-    bool Any = false;
-    int Above = 0, Below = 0, Left = 0, Right = 0;
+// How far the ink of glyph images reaches above their baseline (the top row
+// counted) and below it, the most of any: the rows a class needs.
+struct InkReach {
+    int Above = 0, Below = 0;
+    void Add(const GlyphImage& g) {
+        int x0, x1, y0, y1;
+        if (!InkBox(g, x0, x1, y0, y1))
+            return;
+        Above = std::max(Above, g.Top - y0);
+        Below = std::max(Below, y1 - g.Top + 1);
+    }
 };
-
-InkExtent ExtentOf(const GlyphImage& g, int cellWidth) {
-    InkExtent e;
-    int x0 = g.Width, x1 = -1, y0 = g.Rows, y1 = -1;
-    for (int y = 0; y < g.Rows; ++y)
-        for (int x = 0; x < g.Width; ++x)
-            if (g.Ink[std::size_t(y) * std::size_t(g.Width) + std::size_t(x)]) {
-                x0 = std::min(x0, x), x1 = std::max(x1, x);
-                y0 = std::min(y0, y), y1 = std::max(y1, y);
-            }
-    if (x1 < 0)
-        return e;
-    e.Any = true;
-    e.Above = g.Top - y0;
-    e.Below = y1 - g.Top + 1;
-    const int left = (cellWidth - g.Advance) / 2 + g.Left;
-    e.Left = left + x0;
-    e.Right = left + x1;
-    return e;
-}
 
 } // namespace
 
@@ -350,46 +342,47 @@ const OpenFont::TextPlacement& OpenFont::PlaceTextClass(int k, int cellWidth, in
     if (p.Computed || request_.Layout != TLayout::Em || !face_->StrikeSizes().empty())
         return p;
     p.Computed = true;
-    // The class, at the font's em.
+    // The class, and the rows it needs, at the font's em.
     std::vector<unsigned> members;
     GlyphImage g;
+    InkReach reach;
     for (const auto& [first, last] : kTextClasses[k].Ranges)
         for (char32_t cp = first; cp <= last; ++cp) {
             const unsigned gi = face_->GlyphIndex(cp);
             if (!gi)
                 continue;
             g.Clear();
-            if (face_->Render(gi, g) && TextClassOf(cp, g) == k)
+            if (face_->Render(gi, g) && TextClassOf(cp, g) == k) {
                 members.push_back(gi);
+                reach.Add(g);
+            }
         }
     p.Facts.Glyphs = int(members.size());
     p.Facts.EmBoxBaseline = (cellHeight - LineHeight()) / 2 + facts_.Ascent;
     if (members.empty())
         return p;
     p.Facts.Placed = true;
-    // The largest em, from the font's down, at which every one is whole.
+    // The largest em, from the font's down, at which every one is whole down
+    // the cell. Across, each glyph is centred by its advance as any other,
+    // and a glyph wider than the cell is not the class's matter.
     for (int em = facts_.Em; em >= 1; --em) {
         const Face& face = em == facts_.Em ? *face_ : SmallerFace(facts_.File, facts_.FaceIndex, em);
-        if (em != facts_.Em && face.Em() >= facts_.Em)
-            break;
-        // Down the cell: across, each glyph is centred by its advance as any
-        // other, and a glyph wider than the cell is not the class's matter.
-        int above = 0, below = 0;
-        for (unsigned gi : members) {
-            g.Clear();
-            if (!face.Render(gi, g))
-                continue;
-            const InkExtent e = ExtentOf(g, cellWidth);
-            if (!e.Any)
-                continue;
-            above = std::max(above, e.Above);
-            below = std::max(below, e.Below);
+        if (em != facts_.Em) {
+            if (face.Em() >= facts_.Em)
+                break;
+            reach = {};
+            for (unsigned gi : members) {
+                g.Clear();
+                if (face.Render(gi, g))
+                    reach.Add(g);
+            }
         }
-        if (above + below <= cellHeight) {
+        if (reach.Above + reach.Below <= cellHeight) {
             p.Facts.Em = face.Em();
             p.Drawn = &face;
             // As near the em box's baseline as keeps them all whole.
-            p.Facts.Baseline = std::clamp(p.Facts.EmBoxBaseline, above, cellHeight - below);
+            p.Facts.Baseline =
+                std::clamp(p.Facts.EmBoxBaseline, reach.Above, cellHeight - reach.Below);
             return p;
         }
     }

@@ -284,4 +284,11 @@ TFont FontOf(const std::string& name, int emPixels) {
     return f;
 }
 
+void WriteGridFont(const std::string& path, int dots, int unitsPerEm) {
+    const ProcessResult r = Run({GLYPHSMITH_PYTHON, GLYPHSMITH_GRID_FONT, path,
+                                 std::to_string(dots), std::to_string(unitsPerEm)});
+    if (r.status != 0)
+        throw std::runtime_error("grid_font.py: " + r.err);
+}
+
 } // namespace testing_helpers

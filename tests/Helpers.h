@@ -95,6 +95,11 @@ void WriteBdf(const std::string& path, const BdfFont& font);
 // environment entries that make a process use it.
 std::vector<std::string> OwnFontconfig(const TempDir& dir);
 
+// Writes to path a TrueType font drawn on a pixel grid of dots an em (its
+// designs: tests/fonts/grid_font.py) with the fontTools of the system's
+// Python. Throws std::runtime_error with the script's words when it fails.
+void WriteGridFont(const std::string& path, int dots = 8, int unitsPerEm = 2048);
+
 // A TFont for a family at an em height in pixels, with the dialog's charset.
 TFont FontOf(const std::string& name, int emPixels);
 

@@ -377,3 +377,68 @@ TEST(EmLayout, APixelFontDrawnOnItsGridFillsTheCellWithNothingCut) {
                                          ".#....##......#.", ".#...##......#..", "..###..#....#...",
                                          ".........###...."}));
 }
+
+TEST(PixelFont, AGridFontIsExactAtWholeMultiplesAndWarnedOffThem) {
+    // Fonts drawn on a grid: 8 dots an em in 2048 units (256 a dot), and 16
+    // in 1000 (62.5 a dot, rounded). U+6C38 is a checkerboard of 8x8 dots.
+    TempDir fonts;
+    WriteGridFont(fonts / "grid8.ttf", 8, 2048);
+    WriteGridFont(fonts / "grid16.ttf", 16, 1000);
+    struct Case {
+        const char* font;
+        std::vector<std::string> args;
+        int status;
+        const char* says; // on standard error; nullptr: no word of a grid
+    };
+    for (const Case& c : {
+             Case{"grid8.ttf", {"--height", "16"}, 0, nullptr},
+             Case{"grid8.ttf", {"--height", "10"}, 0,
+                  "warning: the font is drawn on a grid of 8 dots an em: at em 10 px, 1.25 times "
+                  "the grid, its dots are drawn unevenly; whole multiples that fit: --height 16\n"},
+             Case{"grid8.ttf", {"--height", "12", "--layout", "em"}, 0,
+                  "at em 12 px, 1.5 times the grid"},
+             Case{"grid8.ttf", {"--height", "8"}, 3,
+                  "(text height 8 px; the cell takes 10 to 16 px; whole multiples of the font's "
+                  "grid (8 dots an em) that fit: --height 16; off the grid, its dots drawn "
+                  "unevenly, smallest accepted: --height 10, or --height 10 --layout em)"},
+             Case{"grid16.ttf", {"--height", "16"}, 0, nullptr},
+             Case{"grid16.ttf", {"--height", "12"}, 0,
+                  "grid of 16 dots an em: at em 12 px, 0.75 times the grid"},
+         }) {
+        TempDir out;
+        std::vector<std::string> args = {"make", "--font", fonts / c.font, "--no-fallback"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), {"-o", out.path()});
+        const auto r = Cli(args);
+        const std::string name = std::string(c.font) + " " + c.args[1];
+        EXPECT_EQ(r.status, c.status) << name << ": " << r.err;
+        if (c.says)
+            EXPECT_NE(r.err.find(c.says), std::string::npos) << name << ": " << r.err;
+        else
+            EXPECT_EQ(r.err.find("dots an em"), std::string::npos) << name << ": " << r.err;
+    }
+    // At twice its grid every dot is a square of 2x2 pixels.
+    TempDir out;
+    ASSERT_EQ(Cli({"make", "--font", fonts / "grid8.ttf", "--height", "16", "--no-fallback", "-o",
+                   out.path()})
+                  .status,
+              0);
+    std::string board;
+    for (int r = 0; r < 16; ++r)
+        board += std::string(r / 2 % 2 ? "..##..##..##..##" : "##..##..##..##..") + "\n";
+    EXPECT_EQ(RecordIn(out, 0x6C38), board);
+}
+
+TEST(PixelFont, FontsDrawnFreelyAreNotTakenForGridFonts) {
+    // An outline font drawn freely, and DotGothic16, a 16-dot design whose
+    // outlines keep no grid of font units: neither is warned of.
+    for (const std::string& font :
+         {kDejaVuSans, std::string(GLYPHSMITH_TEST_FONTS) +
+                           "/usr/share/fonts/truetype/dotgothic16/DotGothic16-Regular.ttf"}) {
+        TempDir out;
+        const auto r = Cli({"make", "--font", font, "--height", "13", "--layout", "em",
+                            "--no-fallback", "-o", out.path()});
+        EXPECT_EQ(r.status, 0) << font << ": " << r.err;
+        EXPECT_EQ(r.err.find("dots an em"), std::string::npos) << font << ": " << r.err;
+    }
+}

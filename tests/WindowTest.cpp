@@ -579,6 +579,37 @@ private slots:
         CheckPreviewIsTheBanks(f, dir);
     }
 
+    void aPixelFontOffItsGridIsWarnedBesideThePreview() {
+        // A font drawn on a grid of 8 dots an em: at 9 pt (a 12-pixel em) it
+        // is accepted but warned of, as the batch command does, with the
+        // whole multiple that fits; at 12 pt (16 pixels, twice the grid)
+        // nothing is said.
+        TForm1& f = *form_;
+        TempDir dir;
+        WriteGridFont(dir / "grid.ttf");
+        const QString path = QString::fromStdString(dir / "grid.ttf");
+        for (const int points : {9, 12}) {
+            WhenModal<FontDialogWindow>([=](FontDialogWindow* d) {
+                d->SelectFont(QFont(QStringLiteral("DejaVu Sans"), points));
+                d->SelectFile(path);
+                d->accept();
+            });
+            f.ButtonFont->click();
+            QCOMPARE(f.Edit1->text(), path);
+            QVERIFY(f.ButtonCreate->isEnabled());
+            const QString warning = f.Label2->toolTip();
+            QCOMPARE(f.ImagePreview->toolTip(), warning);
+            if (points == 12) {
+                QCOMPARE(warning, QString());
+                continue;
+            }
+            QVERIFY2(warning.contains(QStringLiteral("At em 12 px, 1.5 times the grid")) &&
+                         warning.contains(QStringLiteral("grid of 8 dots an em")) &&
+                         warning.contains(QStringLiteral("Whole multiples of it that fit: 12pt (16px)")),
+                     qPrintable(warning));
+        }
+    }
+
     void collectionFileAsksWhichFace() {
         TForm1& f = *form_;
         const QString ttc = QStringLiteral("/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc");

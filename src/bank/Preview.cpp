@@ -2,8 +2,69 @@
 
 #include "bank/Bank.h"
 
+#include <cstdio>
+
 std::string SizeLabel(int points, int textHeight) {
     return "Font size: " + std::to_string(points) + "pt / " + std::to_string(textHeight) + "px";
+}
+
+namespace {
+
+// "--height 16" under the font's own layout, "--height 16 --layout em"
+// under the other.
+std::string HeightOption(int em, TLayout layout, TLayout own) {
+    std::string text = "--height " + std::to_string(em);
+    if (layout != own)
+        text += layout == TLayout::Em ? " --layout em" : " --layout line";
+    return text;
+}
+
+std::string GridFitsText(const GridAdvice& g, TLayout own) {
+    std::string text;
+    for (const auto& [em, layout] : g.Fits)
+        text += (text.empty() ? "" : ", ") + HeightOption(em, layout, own);
+    return text;
+}
+
+// "1.25": a multiple as few decimals as it needs.
+std::string Times(int em, int grid) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g", double(em) / grid);
+    return text;
+}
+
+} // namespace
+
+GridAdvice AdviseGrid(const TFont& font) {
+    TBitmap bmp;
+    bmp.SetSize(kCellSize, kCellSize);
+    bmp.Canvas()->Font.Assign(font);
+    const TFontFacts facts = bmp.Canvas()->Facts();
+    GridAdvice g;
+    g.Grid = PixelGrid(facts.File, facts.FaceIndex);
+    for (int em = g.Grid; g.Grid > 0 && em <= 4 * kMaxTextHeight; em += g.Grid) {
+        TFont f = font;
+        for (TLayout layout : {font.Layout, font.Layout == TLayout::Em ? TLayout::Line : TLayout::Em}) {
+            f.Layout = layout;
+            f.Height = -em;
+            if (MeasureFont(bmp.Canvas(), f).Accepted) {
+                g.Fits.emplace_back(em, layout);
+                break;
+            }
+        }
+    }
+    return g;
+}
+
+std::string GridWarning(const GridAdvice& g, int em, TLayout layout) {
+    if (g.Grid <= 0 || em % g.Grid == 0)
+        return "";
+    const std::string fits = GridFitsText(g, layout);
+    return "the font is drawn on a grid of " + std::to_string(g.Grid) + " dots an em: at em " +
+           std::to_string(em) + " px, " + Times(em, g.Grid) +
+           " times the grid, its dots are drawn unevenly; " +
+           (fits.empty() ? "no whole multiple of it fits the cell"
+                         : "whole multiples that fit: " + fits);
 }
 
 SizeAdvice AdviseSize(const TFont& font, bool tooLarge) {
@@ -23,7 +84,8 @@ SizeAdvice AdviseSize(const TFont& font, bool tooLarge) {
         }
         return 0;
     };
-    SizeAdvice a{nearest(TLayout::Line), nearest(TLayout::Em), font.Layout, {}, {}, {}};
+    SizeAdvice a{nearest(TLayout::Line), nearest(TLayout::Em), font.Layout, {}, {}, {}, {}};
+    a.Grid = AdviseGrid(font);
     if (a.LineEm || a.EmEm)
         return a;
     // No size fits: a bitmap font drawn only at sizes the cell does not take.
@@ -45,8 +107,19 @@ std::string SizeAdviceText(const SizeAdvice& a, bool tooLarge) {
     if (a.EmEm)
         text += (text.empty() ? "" : ", or ") + std::string("--height ") +
                 std::to_string(a.EmEm) + " --layout em";
-    if (!text.empty())
-        return std::string(tooLarge ? "largest" : "smallest") + " accepted: " + text;
+    if (!text.empty()) {
+        text = std::string(tooLarge ? "largest" : "smallest") + " accepted: " + text;
+        if (a.Grid.Grid <= 0)
+            return text;
+        // Off a pixel font's grid its dots come out unevenly: its whole
+        // multiples come first.
+        const std::string grid = " grid (" + std::to_string(a.Grid.Grid) + " dots an em)";
+        const std::string fits = GridFitsText(a.Grid, a.Layout);
+        if (fits.empty())
+            return text + "; no whole multiple of the font's" + grid + " fits the cell";
+        return "whole multiples of the font's" + grid + " that fit: " + fits +
+               "; off the grid, its dots drawn unevenly, " + text;
+    }
     if (a.Strikes.empty())
         return "";
     std::string sizes;

@@ -205,6 +205,9 @@ Measured Measure(const TFont& font, bool fallback, TBitmap* preview) {
                      "drawing its %d px strike\n",
                      Printable(m.facts.File).c_str(), sizes.c_str(), font.EmPixels(), m.facts.Em);
     }
+    if (m.preview.Accepted)
+        if (const std::string w = GridWarning(AdviseGrid(font), m.facts.Em, font.Layout); !w.empty())
+            std::fprintf(stderr, "warning: %s\n", w.c_str());
     if (font.Layout == TLayout::Em && m.preview.Accepted)
         for (const TTextClassFacts& t : bmp.Canvas()->TextClasses(kCellSize, kCellSize))
             if (t.Placed)

@@ -141,6 +141,8 @@ bool TForm1::UpdatePreview() {
     QString advice;
     if (!facts.Accepted)
         advice = SizeAdviceText(font, facts.TextHeight > kMaxTextHeight);
+    else
+        advice = GridWarningText(font);
     Label2->setToolTip(advice);
     ImagePreview->setToolTip(advice);
     ImagePreview->Changed();
@@ -163,9 +165,9 @@ QString TForm1::SizeAdviceText(const TFont& font, bool tooLarge) {
     };
     QStringList sizes;
     if (a.LineEm)
-        sizes << size(a.LineEm) + Tr(" 行の配置で", " with the line layout");
+        sizes << size(a.LineEm) + LayoutPhrase(TLayout::Line);
     if (a.EmEm)
-        sizes << size(a.EmEm) + Tr(" em ボックスの配置で", " with the em box layout");
+        sizes << size(a.EmEm) + LayoutPhrase(TLayout::Em);
     if (sizes.isEmpty() && a.Strikes.empty())
         return Tr("どの大きさも収まりません", "No size fits");
     if (sizes.isEmpty()) {
@@ -191,9 +193,55 @@ QString TForm1::SizeAdviceText(const TFont& font, bool tooLarge) {
                           .arg(set) +
                faces.join(QStringLiteral("\n"));
     }
-    return (tooLarge ? Tr("収まる最大の大きさ: ", "Largest size that fits: ")
-                     : Tr("収まる最小の大きさ: ", "Smallest size that fits: ")) +
-           sizes.join(Tr("、または ", ", or "));
+    const QString nearest = (tooLarge ? Tr("収まる最大の大きさ: ", "Largest size that fits: ")
+                                      : Tr("収まる最小の大きさ: ", "Smallest size that fits: ")) +
+                            sizes.join(Tr("、または ", ", or "));
+    if (a.Grid.Grid <= 0)
+        return nearest;
+    // A pixel font: its whole multiples first, the nearest sizes as off its grid.
+    return GridMultiplesText(a.Grid) + QStringLiteral("\n") +
+           Tr("格子から外れた大きさ (ドットが不揃いに描かれます) の", "Off the grid (dots drawn unevenly): ") +
+           nearest;
+}
+
+QString TForm1::LayoutPhrase(TLayout layout) {
+    return layout == TLayout::Em ? Tr(" em ボックスの配置で", " with the em box layout")
+                                 : Tr(" 行の配置で", " with the line layout");
+}
+
+QString TForm1::GridMultiplesText(const GridAdvice& g) {
+    QString text = Tr("このフォントは 1 em %1 ドットの格子で描かれています。",
+                      "This font is drawn on a grid of %1 dots an em. ")
+                       .arg(g.Grid);
+    if (g.Fits.empty())
+        return text + Tr("格子の整数倍ではどの大きさも収まりません。",
+                         "No whole multiple of it fits the cell.");
+    QStringList fits;
+    for (const auto& [em, layout] : g.Fits) {
+        TFont f;
+        f.Height = -em;
+        fits << QStringLiteral("%1pt (%2px)").arg(f.Size()).arg(em) + LayoutPhrase(layout);
+    }
+    return text + Tr("格子の整数倍で収まる大きさ: ", "Whole multiples of it that fit: ") +
+           fits.join(Tr("、", ", "));
+}
+
+QString TForm1::GridWarningText(const TFont& font) {
+    GridAdvice g;
+    try {
+        g = AdviseGrid(font);
+    } catch (const EFontError& e) {
+        return Tr("ほかの大きさを測れませんでした: ", "Other sizes could not be measured: ") +
+               FontErrorText(e);
+    }
+    const int em = font.EmPixels();
+    if (g.Grid <= 0 || em % g.Grid == 0)
+        return {};
+    return Tr("em %1 px は格子の %2 倍で、ドットが不揃いに描かれます。",
+              "At em %1 px, %2 times the grid, its dots are drawn unevenly. ")
+               .arg(em)
+               .arg(double(em) / g.Grid, 0, 'g', 3) +
+           GridMultiplesText(g);
 }
 
 void TForm1::ButtonFontClick() {

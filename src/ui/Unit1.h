@@ -4,6 +4,7 @@
 #include "FontDialog.h"
 #include "BankBrowser.h"
 #include "bank/Bank.h"
+#include "bank/Preview.h"
 #include "bank/Report.h"
 #include "format/Format.h"
 #include "platform/Graphics.h"
@@ -69,6 +70,11 @@ private:
     // For a refused font, the nearest sizes that fit under each layout, in
     // the dialog's points.
     QString SizeAdviceText(const TFont& font, bool tooLarge);
+    // For a font drawn on a pixel grid at an em off it, what the batch
+    // command warns of; empty otherwise.
+    QString GridWarningText(const TFont& font);
+    static QString GridMultiplesText(const GridAdvice& grid);
+    static QString LayoutPhrase(TLayout layout);
 
     // A second cell and format, so that a second thread draws glyphs too.
     struct Helper {

@@ -11,6 +11,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 constexpr int kPreviewWidth = 320;
 constexpr int kPreviewHeight = 64;
@@ -34,6 +36,27 @@ struct PreviewFacts {
 // The size label's text for a font.
 std::string SizeLabel(int points, int textHeight);
 
+// An outline font drawn on a pixel grid (an 8-dot design, say), and the ems
+// that are whole multiples of its grid and that the cell takes: the sizes at
+// which each of its dots is a square of whole pixels.
+struct GridAdvice {
+    int Grid = 0; // dots an em; 0 for a font not drawn on a grid
+    // Whole multiples the cell takes, smallest first, each with a layout
+    // that accepts it (the font's own where it does).
+    std::vector<std::pair<int, TLayout>> Fits;
+};
+
+// Whether font is drawn on a pixel grid, and its whole multiples that fit.
+// Throws EFontError when the font cannot be opened.
+GridAdvice AdviseGrid(const TFont& font);
+
+// The batch command's warning for a font drawn on a grid at an em that is no
+// whole multiple of it ("the font is drawn on a grid of 8 dots an em: at em
+// 10 px, 1.25 times the grid, its dots are drawn unevenly; whole multiples
+// that fit: --height 16"); empty when em is a whole multiple or there is no
+// grid.
+std::string GridWarning(const GridAdvice& grid, int em, TLayout layout);
+
 // The accepted sizes nearest a refused font's, as em heights in pixels, under
 // each layout: for a font too large the largest accepted em below its own,
 // for one too small the smallest above; 0 where none is (a bitmap font
@@ -48,6 +71,8 @@ struct SizeAdvice {
     std::vector<int> Strikes;
     std::string Charset;
     std::vector<BitmapFace> Others;
+    // A font drawn on a pixel grid: the whole multiples of it that fit.
+    GridAdvice Grid;
 };
 
 // Measures font at neighbouring sizes under both layouts. Throws EFontError
@@ -56,8 +81,9 @@ SizeAdvice AdviseSize(const TFont& font, bool tooLarge);
 
 // The advice in the batch command's words: "largest accepted: --height 11,
 // or --height 16 --layout em"; for a bitmap font no size of which fits,
-// which sizes it has and the faces of its set that fit. Empty when nothing
-// is known.
+// which sizes it has and the faces of its set that fit; for a font drawn on
+// a pixel grid, the whole multiples of it that fit. Empty when nothing is
+// known.
 std::string SizeAdviceText(const SizeAdvice& advice, bool tooLarge);
 
 // What the em layout chose for a class of the font's running text, as a run

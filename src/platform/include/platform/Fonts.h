@@ -79,6 +79,16 @@ struct BitmapFace {
 // first, then by family.
 std::vector<BitmapFace> BitmapFacesOfCharset(const std::string& charset, int minPx, int maxPx);
 
+// ---------------------------------------------------------------- Pixel fonts
+
+// The dots an em of an outline face drawn on a pixel grid (every outline
+// point of the glyphs its characters draw on a multiple of em/N font units;
+// the smallest such N from 5 to 32),
+// or 0 for a face drawn freely, a bitmap face, or a file that cannot be
+// opened. Reads every outline of a font on a grid; a font drawn freely is
+// ruled out after its first glyphs.
+int PixelGrid(const std::string& file, int face);
+
 // ---------------------------------------------------------------- Characters
 
 // Whether Unicode's character database assigns cp a character that is no

@@ -1,0 +1,105 @@
+"""Writes a small TrueType font drawn on a pixel grid, for the tests.
+
+python3 grid_font.py OUT [DOTS] [UNITS_PER_EM]
+
+Every glyph a character draws is made of squares of UNITS_PER_EM / DOTS
+units (8 dots an em, 2048 units, by default; where the em is no multiple
+of DOTS, each grid line rounded to whole units), the ascender 7/8 of the em
+and the descender 1/8, so the line is one em. Its .notdef box is drawn freely, as
+real pixel fonts' often is.
+"""
+import sys
+
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.ttGlyphPen import TTGlyphPen
+
+# Each design as rows from the top: the first 7 rows above the baseline,
+# the last below.
+DESIGNS = {
+    "uni6C38": (0x6C38, [  # a checkerboard: any uneven dot shows
+        "#.#.#.#.",
+        ".#.#.#.#",
+        "#.#.#.#.",
+        ".#.#.#.#",
+        "#.#.#.#.",
+        ".#.#.#.#",
+        "#.#.#.#.",
+        ".#.#.#.#",
+    ]),
+    "uni8B77": (0x8B77, [  # the ideograph a font's height is measured by
+        "########",
+        "#......#",
+        "#......#",
+        "#......#",
+        "#......#",
+        "#......#",
+        "#......#",
+        "########",
+    ]),
+    "A": (0x41, [
+        "..##....",
+        ".#..#...",
+        "#....#..",
+        "######..",
+        "#....#..",
+        "#....#..",
+        "#....#..",
+        "........",
+    ]),
+}
+
+
+def box(pen, x0, y0, x1, y1):
+    # Clockwise: TrueType's outer contours.
+    pen.moveTo((x0, y0))
+    pen.lineTo((x0, y1))
+    pen.lineTo((x1, y1))
+    pen.lineTo((x1, y0))
+    pen.closePath()
+
+
+def main():
+    out = sys.argv[1]
+    dots = int(sys.argv[2]) if len(sys.argv) > 2 else 8
+    upem = int(sys.argv[3]) if len(sys.argv) > 3 else 2048
+    def at(k):  # grid line k in font units
+        return round(k * upem / dots)
+
+    ascent, descent = at(dots * 7 // 8), at(dots // 8)
+    top = dots * 7 // 8
+
+    glyphs, advances, cmap = {}, {}, {}
+    pen = TTGlyphPen(None)
+    box(pen, 37, -41, upem // 2 + 50, upem * 3 // 4 - 29)  # a free-drawn .notdef
+    glyphs[".notdef"] = pen.glyph()
+    advances[".notdef"] = (upem // 2 + 100, 37)
+    glyphs["space"] = TTGlyphPen(None).glyph()
+    advances["space"] = (upem // 2, 0)
+    cmap[0x20] = "space"
+    for name, (code, rows) in DESIGNS.items():
+        pen = TTGlyphPen(None)
+        for r, row in enumerate(rows):
+            for c, dot in enumerate(row):
+                if dot == "#":
+                    box(pen, at(c), at(top - r - 1), at(c + 1), at(top - r))
+        glyphs[name] = pen.glyph()
+        width = at(len(rows[0]))
+        advances[name] = (width, 0)
+        cmap[code] = name
+
+    fb = FontBuilder(upem, isTTF=True)
+    order = [".notdef", "space"] + list(DESIGNS)
+    fb.setupGlyphOrder(order)
+    fb.setupCharacterMap(cmap)
+    fb.setupGlyf(glyphs)
+    fb.setupHorizontalMetrics({g: advances[g] for g in order})
+    fb.setupHorizontalHeader(ascent=ascent, descent=-descent)
+    fb.setupNameTable({"familyName": "Grid Test", "styleName": "Regular"})
+    fb.setupOS2(sTypoAscender=ascent, sTypoDescender=-descent, sTypoLineGap=0,
+                usWinAscent=ascent, usWinDescent=descent)
+    fb.setupPost()
+    fb.save(out)
+
+
+if __name__ == "__main__":
+    main()

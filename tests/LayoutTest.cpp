@@ -370,6 +370,17 @@ TEST(EmLayout, APixelFontDrawnOnItsGridFillsTheCellWithNothingCut) {
         }
     EXPECT_GT(drawn, 6000);
     EXPECT_EQ(cut, 0);
+    // Its ASCII keeps the 16-pixel em and the em box's baseline, which every
+    // glyph but the low line fits ($ takes all 16 rows): the low line alone
+    // is moved up to the cell's last row, not the whole class made smaller.
+    EXPECT_NE(r.out.find("em layout: ASCII, 94 glyphs, at em 16 px, baseline on row 15 (the em "
+                         "box's: 15); 1 moved on its own to be whole: U+005F _\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(InkRows(RecordIn(em, '_')), std::vector<int>{15});
+    EXPECT_EQ(InkRows(RecordIn(em, '$')).front(), 0);
+    EXPECT_EQ(InkRows(RecordIn(em, '$')).back(), 15);
+    EXPECT_EQ(InkRows(RecordIn(em, 'H')).back(), 14);
     EXPECT_EQ(RecordIn(em, 0x3042), Art({"......#.........", "......#.........", "......#.........",
                                          "..############..", "......#.........", "......#.....#...",
                                          "......####.#....", "....###...###...", "...#..#...#..#..",

@@ -1,6 +1,7 @@
 #include "bank/Preview.h"
 
 #include "bank/Bank.h"
+#include "platform/Text.h"
 
 #include <cstdio>
 
@@ -147,8 +148,23 @@ std::string TextClassLine(const TTextClassFacts& t) {
     if (!t.Whole)
         return line + "too large for the cell at any em: drawn by the em box, cut where they "
                       "cross its edge";
-    return line + "at em " + std::to_string(t.Em) + " px, baseline on row " +
-           std::to_string(t.Baseline) + " (the em box's: " + std::to_string(t.EmBoxBaseline) + ")";
+    line += "at em " + std::to_string(t.Em) + " px, baseline on row " +
+            std::to_string(t.Baseline) + " (the em box's: " + std::to_string(t.EmBoxBaseline) + ")";
+    if (t.Alone.empty())
+        return line;
+    // "; 1 moved on its own to be whole: U+005F _"
+    line += "; " + std::to_string(t.Alone.size()) + " moved on " +
+            (t.Alone.size() == 1 ? "its" : "their") + " own to be whole: ";
+    constexpr std::size_t kNamed = 12;
+    for (std::size_t k = 0; k < t.Alone.size() && k < kNamed; ++k) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", unsigned(t.Alone[k]));
+        const char32_t cp = t.Alone[k];
+        // Separators and direction marks by their code point alone.
+        const bool shown = !(cp >= 0x2028 && cp <= 0x202F) && !(cp >= 0x2066 && cp <= 0x2069);
+        line += (k ? ", " : "") + std::string(code) + (shown ? " " + EncodeUtf8(cp) : "");
+    }
+    return line + (t.Alone.size() > kNamed ? ", ..." : "");
 }
 
 PreviewFacts MeasureFont(TCanvas* canvas, const TFont& font) {

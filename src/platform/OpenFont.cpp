@@ -332,7 +332,15 @@ struct InkReach {
         Above = std::max(Above, g.Top - y0);
         Below = std::max(Below, y1 - g.Top + 1);
     }
+    bool WholeAt(int baseline, int cellHeight) const {
+        return Above <= baseline && Below <= cellHeight - baseline;
+    }
 };
+
+// At most this share of a class, and at least one glyph, may be placed on
+// its own so that the rest keep the font's em: one low line or one tall
+// accented capital does not make a whole alphabet smaller.
+constexpr int kAloneShare = 50; // one in fifty
 
 } // namespace
 
@@ -342,8 +350,13 @@ const OpenFont::TextPlacement& OpenFont::PlaceTextClass(int k, int cellWidth, in
     if (p.Computed || request_.Layout != TLayout::Em || !face_->StrikeSizes().empty())
         return p;
     p.Computed = true;
-    // The class, and the rows it needs, at the font's em.
-    std::vector<unsigned> members;
+    // The class, and the rows each of its glyphs needs, at the font's em.
+    struct Member {
+        char32_t cp;
+        unsigned gi;
+        InkReach reach;
+    };
+    std::vector<Member> members;
     GlyphImage g;
     InkReach reach;
     for (const auto& [first, last] : kTextClasses[k].Ranges)
@@ -353,7 +366,8 @@ const OpenFont::TextPlacement& OpenFont::PlaceTextClass(int k, int cellWidth, in
                 continue;
             g.Clear();
             if (face_->Render(gi, g) && TextClassOf(cp, g) == k) {
-                members.push_back(gi);
+                members.push_back({cp, gi, {}});
+                members.back().reach.Add(g);
                 reach.Add(g);
             }
         }
@@ -362,6 +376,32 @@ const OpenFont::TextPlacement& OpenFont::PlaceTextClass(int k, int cellWidth, in
     if (members.empty())
         return p;
     p.Facts.Placed = true;
+    const int box = p.Facts.EmBoxBaseline;
+    // At the font's em, the baseline that keeps the most whole, nearest the
+    // em box's; where all but a few are whole there, those few are placed
+    // on their own and the rest keep the em.
+    if (reach.Above + reach.Below > cellHeight) {
+        int best = box, bestWhole = -1;
+        for (int b = 0; b <= cellHeight; ++b) {
+            int whole = 0;
+            for (const Member& m : members)
+                whole += m.reach.WholeAt(b, cellHeight);
+            if (whole > bestWhole || (whole == bestWhole && std::abs(b - box) < std::abs(best - box)))
+                best = b, bestWhole = whole;
+        }
+        const int alone = int(members.size()) - bestWhole;
+        if (alone <= std::max(1, int(members.size()) / kAloneShare)) {
+            p.Facts.Em = facts_.Em;
+            p.Facts.Baseline = best;
+            p.Drawn = face_.get();
+            for (const Member& m : members)
+                if (!m.reach.WholeAt(best, cellHeight)) {
+                    p.Alone[m.gi] = PlaceAlone(m.gi, best, cellHeight);
+                    p.Facts.Alone.push_back(m.cp);
+                }
+            return p;
+        }
+    }
     // The largest em, from the font's down, at which every one is whole down
     // the cell. Across, each glyph is centred by its advance as any other,
     // and a glyph wider than the cell is not the class's matter.
@@ -371,9 +411,9 @@ const OpenFont::TextPlacement& OpenFont::PlaceTextClass(int k, int cellWidth, in
             if (face.Em() >= facts_.Em)
                 break;
             reach = {};
-            for (unsigned gi : members) {
+            for (const Member& m : members) {
                 g.Clear();
-                if (face.Render(gi, g))
+                if (face.Render(m.gi, g))
                     reach.Add(g);
             }
         }
@@ -381,17 +421,34 @@ const OpenFont::TextPlacement& OpenFont::PlaceTextClass(int k, int cellWidth, in
             p.Facts.Em = face.Em();
             p.Drawn = &face;
             // As near the em box's baseline as keeps them all whole.
-            p.Facts.Baseline =
-                std::clamp(p.Facts.EmBoxBaseline, reach.Above, cellHeight - reach.Below);
+            p.Facts.Baseline = std::clamp(box, reach.Above, cellHeight - reach.Below);
             return p;
         }
     }
     // Nothing fits: the em box's placement, as before.
     p.Facts.Whole = false;
     p.Facts.Em = facts_.Em;
-    p.Facts.Baseline = p.Facts.EmBoxBaseline;
+    p.Facts.Baseline = box;
     p.Drawn = face_.get();
     return p;
+}
+
+std::pair<const Face*, int> OpenFont::PlaceAlone(unsigned gi, int baseline, int cellHeight) {
+    // Moved as little from the class's baseline as makes it whole; taller
+    // than the cell, drawn at the largest smaller em at which it fits.
+    GlyphImage g;
+    for (int em = facts_.Em; em >= 1; --em) {
+        const Face& face = em == facts_.Em ? *face_ : SmallerFace(facts_.File, facts_.FaceIndex, em);
+        if (em != facts_.Em && face.Em() >= facts_.Em)
+            break;
+        g.Clear();
+        InkReach r;
+        if (face.Render(gi, g))
+            r.Add(g);
+        if (r.Above + r.Below <= cellHeight)
+            return {&face, std::clamp(baseline, r.Above, cellHeight - r.Below)};
+    }
+    return {face_.get(), baseline};
 }
 
 std::vector<TTextClassFacts> OpenFont::TextClasses(int cellWidth, int cellHeight) {
@@ -415,14 +472,17 @@ const GlyphImage& OpenFont::Render(char32_t cp, bool systemFallback, int cellWid
             (k = TextClassOf(cp, image_)) >= 0) {
             const TextPlacement& p = PlaceTextClass(k, cellWidth, cellHeight);
             if (p.Facts.Placed && p.Drawn) {
-                if (p.Drawn != face_.get()) {
+                const auto alone = p.Alone.find(gi);
+                const Face* drawn = alone == p.Alone.end() ? p.Drawn : alone->second.first;
+                if (drawn != face_.get()) {
                     const GlyphFacts keep = image_.Facts;
                     image_.Clear();
                     image_.Facts = keep;
-                    image_.Facts.NotRendered = !p.Drawn->Render(gi, image_);
+                    image_.Facts.NotRendered = !drawn->Render(gi, image_);
                 }
                 image_.LineHeight = cellHeight;
-                image_.LineAscent = p.Facts.Baseline;
+                image_.LineAscent =
+                    alone == p.Alone.end() ? p.Facts.Baseline : alone->second.second;
             }
         }
         return image_;

@@ -82,8 +82,14 @@ private:
         bool Computed = false;
         TTextClassFacts Facts;
         const Face* Drawn = nullptr; // the face at Facts.Em
+        // The few glyphs placed apart from the class, by glyph index: the
+        // face each is drawn with and the row its baseline is on.
+        std::map<unsigned, std::pair<const Face*, int>> Alone;
     };
     const TextPlacement& PlaceTextClass(int k, int cellWidth, int cellHeight);
+    // A glyph of a class that is not whole on the class's baseline: the face
+    // and the baseline row at which it is.
+    std::pair<const Face*, int> PlaceAlone(unsigned gi, int baseline, int cellHeight);
     std::map<std::tuple<int, int, int>, TextPlacement> textClass_; // by class and cell size
 
     TFont request_;

@@ -219,6 +219,10 @@ struct TTextClassFacts {
     int Baseline = 0;    // the cell row their baseline is on
     int EmBoxBaseline = 0; // where the em box puts it
     bool Whole = true;   // false: no em down to 1 px fits them all (the font's own is used)
+    // The few whose ink reaches where the rest's does not, each moved (and,
+    // taller than the cell, made smaller) on its own to be whole, in code
+    // point order.
+    std::vector<char32_t> Alone;
 };
 
 // What the canvas knows about its current font once it is open.

@@ -574,6 +574,13 @@ private slots:
         const auto r = Run({kCli, "make", "--font", "IPAGothic", "--size", "12", "--layout", "em",
                             "-o", batch.path()});
         QCOMPARE(r.status, 0);
+        // The run's summary says where each class of running text went, as
+        // the batch command does.
+        const auto at = r.out.find("em layout: ASCII, ");
+        QVERIFY2(at != std::string::npos, r.out.c_str());
+        const QString asciiLine =
+            QString::fromStdString(r.out.substr(at, r.out.find('\n', at) - at));
+        QVERIFY2(f.ProgressBar1->toolTip().contains(asciiLine), qPrintable(f.ProgressBar1->toolTip()));
         for (const BankSpec& b : kBankTable)
             QVERIFY2(ReadBytes(dir / b.FileName) == ReadBytes(batch / b.FileName), b.FileName);
         CheckPreviewIsTheBanks(f, dir);

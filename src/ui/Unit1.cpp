@@ -457,6 +457,11 @@ void TForm1::ButtonCreateClick() {
     // and shown as the progress bar's tooltip.
     QStringList lines{Tr("フォルダー: ", "Folder: ") + folder};
     try {
+        // Under the em layout, where each class of running text was placed.
+        if (lastFont_.Layout == TLayout::Em && attempted > 0)
+            for (const TTextClassFacts& t : CellBitmap->Canvas()->TextClasses(kCellSize, kCellSize))
+                if (t.Placed)
+                    lines << QString::fromStdString(Printable(TextClassLine(t)));
         std::unique_ptr<RunFaceNames> names;
         for (std::size_t row = 0; row < kBankTable.size(); ++row) {
             if (lastRun_ && row < attempted && lastRun_->failed[row].empty()) {

@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -336,6 +337,34 @@ int main(int argc, char** argv) {
         } else {
             std::printf("  (Pillow not installed: python3-pil gives the second reference)\n");
         }
+    }
+    // A bitmap font as Debian installs it (gzipped) against the same file
+    // unpacked: pairs taken in turn, the median of each.
+    const std::string packed = "/usr/share/fonts/X11/misc/shnmk16.pcf.gz";
+    const std::string plain = tmp + "/shnmk16.pcf";
+    if (fs::exists(packed) &&
+        std::system(("gzip -dc '" + packed + "' > '" + plain + "'").c_str()) == 0) {
+        const int pairs = std::max(10, repeat);
+        std::vector<double> gz, pcf;
+        for (int i = 0; i < pairs; ++i)
+            for (auto [times, file] : {std::pair{&gz, &packed}, std::pair{&pcf, &plain}}) {
+                const ProcessCost c = launch.Run({cli, "make", "--font", *file, "--height", "16",
+                                                  "--no-fallback", "-o", tmp});
+                if (c.status != 0) {
+                    std::fprintf(stderr, "%s failed (status %d)\n", cli.c_str(), c.status);
+                    return 1;
+                }
+                times->push_back(c.seconds);
+            }
+        auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+        };
+        std::printf("\nshinonome 16 kanji, --no-fallback, median of %d pairs taken in turn\n",
+                    pairs);
+        std::printf("  %-40s %9.3f s\n", "shnmk16.pcf.gz (as installed)", median(gz));
+        std::printf("  %-40s %9.3f s\n", "shnmk16.pcf (unpacked)", median(pcf));
+        std::printf("  %-40s %9.2fx\n", "gzipped / unpacked", median(gz) / median(pcf));
     }
     fs::remove_all(tmp);
     return 0;

@@ -570,3 +570,189 @@ TEST(JisFonts, ABitmapFontNoSizeOfWhichFitsNamesTheFacesOfItsSetThatDo) {
         << some;
     EXPECT_EQ(some.find("Other Sixteen"), std::string::npos) << some;
 }
+
+TEST(LegacySets, ChineseKoreanAndSingleByteFontsLandOnTheirCodePoints) {
+    // A one-glyph bitmap font per set, the glyph at a code whose character
+    // is known: it must land on that character's code unit, and the run
+    // must name the set (and count a Chinese or Korean set's coverage).
+    struct Case {
+        const char* registry;
+        const char* encoding;
+        unsigned code;
+        char16_t character;
+        const char* says;     // the run's encoding line
+        const char* coverage; // its coverage line, or nullptr
+    };
+    for (const Case& c : {
+             Case{"GB2312.1980", "0", 0x3021, u'啊', "encoding: GB 2312 (GB2312.1980-0), read through "
+                                                    "iconv: 1 of the set's 7445 codes",
+                  "GB 2312: 7445 characters: 1 from font, 0 from fallback, 7346 blank, 98 not in "
+                  "the banks written\n"},
+             Case{"GBK", "0", 0x8140, u'丂', "encoding: GBK (GBK-0)", "GBK: "},
+             Case{"GB18030.2000", "0", 0x8140, u'丂', "encoding: GB 18030 (two-byte codes)", nullptr},
+             Case{"Big5", "0", 0xA440, u'一', "encoding: Big5 (Big5-0)", "Big5: "},
+             Case{"Big5.ETen", "0", 0xC6E7, u'ぁ', "encoding: Big5 (ETen) (Big5.ETen-0)", nullptr},
+             Case{"Big5.HKSCS", "0", 0xC87A, u'\0', "encoding: Big5-HKSCS", nullptr},
+             // Hangul syllables are past the banks' last code unit: a hanja.
+             Case{"KSC5601.1987", "0", 0x4A21, u'伽', "encoding: KS X 1001 (KSC5601.1987-0)",
+                  "KS X 1001: 8227 characters: 1 from font"},
+             Case{"KSX1001.1997", "0", 0x4A21, u'伽', "encoding: KS X 1001 (KSX1001.1997-0)", nullptr},
+             Case{"CNS11643.1992", "1", 0x4421, u'一', "encoding: CNS 11643 plane 1", "CNS 11643 plane 1: "},
+             Case{"CNS11643.1992", "2", 0x2121, u'乂', "encoding: CNS 11643 plane 2", nullptr},
+             Case{"KOI8", "R", 0xC1, u'а', "encoding: KOI8-R (KOI8-R)", nullptr},
+             Case{"ISO8859", "5", 0xB0, u'А', "encoding: ISO-8859-5 (ISO8859-5)", nullptr},
+             Case{"microsoft", "cp1251", 0xC0, u'А', "encoding: CP1251 (microsoft-cp1251)", nullptr},
+         }) {
+        const std::string name = std::string(c.registry) + "-" + c.encoding;
+        TempDir dir, out;
+        BdfFont font;
+        font.Registry = c.registry;
+        font.Encoding = c.encoding;
+        font.Glyphs = {{c.code, kTree}};
+        WriteBdf(dir / "font.bdf", font);
+        const auto r = Cli({"make", "--font", dir / "font.bdf", "--height", "16", "--no-fallback",
+                            "-o", out.path(), "--report", out / "report.tsv"});
+        ASSERT_EQ(r.status, 0) << name << ": " << r.err;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << name << ": " << r.out;
+        if (c.coverage)
+            EXPECT_NE(r.out.find(std::string("\n") + c.coverage), std::string::npos) << name << ": " << r.out;
+        EXPECT_EQ(r.out.find("map to no character"), std::string::npos) << name << ": " << r.out;
+        // The one glyph is where its character is, and nowhere else.
+        const auto rows = ReportRows(out / "report.tsv");
+        std::vector<std::size_t> fromFont;
+        for (std::size_t cu = 0; cu < rows.size(); ++cu)
+            if (rows[cu][2].starts_with("font:"))
+                fromFont.push_back(cu);
+        if (c.character == u'\0') {
+            // HKSCS 0xC87A is beyond the BMP (U+200CC): in no bank.
+            EXPECT_TRUE(fromFont.empty()) << name;
+            continue;
+        }
+        EXPECT_EQ(fromFont, std::vector<std::size_t>{c.character}) << name;
+        EXPECT_EQ(RecordIn(out, c.character), Joined(kTree)) << name;
+    }
+}
+
+TEST(LegacySets, WhatASetLacksIsNamedAndWhatNoneReadsIsRefused) {
+    // A GB 2312 font with a glyph in row 10, which the set leaves empty (GB
+    // 8565 fills it): named as mapping to no character. Johab (KSC5601.1992
+    // encoding 3) is another layout that is not read: refused, named.
+    TempDir dir, out;
+    BdfFont gb;
+    gb.Registry = "GB2312.80&GB8565.88";
+    gb.Encoding = "0";
+    gb.Glyphs = {{0x3021, kTree}, {0x2A21, kTree}};
+    WriteBdf(dir / "gb.bdf", gb);
+    const auto r = Cli({"make", "--font", dir / "gb.bdf", "--height", "16", "--no-fallback", "-o",
+                        out.path()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("encoding: 1 of the font's glyphs map to no character: 0x2A21\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(RecordIn(out, u'啊'), Joined(kTree));
+
+    BdfFont johab = gb;
+    johab.Registry = "KSC5601.1992";
+    johab.Encoding = "3";
+    WriteBdf(dir / "johab.bdf", johab);
+    TempDir none;
+    const auto refused = Cli({"make", "--font", dir / "johab.bdf", "--height", "16", "-o", none.path()});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("its encoding \"KSC5601.1992-3\" cannot be read"), std::string::npos)
+        << refused.err;
+    EXPECT_TRUE(none.List().empty());
+}
+
+TEST(LegacySets, ASetNamedOnlyInTheFontsXlfdNameIsRead) {
+    // A PCF (made by bdftopcf) from a BDF with no charset properties: its
+    // set is only in its XLFD name, its FONT property. And taipei16.pcf.gz
+    // (unpacked by tools/setup.sh), a real font so made.
+    TempDir dir, out;
+    BdfFont font;
+    font.Registry = "Big5.ETen";
+    font.Encoding = "0";
+    font.Glyphs = {{0xA440, kTree}, {0xC6E7, kHiraganaA}};
+    std::string text = BdfText(font);
+    for (const char* prop : {"CHARSET_REGISTRY", "CHARSET_ENCODING"})
+        text.erase(text.find(prop), text.find('\n', text.find(prop)) + 1 - text.find(prop));
+    text.replace(text.find("STARTPROPERTIES 6"), 17, "STARTPROPERTIES 4");
+    WriteBytes(dir / "xlfd.bdf", std::vector<std::uint8_t>(text.begin(), text.end()));
+    ASSERT_EQ(testing_helpers::Run({"/usr/bin/bdftopcf", "-o", dir / "xlfd.pcf", dir / "xlfd.bdf"}).status, 0)
+        << "tools/setup.sh installs xfonts-utils";
+    const auto r = Cli({"make", "--font", dir / "xlfd.pcf", "--height", "16", "--no-fallback",
+                        "-o", out.path()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("encoding: Big5 (ETen) (Big5.ETen-0), read through iconv: 2 of"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(RecordIn(out, u'一'), Joined(kTree));
+    EXPECT_EQ(RecordIn(out, u'ぁ'), Joined(kHiraganaA));
+
+    const std::string taipei =
+        std::string(GLYPHSMITH_TEST_FONTS) + "/usr/share/fonts/X11/misc/taipei16.pcf.gz";
+    ASSERT_TRUE(Exists(taipei)) << "tools/setup.sh unpacks xfonts-intl-chinese";
+    TempDir real;
+    const auto t = Cli({"make", "--font", taipei, "--height", "16", "--no-fallback", "-o",
+                        real.path()});
+    ASSERT_EQ(t.status, 0) << t.err;
+    EXPECT_NE(t.out.find("encoding: Big5 (ETen) (Big5.ETen-0), read through iconv: 13502 of the "
+                         "set's 13911 codes are in the font"),
+              std::string::npos)
+        << t.out;
+    // Standard Big5 and ETen's box drawing (0xF9F9).
+    for (char16_t c : {u'一', u'中', u'═'})
+        EXPECT_FALSE(InkRows(RecordIn(real, c)).empty()) << std::hex << unsigned(c);
+}
+
+TEST(CompressedFonts, AreReadWholeOnceAndAreTheSameAsUnpacked) {
+    // A gzipped BDF and the shinonome kanji font as Debian installs it
+    // (.pcf.gz) give the banks their unpacked files give.
+    TempDir dir, packed, plain, bdfPacked, bdfPlain;
+    BdfFont font;
+    font.Glyphs = {{'A', kTree}, {0x3042, kHiraganaA}};
+    WriteBdf(dir / "f.bdf", font);
+    ASSERT_EQ(testing_helpers::Run({"/bin/sh", "-c", "gzip -c f.bdf > f.bdf.gz && gzip -dc " + kMisc +
+                                   "shnmk16.pcf.gz > shnmk16.pcf"},
+                  dir.path())
+                  .status,
+              0);
+    for (const auto& [font, out] : {std::pair{dir / "f.bdf.gz", &bdfPacked},
+                                    std::pair{dir / "f.bdf", &bdfPlain},
+                                    std::pair{kMisc + "shnmk16.pcf.gz", &packed},
+                                    std::pair{dir / "shnmk16.pcf", &plain}}) {
+        const auto r = Cli({"make", "--font", font, "--height", "16", "--no-fallback", "-o",
+                            out->path()});
+        ASSERT_EQ(r.status, 0) << font << ": " << r.err;
+    }
+    for (const BankSpec& b : kBankTable) {
+        EXPECT_EQ(ReadBytes(bdfPacked / b.FileName), ReadBytes(bdfPlain / b.FileName)) << b.FileName;
+        EXPECT_EQ(ReadBytes(packed / b.FileName), ReadBytes(plain / b.FileName)) << b.FileName;
+    }
+    EXPECT_EQ(RecordIn(bdfPacked, 0x3042), Joined(kHiraganaA));
+    EXPECT_FALSE(InkRows(RecordIn(packed, u'漢')).empty());
+}
+
+TEST(CompressedFonts, ABombOrADamagedFileIsRefusedWithAMessage) {
+    // 300 MiB of zeros in 300 KiB of gzip: refused once 256 MiB are out,
+    // not inflated whole. A gzip file cut short: refused, not a crash.
+    TempDir dir;
+    ASSERT_EQ(testing_helpers::Run({"/bin/sh", "-c",
+                   "head -c 300M /dev/zero | gzip -1 > bomb.pcf.gz && gzip -c " + kMisc +
+                       "shnmk16.pcf.gz | head -c 2000 > cut.pcf.gz"},
+                  dir.path())
+                  .status,
+              0);
+    struct Case {
+        const char* file;
+        const char* says;
+    };
+    for (const Case& c : {Case{"bomb.pcf.gz", "bomb.pcf.gz: its gzip data inflates to more than "
+                                              "268435456 bytes, too large for a font file"},
+                          Case{"cut.pcf.gz", "cut.pcf.gz: "}}) {
+        TempDir out;
+        const auto r = Cli({"make", "--font", dir / c.file, "--height", "16", "-o", out.path()});
+        EXPECT_EQ(r.status, 2) << c.file << ": " << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.file << ": " << r.err;
+        EXPECT_TRUE(out.List().empty()) << c.file;
+    }
+}

@@ -1305,17 +1305,17 @@ private slots:
 
         // A file in an encoding no converter reads, after an accepted font:
         // the message in Japanese, the label no longer the old font's.
-        BdfFont koi = font;
-        koi.Registry = "KOI8";
-        koi.Encoding = "R";
-        WriteBdf(dir / "koi.bdf", koi);
+        BdfFont odd = font;
+        odd.Registry = "OMRON_UDC_ZH"; // a vendor's own characters: no converter knows them
+        odd.Encoding = "0";
+        WriteBdf(dir / "odd.bdf", odd);
         TForm1& f = *form_;
         AnswerFontDialog("DejaVu Sans", 10);
         f.ButtonFont->click();
         QCOMPARE(f.Label2->text(), QStringLiteral("Font size: 10pt / 15px"));
         const QLocale old;
         QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
-        const QString path = QString::fromStdString(dir / "koi.bdf");
+        const QString path = QString::fromStdString(dir / "odd.bdf");
         WhenModal<FontDialogWindow>([=](FontDialogWindow* d) {
             d->SelectFile(path);
             d->accept();
@@ -1326,7 +1326,7 @@ private slots:
         if (watcher)
             delete watcher.data();
         QLocale::setDefault(old);
-        QVERIFY2(message.startsWith(path + QStringLiteral(": エンコーディング \"KOI8-R\" は読めません")),
+        QVERIFY2(message.startsWith(path + QStringLiteral(": エンコーディング \"OMRON_UDC_ZH-0\" は読めません")),
                  qPrintable(message));
         QVERIFY(!f.ButtonCreate->isEnabled());
         QVERIFY2(f.Label2->text().endsWith(QStringLiteral("pt / 0px")), qPrintable(f.Label2->text()));

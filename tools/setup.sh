@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   fonts-unifont fonts-dejavu-core fonts-ipafont-gothic
   xfonts-shinonome fonts-wqy-zenhei
-  strace help2man desktop-file-utils python3-fonttools
+  strace help2man desktop-file-utils python3-fonttools xfonts-utils
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -25,9 +25,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# Japanese fonts the tests draw that would change the system's choices if
-# installed: unpacked from their Debian packages into build/test-fonts.
-for pkg in fonts-dotgothic16 xfonts-jisx0213; do
+# Japanese and Chinese fonts the tests draw that would change the system's
+# choices if installed: unpacked from their Debian packages into
+# build/test-fonts.
+for pkg in fonts-dotgothic16 xfonts-jisx0213 xfonts-intl-chinese; do
   [ -f "build/test-fonts/.$pkg" ] && continue
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"

@@ -308,9 +308,15 @@ std::optional<TFont> OpenAndMeasure(const FontOptions& o, TBitmap* preview, Meas
 constexpr const char* kCoverageSets[] = {"JIS X 0208", "JIS X 0201", "JIS X 0213 plane 1",
                                          "JIS X 0213 plane 2"};
 
-// "JIS X 0208: 6879 characters: 6355 from font, 524 from fallback, 0 blank".
-void PrintCoverage(const RunRecord& run) {
-    for (const char* set : kCoverageSets) {
+// "JIS X 0208: 6879 characters: 6355 from font, 524 from fallback, 0 blank";
+// the Japanese sets, then the Chinese or Korean set the font is read
+// through (fontSet, the font's EncodingSet), if any.
+void PrintCoverage(const RunRecord& run, const std::string& fontSet) {
+    std::vector<std::string> counted(std::begin(kCoverageSets), std::end(kCoverageSets));
+    if (!fontSet.empty() && fontSet.rfind("JIS", 0) != 0 && !CharsetCodePoints(fontSet).empty())
+        counted.push_back(fontSet);
+    for (const std::string& name : counted) {
+        const char* set = name.c_str();
         if (const std::string why = CharsetProblem(set); !why.empty()) {
             std::printf("%s: cannot be counted: %s\n", set, why.c_str());
             continue;
@@ -422,7 +428,7 @@ int Make(FontOptions o, std::string dir, bool dirGiven, int jobs, const std::str
                      Printable(r.Outcome.Reason).c_str());
     }
     sets.join();
-    PrintCoverage(*run);
+    PrintCoverage(*run, m.facts.EncodingSet);
     // Failures met on the way, each named once.
     for (const std::string& face : SkippedFallbackFaces())
         std::fprintf(stderr,

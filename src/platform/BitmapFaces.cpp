@@ -22,12 +22,10 @@ namespace {
 
 // A bitmap face's "REGISTRY-ENCODING", or empty.
 std::string CharsetOf(FT_Face face) {
-    const char* encoding = nullptr;
-    const char* registry = nullptr;
-    if (FT_IS_SCALABLE(face) || FT_Get_BDF_Charset_ID(face, &encoding, &registry) != 0 ||
-        !registry)
+    std::string registry, encoding;
+    if (!platform::BitmapCharsetId(face, registry, encoding))
         return {};
-    return std::string(registry) + "-" + (encoding ? encoding : "");
+    return registry + "-" + encoding;
 }
 
 // "JISX0208.1983-0" and "JISX0208.1990-0" are one set: the legacy sets by

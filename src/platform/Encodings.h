@@ -3,6 +3,9 @@
 // our own.
 #pragma once
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -43,16 +46,41 @@ const LegacyCharset& Cp932ByJisCode();
 // katakana at 0xA1..0xDF through EUC-JP).
 const LegacyCharset& JisX0201();
 
+// GB 2312, KS X 1001 and CNS 11643's planes 1 to 7 (row and cell), through
+// iconv's EUC-CN, EUC-KR and EUC-TW.
+const LegacyCharset& Gb2312();
+const LegacyCharset& KsX1001();
+// (CNS 11643's planes: LegacySetFor and LegacySetNamed.)
+// GBK and GB 18030's two-byte codes (0x8140..0xFEFE), Big5 (0xA140..0xF9FE),
+// Big5 with ETen's extension (C6A1..C8FE through BIG5-HKSCS, which has its
+// characters where BIG5 has private-use code points)
+// and Big5-HKSCS, by their bytes.
+const LegacyCharset& Gbk();
+const LegacyCharset& Gb18030();
+const LegacyCharset& Big5();
+const LegacyCharset& Big5Eten();
+const LegacyCharset& Big5Hkscs();
+
 // The set a bitmap font's CHARSET_REGISTRY and CHARSET_ENCODING name, as
-// the function that builds it (nothing is built to tell): nullptr when it
-// is none of the above.
+// the function that builds it (nothing is built to tell): the sets above,
+// and the single-byte sets ISO8859-2 to -16, KOI8-R and -U and CP1250 to
+// CP1258 (microsoft-cp125N); nullptr for any other.
 using LegacySet = const LegacyCharset& (*)();
 LegacySet LegacySetFor(const std::string& registry, const std::string& encoding);
+// A Japanese, Chinese or Korean set by its name ("JIS X 0208", "GB 2312",
+// "CNS 11643 plane 2"), or nullptr.
+LegacySet LegacySetNamed(const std::string& name);
 
 // The charset a bitmap font's CHARSET_REGISTRY and CHARSET_ENCODING name,
 // or nullptr when it is none of the above. A JIS C 6226-1978 font (registry
 // JISX0208.1978 or JISC6226*) is read through JIS X 0208, with the codes as the font has them.
 const LegacyCharset* CharsetForRegistry(const std::string& registry, const std::string& encoding);
+
+// A bitmap font's character set registry and encoding ("GB2312.1980", "0"):
+// from its CHARSET_REGISTRY and CHARSET_ENCODING properties, else from the
+// last two fields of its XLFD name (its FONT property), which some fonts
+// give alone. False for an outline font or one that names neither.
+bool BitmapCharsetId(FT_Face face, std::string& registry, std::string& encoding);
 
 // Whether a registry names the 1978 edition of the JIS kanji set, whose
 // codes differ from JIS X 0208's for a few characters.

@@ -468,13 +468,12 @@ void Face::ChooseCharmap(const std::string& file) {
         symbolMap_ = true;
         return;
     }
-    // A bitmap font in a legacy set names it in its charset properties.
-    const char* encoding = nullptr;
-    const char* registry = nullptr;
-    std::string charset;
-    if (FT_Get_BDF_Charset_ID(face_, &encoding, &registry) == 0 && registry) {
-        charset = std::string(registry) + "-" + (encoding ? encoding : "");
-        legacy_ = CharsetForRegistry(registry, encoding ? encoding : "");
+    // A bitmap font in a legacy set names it in its charset properties or
+    // its XLFD name.
+    std::string registry, encoding, charset;
+    if (BitmapCharsetId(face_, registry, encoding)) {
+        charset = registry + "-" + encoding;
+        legacy_ = CharsetForRegistry(registry, encoding);
         if (legacy_ && !legacy_->Error.empty())
             throw EFontError(EFontError::TKind::Encoding, file, charset,
                              file + ": its encoding \"" + charset +
@@ -494,8 +493,9 @@ void Face::ChooseCharmap(const std::string& file) {
                          file + ": has no character map, so no character can be found in it");
     throw EFontError(EFontError::TKind::Encoding, file, charset,
                      file + ": its encoding \"" + charset +
-                         "\" cannot be read (Unicode, JIS X 0208, JIS X 0201, JIS X 0213 and JIS "
-                         "X 0212 fonts can)");
+                         "\" cannot be read (Unicode fonts can, and bitmap fonts in JIS X 0208, "
+                         "0201, 0213 and 0212, GB 2312, GBK, GB 18030, Big5, KS X 1001, CNS "
+                         "11643, ISO 8859, KOI8 and CP1250 to CP1258)");
 }
 
 void Face::MapLegacyCodes() {

@@ -7,7 +7,16 @@
 #include "platform/FileIO.h"
 #include "platform/Graphics.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_GZIP_H
+#include FT_LZW_H
+#include FT_SYSTEM_H
+
 #include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <cerrno>
 #include <cstring>
@@ -20,6 +29,96 @@ namespace platform {
 namespace {
 
 constexpr off_t kMaxFontFile = off_t(256) << 20;
+
+// The compressions the rasteriser reads a font file in (gzip and Unix
+// compress, as X bitmap fonts are installed), by their first bytes.
+enum class Compression { None, Gzip, Lzw };
+
+Compression CompressionOf(const PageBuffer& b) {
+    if (b.size() >= 2 && b.data()[0] == 0x1F && b.data()[1] == 0x8B)
+        return Compression::Gzip;
+    if (b.size() >= 2 && b.data()[0] == 0x1F && b.data()[1] == 0x9D)
+        return Compression::Lzw;
+    return Compression::None;
+}
+
+// FreeType's allocator hooks, for the streams below.
+void* Alloc(FT_Memory, long size) {
+    return std::malloc(std::size_t(size));
+}
+void Free(FT_Memory, void* block) {
+    std::free(block);
+}
+void* Realloc(FT_Memory, long, long size, void* block) {
+    return std::realloc(block, std::size_t(size));
+}
+
+// The bytes a compressed font file holds, inflated once by the rasteriser's
+// own decoders and read from first to last: the rasteriser reading a
+// compressed file itself inflates it again for every face and every backward
+// seek. At most kMaxFontFile bytes: a file that inflates to more (a
+// compression bomb) is refused without inflating the rest.
+std::shared_ptr<PageBuffer> Inflated(const std::string& file, const PageBuffer& packed,
+                                     Compression how) {
+    FT_MemoryRec_ memory{nullptr, Alloc, Free, Realloc};
+    FT_StreamRec source{};
+    source.base = const_cast<unsigned char*>(packed.data());
+    source.size = static_cast<unsigned long>(packed.size());
+    source.memory = &memory;
+    FT_StreamRec stream{};
+    const FT_Error opened = how == Compression::Gzip ? FT_Stream_OpenGzip(&stream, &source)
+                                                     : FT_Stream_OpenLZW(&stream, &source);
+    const char* what = how == Compression::Gzip ? "gzip" : "compress (.Z)";
+    if (opened != 0)
+        throw EFontError(EFontError::TKind::NotReadable, file, "cannot be inflated",
+                         file + ": its " + what + " data cannot be read");
+    struct Closer {
+        FT_StreamRec& s;
+        ~Closer() {
+            if (s.close)
+                s.close(&s);
+        }
+    } closer{stream};
+    auto out = std::make_shared<PageBuffer>();
+    if (!stream.read) {
+        // A small file the decoder inflated whole at once (its size is
+        // checked there against the file's own trailer).
+        if (stream.size > std::size_t(kMaxFontFile))
+            throw EFontError(EFontError::TKind::TooLarge, file, "inflates to over the limit",
+                             file + ": its " + what + " data inflates to more than " +
+                                 std::to_string(kMaxFontFile) +
+                                 " bytes, too large for a font file; not read further");
+        out->resize(stream.size);
+        std::memcpy(out->data(), stream.base, stream.size);
+        out->Seal();
+        return out;
+    }
+    constexpr std::size_t kChunk = std::size_t(1) << 20;
+    std::size_t size = 0;
+    for (;;) {
+        if (size >= std::size_t(kMaxFontFile)) {
+            // One byte more than the limit is a file over it.
+            unsigned char probe;
+            if (stream.read(&stream, size, &probe, 1) == 0)
+                break;
+            throw EFontError(EFontError::TKind::TooLarge, file, "inflates to over the limit",
+                             file + ": its " + what + " data inflates to more than " +
+                                 std::to_string(kMaxFontFile) +
+                                 " bytes, too large for a font file; not read further");
+        }
+        const std::size_t want = std::min(kChunk, std::size_t(kMaxFontFile) - size);
+        out->resize(size + want);
+        const unsigned long got =
+            stream.read(&stream, static_cast<unsigned long>(size), out->data() + size,
+                        static_cast<unsigned long>(want));
+        size += got;
+        if (got < want)
+            break;
+    }
+    out->resize(size);
+    out->Seal();
+    return out;
+}
 
 } // namespace
 
@@ -59,6 +158,8 @@ FontData FontBytes(const std::string& file) {
     auto bytes = std::make_shared<PageBuffer>();
     if (FileResult r = ReadFile(file, *bytes, std::size_t(kMaxFontFile)); !r)
         throw EFontError(EFontError::TKind::NotReadable, file, r.Reason, file + ": " + r.Reason);
+    if (const Compression how = CompressionOf(*bytes); how != Compression::None)
+        bytes = Inflated(file, *bytes, how);
     std::erase_if(cache, [](const auto& kv) { return kv.second.expired(); });
     cache[key] = bytes;
     return bytes;

@@ -83,12 +83,8 @@ bool IsAssignedCharacter(char32_t cp) {
 namespace {
 
 const platform::LegacyCharset* NamedSet(const std::string& name) {
-    for (const platform::LegacyCharset* set :
-         {&platform::JisX0208(), &platform::JisX0201(), &platform::JisX0213Plane1(),
-          &platform::JisX0213Plane2(), &platform::JisX0212()})
-        if (set->Name == name)
-            return set;
-    return nullptr;
+    const platform::LegacySet set = platform::LegacySetNamed(name);
+    return set ? &set() : nullptr;
 }
 
 } // namespace

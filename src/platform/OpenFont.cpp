@@ -145,6 +145,7 @@ std::shared_ptr<OpenFont> OpenFont::For(const TFont& font) {
     f->facts_.Descent = f->face_->Descent();
     if (const LegacyCharset* set = f->face_->Legacy()) {
         f->facts_.Encoding = f->face_->EncodingText();
+        f->facts_.EncodingSet = set->Name;
         f->facts_.EncodingCodes = f->face_->LegacyCodesMapped();
         f->facts_.EncodingSize = static_cast<int>(set->All.size());
         f->facts_.EncodingNote = f->face_->EncodingNote();

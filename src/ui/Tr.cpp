@@ -41,8 +41,10 @@ QString FontErrorText(const EFontError& e) {
     case K::CannotOpen:
         return QStringLiteral("%1: フォントを開けません (%2)").arg(s, d);
     case K::Encoding:
-        return QStringLiteral("%1: エンコーディング \"%2\" は読めません (読めるのは Unicode、JIS X 0208、"
-                              "JIS X 0201、JIS X 0213、JIS X 0212 のフォントです)")
+        return QStringLiteral("%1: エンコーディング \"%2\" は読めません (読めるのは Unicode のフォントと、"
+                              "JIS X 0208・0201・0213・0212、GB 2312、GBK、GB 18030、Big5、"
+                              "KS X 1001、CNS 11643、ISO 8859、KOI8、CP1250〜CP1258 の"
+                              "ビットマップフォントです)")
             .arg(s, d);
     case K::NoCharacterMap:
         return QStringLiteral("%1: 文字の対応表がないので、文字を探せません").arg(s);

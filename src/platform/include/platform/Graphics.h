@@ -238,6 +238,7 @@ struct TFontFacts {
     std::string Substitution; // how it was chosen when Substituted
     std::vector<int> Strikes; // a bitmap-only face's strike sizes in pixels; empty for outlines
     std::string Encoding;     // a legacy set the font is read through, or empty
+    std::string EncodingSet;  // that set's name alone ("GB 2312"), or empty
     int EncodingCodes = 0;    // how many codes of that set the font maps
     int EncodingSize = 0;     // how many the set has
     std::string EncodingNote; // what else the font's codes were read through, or empty

@@ -663,6 +663,22 @@ TEST(LegacySets, WhatASetLacksIsNamedAndWhatNoneReadsIsRefused) {
     EXPECT_TRUE(none.List().empty());
 }
 
+TEST(LegacySets, ACharacterAtTwoCodesIsDrawnFromTheSetsOwnCode) {
+    // Big5 has 十 at its hanzi code 0xA451 and again at 0xA2CC, where fonts
+    // draw the Suzhou numeral: U+5341 takes the glyph of the code iconv
+    // writes it as (0xA451), though 0xA2CC comes first.
+    TempDir dir, out;
+    BdfFont font;
+    font.Registry = "Big5";
+    font.Encoding = "0";
+    font.Glyphs = {{0xA2CC, kHiraganaA}, {0xA451, kTree}};
+    WriteBdf(dir / "big5.bdf", font);
+    const auto r = Cli({"make", "--font", dir / "big5.bdf", "--height", "16", "--no-fallback",
+                        "-o", out.path()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(RecordIn(out, u'十'), Joined(kTree));
+}
+
 TEST(LegacySets, ASetNamedOnlyInTheFontsXlfdNameIsRead) {
     // A PCF (made by bdftopcf) from a BDF with no charset properties: its
     // set is only in its XLFD name, its FONT property. And taipei16.pcf.gz

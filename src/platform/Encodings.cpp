@@ -110,7 +110,7 @@ std::size_t ShiftJis(unsigned row, unsigned cell, unsigned char* b) {
 // `from`, as the bytes bytes(row, cell, out) makes (returning how many).
 LegacyCharset MakeSet(const char* name, const char* from,
                       std::size_t (*bytes)(unsigned, unsigned, unsigned char*)) {
-    LegacyCharset set{name, {}, {}, {}, {}};
+    LegacyCharset set{name, {}, {}, {}, {}, {}};
     Decoder decoder(from);
     unsigned char b[4];
     for (unsigned row = 0x21; row <= 0x7E; ++row)
@@ -135,11 +135,46 @@ struct Reader {
     bool (*reads)(std::uint16_t code) = nullptr;
 };
 
+// Fills set.Canonical: for each character at several codes, the code whose
+// bytes the converter `to` writes the character as (none where it writes
+// bytes of no such code).
+void CanonicalCodes(LegacyCharset& set, const char* to, const std::vector<CodeBytes>& codes) {
+    std::map<char32_t, int> seen;
+    for (char32_t cp : set.Unicode)
+        ++seen[cp];
+    iconv_t cd = reinterpret_cast<iconv_t>(-1);
+    for (const auto& [cp, n] : seen) {
+        if (n < 2)
+            continue;
+        if (cd == reinterpret_cast<iconv_t>(-1) &&
+            (cd = iconv_open(to, "UTF-32LE")) == reinterpret_cast<iconv_t>(-1))
+            return;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        char32_t in[1] = {cp};
+        char out[8];
+        char* ip = reinterpret_cast<char*>(in);
+        char* op = out;
+        std::size_t il = sizeof in, ol = sizeof out;
+        if (iconv(cd, &ip, &il, &op, &ol) == static_cast<std::size_t>(-1) ||
+            iconv(cd, nullptr, nullptr, &op, &ol) == static_cast<std::size_t>(-1))
+            continue;
+        const std::size_t len = std::size_t(op - out);
+        for (const CodeBytes& c : codes)
+            if (c.n == len && std::memcmp(c.bytes, out, len) == 0) {
+                if (Decode(set, c.code) == cp)
+                    set.Canonical[cp] = c.code;
+                break;
+            }
+    }
+    if (cd != reinterpret_cast<iconv_t>(-1))
+        iconv_close(cd);
+}
+
 // A set read through readers in turn: each code gets the characters of the
 // first reader that gives any.
 LegacyCharset MakeFrom(std::string name, std::initializer_list<Reader> readers,
                        const std::vector<CodeBytes>& codes) {
-    LegacyCharset set{std::move(name), {}, {}, {}, {}};
+    LegacyCharset set{std::move(name), {}, {}, {}, {}, {}};
     std::vector<std::unique_ptr<Decoder>> decoders;
     for (const Reader& r : readers)
         decoders.push_back(std::make_unique<Decoder>(r.from));
@@ -157,6 +192,14 @@ LegacyCharset MakeFrom(std::string name, std::initializer_list<Reader> readers,
     }
     for (const auto& d : decoders)
         Check(set, {d.get()});
+    // Written back by the reader of every code.
+    const char* to = readers.begin()->from;
+    for (const Reader& r : readers)
+        if (!r.reads) {
+            to = r.from;
+            break;
+        }
+    CanonicalCodes(set, to, codes);
     return set;
 }
 
@@ -212,7 +255,7 @@ LegacyCharset MakeJisX0208() {
 }
 
 LegacyCharset MakeJisX0201() {
-    LegacyCharset set{"JIS X 0201", {}, {}, {}, {}};
+    LegacyCharset set{"JIS X 0201", {}, {}, {}, {}, {}};
     Decoder roman("ISO646-JP"), eucJp("EUC-JP");
     for (unsigned b = 0x20; b <= 0x7E; ++b) {
         const unsigned char one = static_cast<unsigned char>(b);

@@ -22,6 +22,10 @@ struct LegacyCharset {
     // Codes Unicode writes as more than one character (a kana with a mark),
     // with those characters: no code unit draws them.
     std::map<std::uint16_t, std::u32string> Sequences;
+    // A character the set has at several codes (Big5's 十 at its hanzi and
+    // at a Suzhou numeral's code): the code the converter writes it as, the
+    // one a font's glyph for it is taken from.
+    std::map<char32_t, std::uint16_t> Canonical;
     // Why the set cannot be read (a converter the system lacks); empty when
     // it can. A set with an error maps nothing.
     std::string Error;

@@ -544,8 +544,15 @@ void Face::MapLegacyCodes() {
                         sequences_[code] = seq->second;
                         break;
                     }
-        } else if (cp < 0x10000 && codeOf_[cp] == 0)
+        } else if (cp < 0x10000 && codeOf_[cp] == 0) {
             codeOf_[cp] = code;
+        } else if (cp < 0x10000) {
+            // A character at two of the font's codes: the set's own code for
+            // it, where the set names one.
+            if (const auto c = legacy_->Canonical.find(cp);
+                c != legacy_->Canonical.end() && c->second == code)
+                codeOf_[cp] = code;
+        }
     }
     std::sort(unmapped_.begin(), unmapped_.end());
     if (supplied)

@@ -721,19 +721,21 @@ TEST(LegacySets, ASetNamedOnlyInTheFontsXlfdNameIsRead) {
 }
 
 TEST(CompressedFonts, AreReadWholeOnceAndAreTheSameAsUnpacked) {
-    // A gzipped BDF and the shinonome kanji font as Debian installs it
-    // (.pcf.gz) give the banks their unpacked files give.
-    TempDir dir, packed, plain, bdfPacked, bdfPlain;
+    // A gzipped BDF, the same in Unix compress form (.Z), and the shinonome
+    // kanji font as Debian installs it (.pcf.gz) give the banks their
+    // unpacked files give.
+    TempDir dir, packed, plain, bdfPacked, bdfPlain, bdfZ;
     BdfFont font;
     font.Glyphs = {{'A', kTree}, {0x3042, kHiraganaA}};
     WriteBdf(dir / "f.bdf", font);
-    ASSERT_EQ(testing_helpers::Run({"/bin/sh", "-c", "gzip -c f.bdf > f.bdf.gz && gzip -dc " + kMisc +
+    ASSERT_EQ(testing_helpers::Run({"/bin/sh", "-c", "gzip -c f.bdf > f.bdf.gz && compress -c f.bdf > f.bdf.Z && gzip -dc " + kMisc +
                                    "shnmk16.pcf.gz > shnmk16.pcf"},
                   dir.path())
                   .status,
               0);
     for (const auto& [font, out] : {std::pair{dir / "f.bdf.gz", &bdfPacked},
                                     std::pair{dir / "f.bdf", &bdfPlain},
+                                    std::pair{dir / "f.bdf.Z", &bdfZ},
                                     std::pair{kMisc + "shnmk16.pcf.gz", &packed},
                                     std::pair{dir / "shnmk16.pcf", &plain}}) {
         const auto r = Cli({"make", "--font", font, "--height", "16", "--no-fallback", "-o",
@@ -742,6 +744,7 @@ TEST(CompressedFonts, AreReadWholeOnceAndAreTheSameAsUnpacked) {
     }
     for (const BankSpec& b : kBankTable) {
         EXPECT_EQ(ReadBytes(bdfPacked / b.FileName), ReadBytes(bdfPlain / b.FileName)) << b.FileName;
+        EXPECT_EQ(ReadBytes(bdfZ / b.FileName), ReadBytes(bdfPlain / b.FileName)) << b.FileName;
         EXPECT_EQ(ReadBytes(packed / b.FileName), ReadBytes(plain / b.FileName)) << b.FileName;
     }
     EXPECT_EQ(RecordIn(bdfPacked, 0x3042), Joined(kHiraganaA));

@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   fonts-unifont fonts-dejavu-core fonts-ipafont-gothic
   xfonts-shinonome fonts-wqy-zenhei
-  strace help2man desktop-file-utils python3-fonttools xfonts-utils
+  strace help2man desktop-file-utils python3-fonttools xfonts-utils ncompress
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -15,12 +15,7 @@ using namespace testing_helpers;
 
 namespace {
 
-const std::string kCli = GLYPHSMITH_CLI;
 
-ProcessResult Cli(std::vector<std::string> args, const std::string& cwd = "") {
-    args.insert(args.begin(), kCli);
-    return Run(args, cwd);
-}
 
 // Glyphs of a bitmap font the tests write, as the records of the banks must
 // show them: 8-pixel glyphs centred at column 4, 16-pixel glyphs filling the
@@ -315,7 +310,7 @@ TEST(Cli, FallbackIsCountedAndCanBeTurnedOff) {
 
 TEST(Cli, DefaultFontIsTheDialogsSubstitutedJapaneseFace) {
     TempDir dir;
-    const auto r = Cli({"make"}, dir.path());
+    const auto r = Cli({"make"}, {}, dir.path());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("Font size: 9pt /"), std::string::npos) << r.out;
     EXPECT_NE(r.err.find("no font named \"MS UI Gothic\""), std::string::npos) << r.err;
@@ -548,7 +543,7 @@ TEST(Settings, MakeReadsTheWindowsFileAndTheOptionsGoOverIt) {
     ASSERT_TRUE(WriteSettings(file, s).Ok);
 
     // Into the folder the file keeps, as the options it stands for would.
-    ASSERT_EQ(Cli({"make", "--settings", file, "--no-fallback"}, elsewhere.path()).status, 0);
+    ASSERT_EQ(Cli({"make", "--settings", file, "--no-fallback"}, {}, elsewhere.path()).status, 0);
     EXPECT_TRUE(elsewhere.List().empty());
     ASSERT_EQ(Cli({"make", "--font", "DejaVu Sans", "--height", "14", "--bold", "--hinting",
                    "auto", "--no-fallback", "-o", byOptions.path()})
@@ -578,7 +573,7 @@ TEST(Settings, MakeReadsTheWindowsFileAndTheOptionsGoOverIt) {
               std::string::npos)
         << r.err;
     EXPECT_TRUE(elsewhere.List().empty());
-    const auto none = Cli({"make", "--settings", dir / "none.conf"}, elsewhere.path());
+    const auto none = Cli({"make", "--settings", dir / "none.conf"}, {}, elsewhere.path());
     EXPECT_EQ(none.status, 2);
     EXPECT_NE(none.err.find("none.conf: no such file"), std::string::npos) << none.err;
 }

@@ -24,12 +24,7 @@ using namespace testing_helpers;
 
 namespace {
 
-const std::string kCli = GLYPHSMITH_CLI;
 
-ProcessResult Cli(std::vector<std::string> args, const std::vector<std::string>& env = {}) {
-    args.insert(args.begin(), kCli);
-    return testing_helpers::Run(args, "", env);
-}
 
 std::vector<std::string> MakeUnifont(const std::string& dir) {
     return {kCli, "make", "--font", kUnifont, "--height", "16", "--no-fallback",

@@ -18,14 +18,9 @@ using namespace testing_helpers;
 
 namespace {
 
-const std::string kCli = GLYPHSMITH_CLI;
 const std::string kMisc = "/usr/share/fonts/X11/misc/";
 const std::string kZenHei = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
 
-ProcessResult Cli(std::vector<std::string> args, const std::vector<std::string>& env = {}) {
-    args.insert(args.begin(), kCli);
-    return Run(args, "", env);
-}
 
 
 std::string Joined(const std::vector<std::string>& rows) {

@@ -284,6 +284,14 @@ TFont FontOf(const std::string& name, int emPixels) {
     return f;
 }
 
+const std::string kCli = GLYPHSMITH_CLI;
+
+ProcessResult Cli(std::vector<std::string> args, const std::vector<std::string>& env,
+                  const std::string& cwd) {
+    args.insert(args.begin(), kCli);
+    return Run(args, cwd, env);
+}
+
 void WriteGridFont(const std::string& path, int dots, int unitsPerEm) {
     const ProcessResult r = Run({GLYPHSMITH_PYTHON, GLYPHSMITH_GRID_FONT, path,
                                  std::to_string(dots), std::to_string(unitsPerEm)});

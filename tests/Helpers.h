@@ -95,6 +95,14 @@ void WriteBdf(const std::string& path, const BdfFont& font);
 // environment entries that make a process use it.
 std::vector<std::string> OwnFontconfig(const TempDir& dir);
 
+// The batch command the tests run, as the build made it.
+extern const std::string kCli;
+
+// Runs the batch command with args, with extra environment entries (as
+// "NAME=value"), in cwd (the test's own when empty).
+ProcessResult Cli(std::vector<std::string> args, const std::vector<std::string>& env = {},
+                  const std::string& cwd = "");
+
 // Writes to path a TrueType font drawn on a pixel grid of dots an em (its
 // designs: tests/fonts/grid_font.py) with the fontTools of the system's
 // Python. Throws std::runtime_error with the script's words when it fails.

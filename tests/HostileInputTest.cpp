@@ -19,7 +19,6 @@ using namespace testing_helpers;
 
 namespace {
 
-const std::string kCli = GLYPHSMITH_CLI;
 
 // A run that waits on a file is killed by the alarm (status 142) instead of
 // hanging the tests.
@@ -27,7 +26,8 @@ void AlarmIn20Seconds() {
     alarm(20);
 }
 
-ProcessResult Cli(std::vector<std::string> args, const std::vector<std::string>& env = {}) {
+ProcessResult CliUnderAlarm(std::vector<std::string> args,
+                             const std::vector<std::string>& env = {}) {
     args.insert(args.begin(), kCli);
     return Run(args, "", env, AlarmIn20Seconds);
 }
@@ -92,7 +92,7 @@ TEST(SpecialFiles, AreRefusedAtOnceAsFontFallbackOrBank) {
         };
         for (const Use& u : uses) {
             const auto started = std::chrono::steady_clock::now();
-            const auto r = Cli(u.args);
+            const auto r = CliUnderAlarm(u.args);
             const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() -
                                                                started)
                                      .count();
@@ -112,7 +112,7 @@ TEST(SpecialFiles, AreRefusedAtOnceAsFontFallbackOrBank) {
             ASSERT_EQ(mkfifo((banks / kBankTable[i].FileName).c_str(), 0600), 0);
         else
             WriteBytes(banks / kBankTable[i].FileName, std::vector<std::uint8_t>(kBankSize, 0));
-    const auto e = Cli({"export", banks.path(), "-o", s.out / "banks.bdf"});
+    const auto e = CliUnderAlarm({"export", banks.path(), "-o", s.out / "banks.bdf"});
     EXPECT_EQ(e.status, 2);
     EXPECT_NE(e.err.find(std::string(kBankTable[2].FileName) + ": is a FIFO, not a regular file"),
               std::string::npos)
@@ -139,14 +139,14 @@ TEST(OutputsOverBanks, AreRefusedBeforeAnythingIsWritten) {
         {{"view", bank1, "-o", bank1}, "-o " + bank1 + " is the bank " + bank1},
     };
     for (const Case& c : cases) {
-        const auto r = Cli(c.args);
+        const auto r = CliUnderAlarm(c.args);
         EXPECT_EQ(r.status, 2) << c.args[0] << ": " << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_TRUE(s.BanksUntouched()) << c.args[0];
     }
     // A make into an empty folder whose report names a bank to be written.
     TempDir empty;
-    const auto r = Cli({"make", "--font", kUnifont, "--height", "16", "-o", empty.path(),
+    const auto r = CliUnderAlarm({"make", "--font", kUnifont, "--height", "16", "-o", empty.path(),
                         "--report", empty / kBankTable[4].FileName});
     EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_TRUE(empty.List().empty());
@@ -160,7 +160,7 @@ TEST(Report, DescribesWhatIsOnDisk) {
     const std::string report = s.out / "report.tsv";
     WriteBytes(report, {'o', 'l', 'd', '\n'});
     ASSERT_EQ(chmod((s.dir / kBankTable[2].FileName).c_str(), 0444), 0);
-    const auto none = Cli({"make", "--font", kUnifont, "--height", "16", "-o", s.dir.path(),
+    const auto none = CliUnderAlarm({"make", "--font", kUnifont, "--height", "16", "-o", s.dir.path(),
                            "--report", report});
     EXPECT_EQ(none.status, 1);
     EXPECT_NE(none.err.find(report + ": report not replaced: no bank was written"),
@@ -169,7 +169,7 @@ TEST(Report, DescribesWhatIsOnDisk) {
     EXPECT_EQ(ReadBytes(report), (std::vector<std::uint8_t>{'o', 'l', 'd', '\n'}));
 
     ASSERT_EQ(chmod((s.dir / kBankTable[2].FileName).c_str(), 0644), 0);
-    const auto all = Cli({"make", "--font", kUnifont, "--height", "16", "-o", s.dir.path(),
+    const auto all = CliUnderAlarm({"make", "--font", kUnifont, "--height", "16", "-o", s.dir.path(),
                           "--report", report});
     EXPECT_EQ(all.status, 0) << all.err;
     const auto bytes = ReadBytes(report);
@@ -193,7 +193,7 @@ TEST(Names, ControlCodesAreEscapedWhereverTheyArePrintedOrWritten) {
     font.Glyphs = {{'A', std::vector<std::string>(16, "#......#")}};
     const std::string file = dir / "bad\nname.bdf";
     WriteBdf(file, font);
-    const auto r = Cli({"make", "--font", file, "--height", "16", "--no-fallback", "-o",
+    const auto r = CliUnderAlarm({"make", "--font", file, "--height", "16", "--no-fallback", "-o",
                         out.path(), "--report", out / "report.tsv"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
@@ -245,7 +245,7 @@ TEST(Names, MessagesSayWhatIsWrongInWords) {
         std::vector<std::string> args = c.args;
         if (args[0] == make)
             args.insert(args.end(), {"--height", "16", "-o", out.path()});
-        const auto r = Cli(args);
+        const auto r = CliUnderAlarm(args);
         EXPECT_EQ(r.status, 2) << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find("FreeType error"), std::string::npos) << r.err;

@@ -14,12 +14,7 @@ using namespace testing_helpers;
 
 namespace {
 
-const std::string kCli = GLYPHSMITH_CLI;
 
-ProcessResult Cli(std::vector<std::string> args) {
-    args.insert(args.begin(), kCli);
-    return Run(args);
-}
 
 
 

@@ -22,7 +22,6 @@ using namespace testing_helpers;
 
 namespace {
 
-const std::string kCli = GLYPHSMITH_CLI;
 
 std::vector<std::uint8_t> OldBank(int i) {
     return std::vector<std::uint8_t>(kBankSize, std::uint8_t(0x10 + i));

@@ -88,7 +88,7 @@ std::vector<BitmapFace> BitmapFacesOfCharset(const std::string& charset, int min
             if (FT_New_Face(l.lib, path.c_str(), 0, &face) != 0)
                 continue;
             if (face->num_fixed_sizes > 0 && SameCharset(CharsetOf(face), charset)) {
-                const int px = int((face->available_sizes[0].y_ppem + 32) >> 6);
+                const int px = platform::StrikePixels(face->available_sizes[0]);
                 if (px >= minPx && px <= maxPx)
                     found.push_back({face->family_name ? face->family_name : "", path, px});
             }

@@ -4,6 +4,8 @@
 
 #include "Encodings.h"
 #include "FontFile.h"
+#include "GlyphImage.h"
+#include "StrokeCheck.h"
 #include "platform/Fonts.h"
 #include "platform/Graphics.h"
 
@@ -18,27 +20,14 @@
 
 namespace platform {
 
-// One rendered glyph, ink as one byte a pixel (0 or 1).
-struct GlyphImage {
-    int Left = 0; // columns from the pen position to the image's left edge
-    int Top = 0;  // rows from the image's top edge down to the baseline
-    int Width = 0;
-    int Rows = 0;
-    int Advance = 0; // whole pixels
-    GlyphFacts Facts; // its source, how it was drawn (nothing of clipping: that is the canvas's)
-    // The line of the face the glyph came from: a fallback face is laid out
-    // in a cell by its own line, at the size that fits the font's.
-    int LineAscent = 0;
-    int LineHeight = 0;
-    std::vector<std::uint8_t> Ink;
+// FreeType's own text for an error code ("invalid pixel size").
+std::string FtErrorText(FT_Error e);
 
-    void Clear() {
-        Left = Top = Width = Rows = Advance = 0;
-        Facts = {};
-        LineAscent = LineHeight = 0;
-        Ink.clear();
-    }
-};
+// A bitmap strike's size in whole pixels: its em (y_ppem, 26.6), else its
+// height for a strike that gives none.
+inline int StrikePixels(const FT_Bitmap_Size& s) {
+    return s.y_ppem > 0 ? int((s.y_ppem + 32) >> 6) : s.height;
+}
 
 // Line decorations in whole pixels relative to the baseline (positive = down).
 struct Decoration {
@@ -118,13 +107,6 @@ private:
     // has. With screen, a glyph whose hinting moved its points too little to
     // lose a stroke (KeptByHinting) is not rendered again.
     bool LostStroke(unsigned gi, int flags, const GlyphImage& hinted, bool screen) const;
-    // Whether hinting kept every stroke of unhinted, as far as the outlines
-    // alone tell: the hinted outline last loaded keeps dropout control on,
-    // and no pixel whose ink the move of the points can change is where a
-    // lost stroke would need it.
-    bool KeptByHinting(const FT_Outline& unhinted, const GlyphImage& hinted) const;
-    // Whether plain, the unhinted image, has a stroke the hinted one lacks.
-    bool StrokeMissing(const GlyphImage& hinted, const GlyphImage& plain) const;
     void ChooseSize(const TFont& request);
     void Metrics();
     // Ascent and descent at em, the face set to that size: the line's, or
@@ -170,17 +152,9 @@ private:
     bool boldSynth_ = false, italicSynth_ = false;
     Decoration underline_, strike_;
     mutable std::vector<std::uint8_t> scratch_; // reused by every bold glyph
-    mutable GlyphImage unhinted_;               // reused by every stroke check
     mutable GlyphImage mended_;                 // a glyph drawn again with other hinting
-    mutable std::vector<FT_Vector> hintedPoints_; // the last outline loaded, as hinted
-    mutable int hintedOutlineFlags_ = 0;
-    mutable std::vector<std::uint8_t> hintedInBox_;
-    mutable std::vector<std::uint8_t> columnInk_;
-    mutable std::vector<int> columnRuns_;
-    mutable std::vector<std::uint8_t> changedSeen_;
-    mutable std::vector<std::uint8_t> changedInk_;
-    mutable std::vector<int> changedCounts_;
-    bool truetype_ = false; // glyphs fitted by the TrueType engine
+    mutable StrokeCheck strokes_;               // the stroke check's buffers
+    bool truetype_ = false;                     // glyphs fitted by the TrueType engine
 };
 
 // Each face of a font file, and whether it opens as the drawing layer opens

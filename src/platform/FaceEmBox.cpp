@@ -1,0 +1,195 @@
+// A face's em box: where its ideographs' square sits on the line, from the
+// font's tables, following its hinted ideographs, and a tall strike's glyph
+// boxes; the line at an em under either layout.
+#include "Face.h"
+
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace platform {
+
+void Face::MeasureStrikeBoxes() {
+    // Only a strike whose line is taller than its em: elsewhere the line,
+    // shared out over the em, is where its glyphs are drawn.
+    const FT_Size_Metrics& m = face_->size->metrics;
+    if (((m.ascender + 32) >> 6) + ((-m.descender + 32) >> 6) <= em_)
+        return;
+    int top = 0, bottom = 0;
+    for (FT_Long gi = 0; gi < face_->num_glyphs; ++gi) {
+        if (FT_Load_Glyph(face_, FT_UInt(gi), FT_LOAD_DEFAULT) != 0)
+            continue;
+        const FT_GlyphSlot g = face_->glyph;
+        if (g->bitmap.rows == 0 || g->bitmap.width == 0)
+            continue;
+        top = std::max(top, g->bitmap_top);
+        bottom = std::max(bottom, int(g->bitmap.rows) - g->bitmap_top);
+    }
+    strikeTop_ = top;
+    strikeBottom_ = bottom;
+}
+
+void Face::FollowHintedIdeographs() {
+    // Kana and kanji that fill the em box in most designs.
+    static constexpr char32_t kSample[] = {0x3042, 0x30A2, 0x56D7, 0x56FD,
+                                           0x8A9E, 0x9F8D, 0x6C38, 0x300C};
+    int top = INT_MIN, bottom = INT_MAX;
+    GlyphImage img;
+    for (char32_t cp : kSample) {
+        const unsigned gi = GlyphIndex(cp);
+        if (!gi || !Render(gi, img) || img.Rows == 0)
+            continue;
+        top = std::max(top, img.Top);
+        bottom = std::min(bottom, img.Top - img.Rows);
+    }
+    if (top == INT_MIN || top - bottom > em_)
+        return;
+    // The box moves by whole pixels, as little as takes the sample inside it.
+    int ascent = 0, descent = 0;
+    LineAt(em_, ascent, descent);
+    if (top > ascent)
+        emNudge_ = top - ascent;
+    else if (-bottom > descent)
+        emNudge_ = -(-bottom - descent);
+}
+
+void Face::LineAt(int em, int& ascent, int& descent) const {
+    const bool scalable = FT_IS_SCALABLE(face_) && face_->units_per_EM > 0;
+    if (layout_ == TLayout::Em) {
+        long top = emTop_, bottom = emBottom_;
+        if (!scalable) {
+            // A bitmap strike: its pixel size is the em, its ascent and
+            // descent share it out.
+            const FT_Size_Metrics& m = face_->size->metrics;
+            top = (m.ascender + 32) >> 6;
+            bottom = (-m.descender + 32) >> 6;
+        }
+        if (top + bottom <= 0 || top < 0 || bottom < 0)
+            top = 7, bottom = 1;
+        ascent = int((2 * top * em + (top + bottom)) / (2 * (top + bottom)));
+        // A strike whose line is taller than the em, but whose glyphs' own
+        // boxes fit it: the baseline moves as little as puts them all inside.
+        if (!scalable && em == em_ && strikeTop_ + strikeBottom_ > 0 &&
+            strikeTop_ + strikeBottom_ <= em)
+            ascent = std::clamp(ascent, strikeTop_, em - strikeBottom_);
+        if (em == em_)
+            ascent += emNudge_;
+        descent = em - ascent;
+        return;
+    }
+    auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
+    const int upem = int(face_->units_per_EM);
+    if (scalable && os2 && os2->version != 0xFFFF &&
+        long(os2->usWinAscent) + os2->usWinDescent > 0) {
+        ascent = MulDiv(os2->usWinAscent, em, upem);
+        descent = MulDiv(os2->usWinDescent, em, upem);
+    } else {
+        // From the size the face is set to.
+        const FT_Size_Metrics& m = face_->size->metrics;
+        ascent = int((m.ascender + 32) >> 6);
+        descent = int((-m.descender + 32) >> 6);
+        if (ascent + descent <= 0) {
+            ascent = em - em / 8;
+            descent = em / 8;
+        }
+    }
+    // Keep absurd tables from producing absurd boxes.
+    ascent = std::clamp(ascent, -4 * em, 4 * em);
+    descent = std::clamp(descent, -4 * em, 4 * em);
+}
+
+namespace {
+
+// Big-endian reads inside a table, 0 past its end.
+struct TableReader {
+    const std::vector<FT_Byte>& t;
+    unsigned U16(std::size_t at) const {
+        return at + 2 <= t.size() ? unsigned(t[at]) << 8 | t[at + 1] : 0;
+    }
+    int S16(std::size_t at) const { return std::int16_t(U16(at)); }
+    std::string Tag(std::size_t at) const {
+        return at + 4 <= t.size() ? std::string(reinterpret_cast<const char*>(&t[at]), 4) : "";
+    }
+};
+
+// The BASE table's ideographic em box of the horizontal axis: its bottom
+// ('ideo') and top ('idtp', else the bottom plus the em) in font units, for
+// the script of Han ideographs (else kana, else the default, else the first).
+bool IdeographicEmBox(FT_Face face, long& top, long& bottom) {
+    FT_ULong length = 0;
+    const FT_ULong tag = FT_MAKE_TAG('B', 'A', 'S', 'E');
+    if (FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) != 0 || length < 8 ||
+        length > (1u << 24))
+        return false;
+    std::vector<FT_Byte> bytes(length);
+    if (FT_Load_Sfnt_Table(face, tag, 0, bytes.data(), &length) != 0)
+        return false;
+    const TableReader r{bytes};
+    const std::size_t axis = r.U16(4);
+    if (axis == 0)
+        return false;
+    const std::size_t tagList = axis + r.U16(axis), scriptList = axis + r.U16(axis + 2);
+    if (tagList == axis || scriptList == axis)
+        return false;
+    const unsigned tags = r.U16(tagList);
+    int ideo = -1, idtp = -1;
+    for (unsigned i = 0; i < tags; ++i) {
+        const std::string t = r.Tag(tagList + 2 + 4 * i);
+        if (t == "ideo")
+            ideo = int(i);
+        if (t == "idtp")
+            idtp = int(i);
+    }
+    if (ideo < 0)
+        return false;
+    const unsigned scripts = r.U16(scriptList);
+    std::size_t script = 0;
+    for (const char* want : {"hani", "kana", "DFLT"}) {
+        for (unsigned i = 0; i < scripts && !script; ++i)
+            if (r.Tag(scriptList + 2 + 6 * i) == want)
+                script = scriptList + r.U16(scriptList + 2 + 6 * i + 4);
+        if (script)
+            break;
+    }
+    if (!script && scripts > 0)
+        script = scriptList + r.U16(scriptList + 2 + 4);
+    if (!script || r.U16(script) == 0)
+        return false;
+    const std::size_t values = script + r.U16(script);
+    if (r.U16(values + 2) != tags)
+        return false;
+    auto coord = [&](int index) {
+        return r.S16(values + r.U16(values + 4 + 2 * std::size_t(index)) + 2);
+    };
+    bottom = -long(coord(ideo));
+    top = idtp >= 0 ? long(coord(idtp)) : long(face->units_per_EM) - bottom;
+    return top + bottom > 0;
+}
+
+} // namespace
+
+void Face::FindEmBox() {
+    if (!FT_IS_SCALABLE(face_) || face_->units_per_EM == 0)
+        return;
+    if (IdeographicEmBox(face_, emTop_, emBottom_))
+        return;
+    const long upem = face_->units_per_EM;
+    auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
+    if (os2 && os2->version != 0xFFFF && os2->sTypoAscender - os2->sTypoDescender == upem &&
+        os2->sTypoAscender >= 0 && os2->sTypoDescender <= 0) {
+        emTop_ = os2->sTypoAscender;
+        emBottom_ = -os2->sTypoDescender;
+        return;
+    }
+    // The line's ascent and descent, shared out over the em.
+    long ascent = 0, descent = 0;
+    LineUnits(ascent, descent);
+    if (ascent + descent <= 0 || ascent < 0 || descent < 0)
+        ascent = 7, descent = 1;
+    emTop_ = (2 * ascent * upem + (ascent + descent)) / (2 * (ascent + descent));
+    emBottom_ = upem - emTop_;
+}
+
+} // namespace platform

@@ -1,0 +1,220 @@
+// Rendering a face's glyphs in mono as ink, with simulated bold and italic,
+// and mending a glyph whose hinting lost a stroke.
+#include "Face.h"
+
+#include FT_BITMAP_H
+#include FT_OUTLINE_H
+#include FT_SYNTHESIS_H
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+// A hinted glyph with at least this share of its outline's area in ink is
+// taken to have kept its strokes without rendering it unhinted.
+constexpr double kInkKeptWithoutLook = 1.1;
+
+// A byte of a 1-bit row (leftmost pixel in the top bit) as eight ink bytes.
+constexpr auto kEightPixels = [] {
+    std::array<std::array<std::uint8_t, 8>, 256> t{};
+    for (unsigned bits = 0; bits < 256; ++bits)
+        for (unsigned x = 0; x < 8; ++x)
+            t[bits][x] = (bits >> (7 - x)) & 1;
+    return t;
+}();
+
+// Copies a FreeType bitmap of any pixel mode into ink, one byte a pixel.
+bool BitmapToInk(FT_Library lib, const FT_Bitmap& src, GlyphImage& img) {
+    const int w = std::min<int>(src.width, kMaxImageSide);
+    const int rows = std::min<int>(src.rows, kMaxImageSide);
+    img.Width = w;
+    img.Rows = rows;
+    img.Ink.assign(static_cast<std::size_t>(w) * rows, 0);
+    if (w == 0 || rows == 0 || !src.buffer)
+        return true;
+
+    const unsigned apitch = static_cast<unsigned>(std::abs(src.pitch));
+    auto row = [&](const FT_Bitmap& b, int y) -> const unsigned char* {
+        const unsigned ap = static_cast<unsigned>(std::abs(b.pitch));
+        return b.pitch >= 0 ? b.buffer + std::size_t(y) * ap
+                            : b.buffer + std::size_t(b.rows - 1 - y) * ap;
+    };
+    if (src.pixel_mode == FT_PIXEL_MODE_MONO) {
+        if (apitch < (src.width + 7) / 8)
+            return false;
+        for (int y = 0; y < rows; ++y) {
+            const unsigned char* r = row(src, y);
+            std::uint8_t* out = &img.Ink[std::size_t(y) * w];
+            for (int x0 = 0; x0 < w; x0 += 8) {
+                const unsigned bits = r[x0 >> 3];
+                if (!bits)
+                    continue; // eight pixels of paper, already zero
+                std::memcpy(out + x0, kEightPixels[bits].data(), std::min(8, w - x0));
+            }
+        }
+        return true;
+    }
+    if (src.pixel_mode == FT_PIXEL_MODE_GRAY && src.num_grays >= 2) {
+        if (apitch < src.width)
+            return false;
+        const unsigned half = (src.num_grays - 1 + 1) / 2;
+        for (int y = 0; y < rows; ++y) {
+            const unsigned char* r = row(src, y);
+            for (int x = 0; x < w; ++x)
+                img.Ink[std::size_t(y) * w + x] = r[x] >= half;
+        }
+        return true;
+    }
+    if (src.pixel_mode == FT_PIXEL_MODE_BGRA) {
+        if (apitch < src.width * 4)
+            return false;
+        for (int y = 0; y < rows; ++y) {
+            const unsigned char* r = row(src, y);
+            for (int x = 0; x < w; ++x)
+                img.Ink[std::size_t(y) * w + x] = r[4 * x + 3] >= 128;
+        }
+        return true;
+    }
+    // Everything else (2- and 4-bit grey, LCD) through FreeType's converter.
+    FT_Bitmap conv;
+    FT_Bitmap_Init(&conv);
+    if (FT_Bitmap_Convert(lib, &src, &conv, 1) != 0 || conv.pixel_mode != FT_PIXEL_MODE_GRAY) {
+        FT_Bitmap_Done(lib, &conv);
+        return false;
+    }
+    const int cw = std::min<int>(conv.width, w);
+    const unsigned grays = conv.num_grays ? conv.num_grays : 256;
+    for (int y = 0; y < std::min<int>(conv.rows, rows); ++y) {
+        const unsigned char* r = row(conv, y);
+        for (int x = 0; x < cw; ++x)
+            img.Ink[std::size_t(y) * w + x] = 2u * r[x] >= grays - 1 && r[x];
+    }
+    FT_Bitmap_Done(lib, &conv);
+    return true;
+}
+
+} // namespace
+
+bool Face::LoadAndRender(unsigned gi, FT_Int32 flags, GlyphImage& img) const {
+    img.Left = img.Top = img.Width = img.Rows = img.Advance = 0;
+    img.Ink.clear();
+    if (FT_Load_Glyph(face_, gi, flags) != 0) {
+        // An outline that cannot be hinted may still load unhinted.
+        if (FT_Load_Glyph(face_, gi, flags | FT_LOAD_NO_HINTING) != 0)
+            return false;
+    }
+    FT_GlyphSlot slot = face_->glyph;
+    const long adv = slot->advance.x;
+    img.Facts.Bitmap = slot->format == FT_GLYPH_FORMAT_BITMAP;
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        if (italicSynth_)
+            FT_GlyphSlot_Oblique(slot);
+        // Kept for the stroke check of a glyph the font's own instructions
+        // fitted: where hinting put the points, and whether the rasteriser
+        // is to keep thin strokes (dropout control).
+        if (truetype_ && !(flags & (FT_LOAD_FORCE_AUTOHINT | FT_LOAD_NO_HINTING))) {
+            strokes_.KeepHinted(slot->outline);
+        }
+        if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
+            return false;
+    }
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP)
+        return false;
+    if (adv > 0 && adv < (1L << 24))
+        img.Advance = int((adv + 32) >> 6);
+    img.Left = std::clamp(slot->bitmap_left, -kMaxImageSide, kMaxImageSide);
+    img.Top = std::clamp(slot->bitmap_top, -kMaxImageSide, kMaxImageSide);
+    if (!BitmapToInk(slot->library, slot->bitmap, img)) {
+        img.Width = img.Rows = 0;
+        img.Ink.clear();
+    }
+    img.Advance = std::min(img.Advance, kMaxImageSide);
+    return true;
+}
+
+bool Face::Render(unsigned gi, GlyphImage& img) const {
+    FT_Int32 flags = FT_LOAD_TARGET_MONO;
+    if (hinting_ == THinting::Auto)
+        flags |= FT_LOAD_FORCE_AUTOHINT;
+    else if (hinting_ == THinting::None)
+        flags |= FT_LOAD_NO_HINTING;
+    if (italicSynth_)
+        flags |= FT_LOAD_NO_BITMAP;
+    img.Facts.Repaired = false;
+    img.Facts.DrawnWith = hinting_;
+    if (!LoadAndRender(gi, flags, img))
+        return false;
+    // The check runs where the TrueType engine fits the glyph (with the font's
+    // instructions or none); FreeType's auto-hinter and its CFF hinter align
+    // stems to the grid and do not drop them.
+    const bool hinted = !img.Facts.Bitmap && truetype_ && hinting_ == THinting::Native;
+    img.Facts.LostStroke = hinted && LostStroke(gi, flags, img, true);
+    if (img.Facts.LostStroke && !keepHinting_) {
+        // Mended: the auto-hinter, if it keeps the strokes, else no hinting,
+        // which keeps the outline's strokes by its nature.
+        GlyphImage& other = mended_;
+        const FT_Int32 autoFlags = flags | FT_LOAD_FORCE_AUTOHINT;
+        const bool autoDrawn = LoadAndRender(gi, autoFlags, other);
+        if (autoDrawn && !LostStroke(gi, autoFlags, other, false)) {
+            other.Facts.DrawnWith = THinting::Auto;
+        } else if (LoadAndRender(gi, flags | FT_LOAD_NO_HINTING, other)) {
+            other.Facts.DrawnWith = THinting::None;
+        } else {
+            return true; // nothing better: the hinted image, counted as lost
+        }
+        img.Left = other.Left, img.Top = other.Top, img.Width = other.Width;
+        img.Rows = other.Rows, img.Advance = other.Advance;
+        img.Ink.swap(other.Ink);
+        img.Facts.DrawnWith = other.Facts.DrawnWith;
+        img.Facts.LostStroke = false;
+        img.Facts.Repaired = true;
+    }
+    if (boldSynth_) {
+        // One pixel bolder: each row ORed with itself shifted right by one.
+        const int w = img.Width + 1;
+        std::vector<std::uint8_t>& wide = scratch_;
+        wide.assign(static_cast<std::size_t>(w) * img.Rows, 0);
+        for (int y = 0; y < img.Rows; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::uint8_t a = x < img.Width ? img.Ink[std::size_t(y) * img.Width + x] : 0;
+                const std::uint8_t b = x > 0 ? img.Ink[std::size_t(y) * img.Width + x - 1] : 0;
+                wide[std::size_t(y) * w + x] = a | b;
+            }
+        img.Ink.swap(wide);
+        img.Width = w;
+        img.Advance += 1;
+    }
+    return true;
+}
+
+bool Face::LostStroke(unsigned gi, int flags, const GlyphImage& hinted, bool screen) const {
+    if (FT_Load_Glyph(face_, gi, flags | FT_LOAD_NO_HINTING) != 0)
+        return false;
+    FT_GlyphSlot slot = face_->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_OUTLINE)
+        return false;
+    if (italicSynth_)
+        FT_GlyphSlot_Oblique(slot);
+    // A glyph whose hinted ink is near its outline's area lost nothing worth
+    // a closer look; nor one whose points moved too little to lose a stroke
+    // (KeptByHinting); the others are rendered unhinted and compared.
+    const long ink = std::count(hinted.Ink.begin(), hinted.Ink.end(), std::uint8_t(1));
+    if (ink >= kInkKeptWithoutLook * OutlineArea(slot->outline))
+        return false;
+    if (screen && strokes_.KeptByHinting(slot->outline, hinted))
+        return false;
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
+        return false;
+    GlyphImage& plain = strokes_.Unhinted();
+    plain.Left = std::clamp(slot->bitmap_left, -kMaxImageSide, kMaxImageSide);
+    plain.Top = std::clamp(slot->bitmap_top, -kMaxImageSide, kMaxImageSide);
+    if (!BitmapToInk(slot->library, slot->bitmap, plain))
+        return false;
+    return strokes_.StrokeMissing(hinted, plain);
+}
+
+} // namespace platform

@@ -1,0 +1,37 @@
+// One rendered glyph as the drawing layer passes it on.
+#pragma once
+
+#include "platform/Graphics.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+// Glyph images larger than this on either side are cut: no cell or preview
+// can show more, and absurd boxes in a hostile font must not cost memory.
+constexpr int kMaxImageSide = 512;
+
+// One rendered glyph, ink as one byte a pixel (0 or 1).
+struct GlyphImage {
+    int Left = 0; // columns from the pen position to the image's left edge
+    int Top = 0;  // rows from the image's top edge down to the baseline
+    int Width = 0;
+    int Rows = 0;
+    int Advance = 0;  // whole pixels
+    GlyphFacts Facts; // its source, how it was drawn (nothing of clipping: that is the canvas's)
+    // The line of the face the glyph came from: a fallback face is laid out
+    // in a cell by its own line, at the size that fits the font's.
+    int LineAscent = 0;
+    int LineHeight = 0;
+    std::vector<std::uint8_t> Ink;
+
+    void Clear() {
+        Left = Top = Width = Rows = Advance = 0;
+        Facts = {};
+        LineAscent = LineHeight = 0;
+        Ink.clear();
+    }
+};
+
+} // namespace platform

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 
-void DrawSheet(const std::vector<std::uint8_t>& bank, std::uint16_t first, int from, int rows,
-               TBitmap& sheet) {
+std::string DrawSheet(const std::vector<std::uint8_t>& bank, std::uint16_t first, int from,
+                      int rows, TBitmap& sheet) {
     constexpr int cols = kSheetColumns, pitch = kSheetPitch;
     constexpr int labelWidth = kSheetLabelWidth, labelHeight = kSheetLabelHeight;
     sheet.SetSize(labelWidth + cols * pitch + 1, labelHeight + rows * pitch + 1);
@@ -31,7 +31,8 @@ void DrawSheet(const std::vector<std::uint8_t>& bank, std::uint16_t first, int f
                 if (cell.ScanLine(y)[x])
                     sheet.ScanLine(y0 + y)[x0 + x] = 0;
     }
-    // Labels in the desktop's monospace face; a sheet without them if there is none.
+    // Labels in the desktop's monospace face; a sheet without them, and the
+    // reason, if there is none.
     try {
         TCanvas* c = sheet.Canvas();
         c->Font.Name = "monospace";
@@ -50,8 +51,10 @@ void DrawSheet(const std::vector<std::uint8_t>& bank, std::uint16_t first, int f
                           unsigned((first + (from + row) * cols) & 0xFFFF));
             c->TextOut(2, labelHeight + row * pitch + 3, text);
         }
-    } catch (const EFontError&) {
+    } catch (const EFontError& e) {
+        return e.what();
     }
+    return "";
 }
 
 void ScaleUp(const TBitmap& bmp, int scale, TBitmap& big) {

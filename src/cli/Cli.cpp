@@ -17,6 +17,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <exception>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -377,12 +378,16 @@ int Make(FontOptions o, std::string dir, bool dirGiven, int jobs, const std::str
     }
     // The sets the coverage lines count are read through iconv (some 35,000
     // conversions) on a second thread while this one opens and measures the
-    // font; a set that fails there is tried again, and reported, when counted.
-    std::jthread sets([] {
+    // font; a converter the system lacks is reported when the set is
+    // counted, and anything thrown there (out of memory) is thrown here once
+    // the thread is done.
+    std::exception_ptr setsFailed;
+    std::jthread sets([&setsFailed] {
         try {
             for (const char* set : kCoverageSets)
                 CharsetProblem(set);
         } catch (...) {
+            setsFailed = std::current_exception();
         }
     });
     Measured m;
@@ -428,6 +433,8 @@ int Make(FontOptions o, std::string dir, bool dirGiven, int jobs, const std::str
                      Printable(r.Outcome.Reason).c_str());
     }
     sets.join();
+    if (setsFailed)
+        std::rethrow_exception(setsFailed);
     PrintCoverage(*run, m.facts.EncodingSet);
     // Failures met on the way, each named once.
     for (const std::string& face : SkippedFallbackFaces())
@@ -547,7 +554,8 @@ int WriteSheet(const std::vector<std::uint8_t>& bank, std::uint16_t first, int s
     for (int k = 0; k < parts; ++k) {
         const int from = k * rowsPerPart, rows = std::min(rowsPerPart, allRows - from);
         TBitmap sheet, big;
-        DrawSheet(bank, first, from, rows, sheet);
+        if (const std::string why = DrawSheet(bank, first, from, rows, sheet); !why.empty())
+            std::fprintf(stderr, "warning: the sheet has no labels: %s\n", Printable(why).c_str());
         if (scale > 1)
             ScaleUp(sheet, scale, big);
         if (auto r = platform::SavePng(scale > 1 ? big : sheet, files[std::size_t(k)]); !r) {

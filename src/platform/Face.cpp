@@ -115,7 +115,7 @@ Face::Face(std::shared_ptr<Library> lib, const std::string& file, int index, con
         ChooseCharmap(file);
         if (layout_ == TLayout::Em)
             FindEmBox();
-        ChooseSize(request);
+        ChooseSize(request, file);
     } catch (...) {
         FT_Done_Face(face_); // the destructor does not run for a constructor that throws
         throw;
@@ -143,7 +143,7 @@ void Face::LineUnits(long& ascent, long& descent) const {
         ascent = face_->ascender, descent = -face_->descender;
 }
 
-void Face::ChooseSize(const TFont& request) {
+void Face::ChooseSize(const TFont& request, const std::string& file) {
     const bool scalable = FT_IS_SCALABLE(face_) && face_->units_per_EM > 0;
     const int height = request.Height;
     if (scalable) {
@@ -161,12 +161,15 @@ void Face::ChooseSize(const TFont& request) {
         em = std::clamp(em, 1, 1000);
         FT_Error e = FT_Set_Pixel_Sizes(face_, 0, em);
         if (e)
-            throw EFontError(std::string("cannot size font (") + FtErrorText(e) + ")");
+            throw EFontError(EFontError::TKind::CannotOpen, file,
+                             "cannot size it (" + FtErrorText(e) + ")",
+                             file + ": cannot size font (" + FtErrorText(e) + ")");
         em_ = em;
         return;
     }
     if (face_->num_fixed_sizes <= 0 || !face_->available_sizes)
-        throw EFontError("font has neither outlines nor bitmap sizes");
+        throw EFontError(EFontError::TKind::CannotOpen, file, "it has neither outlines nor bitmaps",
+                         file + ": has neither outlines nor bitmap sizes");
     // A bitmap-only face: the strike nearest the requested em.
     const int want = request.EmPixels();
     int best = 0;
@@ -181,11 +184,21 @@ void Face::ChooseSize(const TFont& request) {
     strikeIndex_ = best;
     FT_Error e = FT_Select_Size(face_, best);
     if (e)
-        throw EFontError(std::string("cannot select bitmap size (") + FtErrorText(e) + ")");
+        throw EFontError(EFontError::TKind::CannotOpen, file,
+                         "cannot select its bitmap size (" + FtErrorText(e) + ")",
+                         file + ": cannot select bitmap size (" + FtErrorText(e) + ")");
     const FT_Bitmap_Size& s = face_->available_sizes[best];
     em_ = StrikePixels(s);
     if (em_ <= 0)
         em_ = std::max<int>(1, s.height);
+}
+
+void Face::RestoreSize(FT_Error e) const {
+    // The face sized once already: failing now leaves it at another size.
+    if (e != 0)
+        throw EFontError(EFontError::TKind::CannotOpen, face_->family_name ? face_->family_name : "",
+                         "cannot size it again (" + FtErrorText(e) + ")",
+                         "cannot size the font again after measuring it (" + FtErrorText(e) + ")");
 }
 
 int Face::FittingEm(int maxEm, int maxLine) {
@@ -193,14 +206,15 @@ int Face::FittingEm(int maxEm, int maxLine) {
     if (FT_IS_SCALABLE(face_) && face_->units_per_EM > 0) {
         int found = 1;
         for (int e = std::min(maxEm, 1000); e >= 1; --e) {
-            FT_Set_Pixel_Sizes(face_, 0, e);
+            if (FT_Set_Pixel_Sizes(face_, 0, e) != 0)
+                continue; // a size the face refuses does not fit
             LineAt(e, a, d);
             if (a + d <= maxLine) {
                 found = e;
                 break;
             }
         }
-        FT_Set_Pixel_Sizes(face_, 0, em_);
+        RestoreSize(FT_Set_Pixel_Sizes(face_, 0, em_));
         return found;
     }
     // A bitmap-only face: the largest strike that fits, else the smallest.
@@ -216,7 +230,7 @@ int Face::FittingEm(int maxEm, int maxLine) {
         if (smallest < 0 || a + d < smallestLine)
             smallest = i, smallestLine = a + d;
     }
-    FT_Select_Size(face_, strikeIndex_);
+    RestoreSize(FT_Select_Size(face_, strikeIndex_));
     if (best >= 0)
         return bestEm;
     if (smallest < 0)

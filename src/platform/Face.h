@@ -85,7 +85,8 @@ public:
 
     // The largest em, at most maxEm, at which the face's line (ascent +
     // descent) is at most maxLine; for a bitmap-only face the largest strike
-    // that fits, else the smallest. The face keeps its own size.
+    // that fits, else the smallest. The face keeps its own size; throws
+    // EFontError if it cannot be given it back.
     int FittingEm(int maxEm, int maxLine);
     // A bitmap-only face's strike sizes (ems in pixels); empty for outlines.
     std::vector<int> StrikeSizes() const;
@@ -107,7 +108,11 @@ private:
     // has. With screen, a glyph whose hinting moved its points too little to
     // lose a stroke (KeptByHinting) is not rendered again.
     bool LostStroke(unsigned gi, int flags, const GlyphImage& hinted, bool screen) const;
-    void ChooseSize(const TFont& request);
+    // Sizes the face as request asks. Throws EFontError naming file.
+    void ChooseSize(const TFont& request, const std::string& file);
+    // After measuring at other sizes: e, the result of sizing the face back,
+    // is thrown as an EFontError unless it is success.
+    void RestoreSize(FT_Error e) const;
     void Metrics();
     // Ascent and descent at em, the face set to that size: the line's, or
     // under the em layout the em box's (adding up to em).

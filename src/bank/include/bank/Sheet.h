@@ -16,8 +16,10 @@ constexpr int kSheetLabelWidth = 48, kSheetLabelHeight = 14;
 
 // A sheet of rows rows of the bank's cells from row from, 16 a row, each row
 // labelled with its first code unit and each column with its hex digit.
-void DrawSheet(const std::vector<std::uint8_t>& bank, std::uint16_t first, int from, int rows,
-               TBitmap& sheet);
+// Returns why the labels are missing (no monospace face could be opened), or
+// empty when they are drawn.
+std::string DrawSheet(const std::vector<std::uint8_t>& bank, std::uint16_t first, int from,
+                      int rows, TBitmap& sheet);
 
 // bmp with each pixel scale times larger.
 void ScaleUp(const TBitmap& bmp, int scale, TBitmap& big);

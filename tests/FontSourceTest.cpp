@@ -609,8 +609,10 @@ TEST(LegacySets, ChineseKoreanAndSingleByteFontsLandOnTheirCodePoints) {
                             "-o", out.path(), "--report", out / "report.tsv"});
         ASSERT_EQ(r.status, 0) << name << ": " << r.err;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << name << ": " << r.out;
-        if (c.coverage)
-            EXPECT_NE(r.out.find(std::string("\n") + c.coverage), std::string::npos) << name << ": " << r.out;
+        if (c.coverage) {
+            EXPECT_NE(r.out.find(std::string("\n") + c.coverage), std::string::npos)
+                << name << ": " << r.out;
+        }
         EXPECT_EQ(r.out.find("map to no character"), std::string::npos) << name << ": " << r.out;
         // The one glyph is where its character is, and nowhere else.
         const auto rows = ReportRows(out / "report.tsv");

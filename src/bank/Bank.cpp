@@ -105,7 +105,7 @@ void DrawCharCell(TCanvas* canvas, int x, int y, std::uint16_t codeUnit) {
     const char16_t text[2] = {codeUnit, 0};
     TRect rect{x, y, x + kCellSize, y + kCellSize};
     HDC dc = canvas->Handle();
-    DrawTextW(dc, text, -1, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    DrawTextW(dc, text, -1, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_CELL);
 }
 
 namespace {

@@ -293,9 +293,8 @@ int DrawTextW(HDC dc, const char16_t* text, int length, TRect* rect, unsigned fl
     platform::OpenFont& f = dc->Current();
     // One code unit, the usual case, is drawn from the font's own image;
     // longer text is rendered into a line first, each glyph once.
-    // A lone glyph centred in its rectangle is a cell: a fallback glyph is
-    // fitted inside it.
-    const bool cell = (flags & DT_CENTER) && (flags & DT_VCENTER) && (flags & DT_SINGLELINE);
+    // A cell: a fallback glyph is fitted inside it.
+    const bool cell = (flags & DT_CELL) != 0;
     const platform::GlyphImage* single =
         n == 1 ? &f.Render(text[0], dc->fallback_, cell ? rect->Width() : 0,
                            cell ? rect->Height() : 0)

@@ -326,6 +326,10 @@ constexpr unsigned DT_VCENTER = 0x0004;
 constexpr unsigned DT_SINGLELINE = 0x0020;
 constexpr unsigned DT_NOCLIP = 0x0100;
 constexpr unsigned DT_NOPREFIX = 0x0800;
+// This system's own: the text is one glyph drawn as a bank's cell, rect being
+// the cell. Its ink is centred in it, and a fallback face's glyph is fitted
+// inside it (nothing cut). Without it, text is drawn as a line.
+constexpr unsigned DT_CELL = 0x01000000;
 
 // Draws UTF-16 text (length -1: up to its NUL) in rect with the canvas's font
 // and brush. Returns the height of the text box. Every code unit is one glyph:

@@ -3,6 +3,7 @@
 #include "Helpers.h"
 
 #include "bank/Bank.h"
+#include "bank/Report.h"
 
 #include <gtest/gtest.h>
 
@@ -396,4 +397,28 @@ TEST(View, TakesTheCharacterItselfAndNeedsTheFirstCodeUnitOfAnOddName) {
     EXPECT_FALSE(Exists(dir / "sheet2.png"));
     EXPECT_EQ(size(dir / "sheet2-1.png"), (std::pair{2 * (48 + 16 * 17 + 1), 2 * (14 + 481 * 17 + 1)}));
     EXPECT_EQ(size(dir / "sheet2-2.png"), (std::pair{2 * (48 + 16 * 17 + 1), 2 * (14 + 31 * 17 + 1)}));
+}
+
+TEST(Report, IsTheRunsRecordWrittenAndReadBackAsTheSameRecord) {
+    // A run with a fallback face, a glyph cut at the edge and a bank whose
+    // digest names it: read back, the record writes the very same report.
+    TempDir out;
+    const auto r = Cli({"make", "--font", "DejaVu Sans", "--height", "13", "-o", out.path(),
+                        "--report", out / "report.tsv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto bytes = ReadBytes(out / "report.tsv");
+    BankSet banks;
+    std::string error;
+    const auto read = ReadBankFolder(out.path(), banks);
+    ASSERT_TRUE(read) << read.Reason;
+    RunRecord run;
+    ASSERT_TRUE(ReadReport(out / "report.tsv", run, error, &banks)) << error;
+    EXPECT_TRUE(run.Known);
+    EXPECT_EQ(ReportText(run), std::string(bytes.begin(), bytes.end()));
+    // What the record holds, not only its text: a glyph's face, its ink.
+    ASSERT_GE(run.face['A'], 0);
+    EXPECT_TRUE(run.faces[std::size_t(run.face['A'])].starts_with("font: DejaVu Sans"));
+    EXPECT_GT(run.ink['A'], 0);
+    ASSERT_GE(run.face[0x6C38], 0);
+    EXPECT_TRUE(run.faces[std::size_t(run.face[0x6C38])].starts_with("fallback: "));
 }

@@ -6,7 +6,9 @@
 
 #include "platform/FileIO.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <utility>
@@ -105,7 +107,7 @@ const std::string& RunFaceNames::Fallback(int k) {
     return fallback_[i];
 }
 
-std::string ReportText(const RunRecord& run, RunFaceNames& names) {
+std::string ReportText(const RunRecord& run) {
     std::string text = std::string(kReportHeader) + "\n";
     char cu[16];
     for (std::size_t i = 0; i < kCodeUnits; ++i) {
@@ -117,7 +119,7 @@ std::string ReportText(const RunRecord& run, RunFaceNames& names) {
             continue;
         }
         const GlyphFacts& n = run.notes[i];
-        std::string source = SourceText(n, names);
+        std::string source = run.face[i] >= 0 ? run.faces[std::size_t(run.face[i])] : "";
         if (n.NotRendered)
             source += "; not rendered";
         if (n.Fixed)
@@ -154,25 +156,18 @@ std::string ReportText(const RunRecord& run, RunFaceNames& names) {
 
 namespace {
 
-// The index of a face name in facts.Faces, added when new.
-std::int32_t FaceIndex(FolderFacts& facts, std::map<std::string, std::int32_t>& seen,
+// The index of a face name in run.faces, added when new.
+std::int32_t FaceIndex(RunRecord& run, std::map<std::string, std::int32_t>& seen,
                        const std::string& name) {
-    auto [it, added] = seen.emplace(name, std::int32_t(facts.Faces.size()));
+    auto [it, added] = seen.emplace(name, std::int32_t(run.faces.size()));
     if (added)
-        facts.Faces.push_back(name);
+        run.faces.push_back(name);
     return it->second;
-}
-
-void Reset(FolderFacts& f) {
-    f = {};
-    f.Facts.assign(kCodeUnits, {});
-    f.Face.assign(kCodeUnits, -1);
-    f.Written.assign(kCodeUnits, false);
 }
 
 } // namespace
 
-bool ReadReport(const std::string& path, FolderFacts& out, std::string& error,
+bool ReadReport(const std::string& path, RunRecord& out, std::string& error,
                 const BankSet* banks) {
     std::vector<std::uint8_t> bytes;
     // A report is some 2 MB; anything far larger is not one.
@@ -181,8 +176,7 @@ bool ReadReport(const std::string& path, FolderFacts& out, std::string& error,
         return false;
     }
     const std::string text(bytes.begin(), bytes.end());
-    FolderFacts f;
-    Reset(f);
+    RunRecord f;
     std::map<std::string, std::int32_t> seen;
     std::size_t at = text.find('\n');
     if (at == std::string::npos || text.compare(0, at, kReportHeader) != 0) {
@@ -207,10 +201,13 @@ bool ReadReport(const std::string& path, FolderFacts& out, std::string& error,
         }
         at = end + 1;
         const std::string& source = fields[2];
-        if (source.rfind("not written: ", 0) == 0)
+        if (source.rfind("not written: ", 0) == 0) {
+            f.failed[row / kGlyphsPerBank] = source.substr(13);
             continue;
-        f.Written[row] = true;
-        GlyphFacts& g = f.Facts[row];
+        }
+        f.written[row] = true;
+        GlyphFacts& g = f.notes[row];
+        f.ink[row] = std::uint16_t(std::min(256UL, std::strtoul(fields[5].c_str(), nullptr, 10)));
         std::string name = source;
         if (const auto at = name.find("; fixed by hand"); at != std::string::npos) {
             g.Fixed = true;
@@ -225,7 +222,7 @@ bool ReadReport(const std::string& path, FolderFacts& out, std::string& error,
         else if (name.rfind("fallback: ", 0) == 0)
             g.Source = TGlyphSource::Fallback;
         if (g.Source != TGlyphSource::None)
-            f.Face[row] = FaceIndex(f, seen, name);
+            f.face[row] = FaceIndex(f, seen, name);
         const std::string& hinting = fields[3];
         g.Bitmap = hinting == "bitmap";
         for (THinting h : {THinting::Auto, THinting::None})
@@ -257,6 +254,7 @@ bool ReadReport(const std::string& path, FolderFacts& out, std::string& error,
                         " has changed since it was written";
                 return false;
             }
+            f.digest[row] = Sha256Hex((*banks)[row].data(), (*banks)[row].size());
         }
     }
     f.Known = true;
@@ -264,19 +262,15 @@ bool ReadReport(const std::string& path, FolderFacts& out, std::string& error,
     return true;
 }
 
-FolderFacts FactsOfRun(const RunRecord& run, RunFaceNames& names) {
-    FolderFacts f;
-    Reset(f);
+void NameFaces(RunRecord& run, RunFaceNames& names) {
+    run.faces.clear();
     std::map<std::string, std::int32_t> seen;
     for (std::size_t i = 0; i < kCodeUnits; ++i) {
+        run.face[i] = -1;
         if (!run.written[i])
             continue;
-        f.Written[i] = true;
-        const GlyphFacts& g = run.notes[i];
-        f.Facts[i] = g;
-        if (const std::string source = SourceText(g, names); !source.empty())
-            f.Face[i] = FaceIndex(f, seen, source);
+        if (const std::string source = SourceText(run.notes[i], names); !source.empty())
+            run.face[i] = FaceIndex(run, seen, source);
     }
-    f.Known = true;
-    return f;
+    run.Known = true;
 }

@@ -432,6 +432,8 @@ int Make(FontOptions o, std::string dir, bool dirGiven, int jobs, const std::str
         std::fprintf(stderr, "error: %s: not written: %s\n", Printable(BankPath(dir, row)).c_str(),
                      Printable(r.Outcome.Reason).c_str());
     }
+    // The faces named while the run's font is still open.
+    NameFaces(*run, names);
     sets.join();
     if (setsFailed)
         std::rethrow_exception(setsFailed);
@@ -463,7 +465,7 @@ int Make(FontOptions o, std::string dir, bool dirGiven, int jobs, const std::str
             std::fprintf(stderr, "error: %s: report not replaced: no bank was written\n",
                          Printable(report).c_str());
         } else {
-            const std::string text = ReportText(*run, names);
+            const std::string text = ReportText(*run);
             if (auto r = platform::ReplaceFile(report, text.data(), text.size()); !r) {
                 std::fprintf(stderr, "error: %s: report not written: %s\n",
                              Printable(report).c_str(), r.Reason.c_str());

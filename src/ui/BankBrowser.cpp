@@ -80,7 +80,7 @@ BankGrid::BankGrid(QWidget* parent) : QAbstractScrollArea(parent) {
     setMinimumSize(16 * (kCellSize * 2 + 1) + 80, 200);
 }
 
-void BankGrid::SetBanks(const BankSet* banks, const FolderFacts* facts, const FixSet* fixes) {
+void BankGrid::SetBanks(const BankSet* banks, const RunRecord* facts, const FixSet* fixes) {
     banks_ = banks;
     facts_ = facts;
     fixes_ = fixes;
@@ -164,9 +164,9 @@ QColor BankGrid::FaceTint(int k) {
 }
 
 QColor BankGrid::TintOf(std::uint16_t cu) const {
-    if (!facts_ || !facts_->Known || !facts_->Written[cu])
+    if (!facts_ || !facts_->Known || !facts_->written[cu])
         return QColor(0xF4, 0xF4, 0xF4); // nothing known but the bits
-    const int face = facts_->Face[cu];
+    const int face = facts_->face[cu];
     return face < 0 ? QColor(Qt::white) : FaceTint(face);
 }
 
@@ -196,8 +196,8 @@ void BankGrid::paintEvent(QPaintEvent*) {
                 for (int x = 0; pixels[std::size_t(y)] && x < kCellSize; ++x)
                     if (pixels[std::size_t(y)] & (0x8000u >> x))
                         p.fillRect(cell.x() + x * zoom_, cell.y() + y * zoom_, zoom_, zoom_, ink);
-            if (facts_ && facts_->Known && facts_->Written[cu]) {
-                const GlyphFacts& f = facts_->Facts[cu];
+            if (facts_ && facts_->Known && facts_->written[cu]) {
+                const GlyphFacts& f = facts_->notes[cu];
                 // Clipped: a red corner; a lost stroke red round, a mended one green.
                 if (f.Clipped) {
                     const int s = std::max(4, pitch / 4);
@@ -477,12 +477,12 @@ BankBrowser::BankBrowser(QWidget* parent) : QWidget(parent, Qt::Window) {
 struct BankBrowser::ReportRead {
     std::string Path;
     BankSet Banks; // the banks it must name
-    FolderFacts Facts;
+    RunRecord Facts;
     std::string Error;
     bool Ok = false;
 };
 
-bool BankBrowser::Open(const QString& dir, QString& error, const FolderFacts* runFacts,
+bool BankBrowser::Open(const QString& dir, QString& error, const RunRecord* runFacts,
                        const QString& report) {
     BankSet banks;
     if (!ReadFolder(dir, banks, error))
@@ -583,8 +583,8 @@ int BankBrowser::InkOf(std::uint16_t cu) const {
 }
 
 bool BankBrowser::Matches(int filter, std::uint16_t cu) const {
-    const bool known = facts_.Known && facts_.Written[cu];
-    const GlyphFacts& f = facts_.Known ? facts_.Facts[cu] : GlyphFacts{};
+    const bool known = facts_.Known && facts_.written[cu];
+    const GlyphFacts& f = facts_.Known ? facts_.notes[cu] : GlyphFacts{};
     switch (filter) {
     case kAll:
         return true;
@@ -811,9 +811,9 @@ void BankBrowser::ShowLegend() {
         return QStringLiteral("<span style=\"background:%1\">&nbsp;&nbsp;&nbsp;&nbsp;</span> ").arg(c.name());
     };
     QStringList items;
-    for (std::size_t k = 0; k < facts_.Faces.size(); ++k)
+    for (std::size_t k = 0; k < facts_.faces.size(); ++k)
         items << swatch(BankGrid::FaceTint(int(k))) +
-                     QString::fromStdString(Printable(facts_.Faces[k])).toHtmlEscaped();
+                     QString::fromStdString(Printable(facts_.faces[k])).toHtmlEscaped();
     if (facts_.Known)
         items << swatch(Qt::white) + Tr("空白", "blank")
               << QStringLiteral("<span style=\"color:#e02020\">◥</span> ") + Tr("切れた", "clipped")
@@ -831,12 +831,12 @@ QString BankBrowser::FactsText(std::uint16_t cu) const {
     const std::string character = CharacterText(char32_t(cu));
     parts << CodeUnitText(cu) + (character.empty() ? QString()
                                                      : QStringLiteral(" ") + QString::fromStdString(character));
-    if (facts_.Known && !facts_.Written[cu]) {
+    if (facts_.Known && !facts_.written[cu]) {
         parts << Tr("このバンクは書かれていません", "its bank was not written by that run");
     } else if (facts_.Known) {
-        const GlyphFacts& f = facts_.Facts[cu];
-        const int face = facts_.Face[cu];
-        parts << (face >= 0 ? QString::fromStdString(Printable(facts_.Faces[std::size_t(face)]))
+        const GlyphFacts& f = facts_.notes[cu];
+        const int face = facts_.face[cu];
+        parts << (face >= 0 ? QString::fromStdString(Printable(facts_.faces[std::size_t(face)]))
                             : Tr("空白", "blank"));
         if (f.Source != TGlyphSource::None)
             parts << (f.Bitmap ? Tr("ビットマップ", "bitmap")

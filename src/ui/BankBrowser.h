@@ -32,7 +32,7 @@ class BankGrid : public QAbstractScrollArea {
 public:
     explicit BankGrid(QWidget* parent = nullptr);
 
-    void SetBanks(const BankSet* banks, const FolderFacts* facts, const FixSet* fixes);
+    void SetBanks(const BankSet* banks, const RunRecord* facts, const FixSet* fixes);
     // The code units shown, in order.
     void SetShown(std::vector<std::uint16_t> shown);
     const std::vector<std::uint16_t>& Shown() const { return shown_; }
@@ -68,7 +68,7 @@ private:
     void UpdateScroll();
 
     const BankSet* banks_ = nullptr;
-    const FolderFacts* facts_ = nullptr;
+    const RunRecord* facts_ = nullptr;
     const FixSet* fixes_ = nullptr;
     std::vector<std::uint16_t> shown_;
     std::vector<int> indexOf_; // code unit -> place in shown_, -1
@@ -119,7 +119,7 @@ public:
     // bits alone. The report is read on a thread of its own while the bits
     // are shown (ReadingReport). False, with the reason in error, when a
     // bank cannot be read; the browser is then as it was.
-    bool Open(const QString& dir, QString& error, const FolderFacts* runFacts = nullptr,
+    bool Open(const QString& dir, QString& error, const RunRecord* runFacts = nullptr,
               const QString& report = {});
     // True while a report is being read; FactsReady is emitted when it is done.
     bool ReadingReport() const { return reader_ != nullptr; }
@@ -182,7 +182,7 @@ private:
 
     QString dir_;
     BankSet banks_;
-    FolderFacts facts_;
+    RunRecord facts_;
     FixSet fixes_; // the folder's fixes file
     QString otherDir_;
     std::optional<TFont> font_;                 // what the banks were made with, when known

@@ -355,18 +355,11 @@ void TForm1::ShowBanks(bool lastRun) {
                                                    QDir::currentPath());
         if (folder.isEmpty())
             return;
-    } else if (!lastFacts_) {
-        try {
-            RunFaceNames names(lastFont_, CellBitmap->Canvas()->Facts(), true);
-            lastFacts_ = std::make_unique<FolderFacts>(FactsOfRun(*lastRun_, names));
-        } catch (const EFontError& e) {
-            QMessageBox::warning(this, windowTitle(), FontErrorText(e));
-        }
     }
     auto browser = std::make_unique<BankBrowser>();
     QString error;
-    if (!browser->Open(folder, error, lastRun && lastRun_ && folder == lastFolder_ ? lastFacts_.get()
-                                                                                    : nullptr)) {
+    const bool fromRun = lastRun && lastRun_ && lastRun_->Known && folder == lastFolder_;
+    if (!browser->Open(folder, error, fromRun ? lastRun_.get() : nullptr)) {
         QMessageBox::warning(this, windowTitle(), error);
         return;
     }
@@ -403,7 +396,6 @@ void TForm1::ButtonCreateClick() {
         }
         painter_ = std::make_unique<BankPainter>(workspaces);
         lastRun_ = std::make_unique<RunRecord>();
-        lastFacts_.reset();
         lastFolder_ = folder;
         lastFont_ = FontDialog1->Font;
         // The one run: the folder's lock, its glyphs fixed by hand put over
@@ -471,6 +463,9 @@ void TForm1::ButtonCreateClick() {
                 lines << QString::fromStdString(Printable(BankLine(row, counts[row], *names)));
             }
         }
+        // The record names its faces now, for the browser.
+        if (names && lastRun_)
+            NameFaces(*lastRun_, *names);
     } catch (const EFontError& e) {
         lines << FontErrorText(e);
     }

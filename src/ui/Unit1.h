@@ -86,7 +86,6 @@ private:
     const BankJob* job_ = nullptr;         // the bank it is on: its fixes and where it is staged
     // What the last create run drew, for the bank browser.
     std::unique_ptr<RunRecord> lastRun_;
-    std::unique_ptr<FolderFacts> lastFacts_;
     QString lastFolder_;
     TFont lastFont_; // the font the last create run drew with
     std::unique_ptr<BankBrowser> browser_;

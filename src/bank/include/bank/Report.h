@@ -31,8 +31,12 @@ std::optional<TLayout> LayoutNamed(std::string_view text);
 
 std::string EdgesText(std::uint8_t edges);
 
-// What a run drew, glyph by glyph.
+// What a run drew, glyph by glyph: filled as the run goes, its faces named
+// once it is done (NameFaces), or read back from its report (ReadReport).
+// The batch command's lines, the report, the window's summary and the bank
+// browser all read it.
 struct RunRecord {
+    bool Known = false; // false: nothing is known of the banks but their bits
     std::vector<GlyphFacts> notes = std::vector<GlyphFacts>(kCodeUnits);
     std::vector<std::uint16_t> ink = std::vector<std::uint16_t>(kCodeUnits, 0);
     std::vector<bool> written = std::vector<bool>(kCodeUnits, false);
@@ -41,6 +45,11 @@ struct RunRecord {
     // Each bank's SHA-256 (bank/Digest.h) as written, by which the report
     // names the banks it describes; empty where not known.
     std::vector<std::string> digest = std::vector<std::string>(kBankTable.size());
+    // What drew each code unit, as the report's source column names it
+    // ("font: Family (file)", "fallback: ..."): an index into faces, -1 for
+    // a blank or a code unit not written.
+    std::vector<std::int32_t> face = std::vector<std::int32_t>(kCodeUnits, -1);
+    std::vector<std::string> faces;
 };
 
 // The names of the faces a run drew from, as a report or a summary shows
@@ -67,30 +76,24 @@ std::string SourceText(const GlyphFacts& g, RunFaceNames& names);
 // their counts, where there are any.
 std::string BankLine(std::size_t row, const GlyphCounts& c, RunFaceNames& names);
 
-// The per-glyph report: a row a code unit, then the Unicode blocks, then the
-// banks it describes (file name, size, SHA-256). The rows of a bank that was
-// not written say so: its file on disk is the old one.
-std::string ReportText(const RunRecord& run, RunFaceNames& names);
-
-// What is known of every code unit of a folder of banks: from the run that
-// made them, or from the report beside them.
-struct FolderFacts {
-    bool Known = false;                  // false: nothing but the bits
-    std::vector<GlyphFacts> Facts;       // kCodeUnits of them when Known
-    std::vector<std::int32_t> Face;      // per code unit: an index into Faces, -1 for none
-    std::vector<std::string> Faces;      // "font: Family (file)", "fallback: ..." as the report names them
-    std::vector<bool> Written;           // false where the report says "not written"
-};
+// The per-glyph report of a record whose faces are named: a row a code
+// unit, then the Unicode blocks, then the banks it describes (file name,
+// size, SHA-256). The rows of a bank that was not written say so: its file
+// on disk is the old one. ReadReport reads it back into the same record.
+std::string ReportText(const RunRecord& run);
 
 // The report a folder of banks is read with when none is named.
 constexpr const char* kReportFileName = "report.tsv";
 
-// Reads a report written by ReportText. False, with the reason, for a file
+// Reads a report written by ReportText into the record it was written from
+// (its notes, ink, banks not written and their reasons, faces and the banks'
+// SHA-256). False, with the reason, for a file
 // that cannot be read or is not such a report (a wrong header or row), and,
 // when banks are given, for a report that does not name those banks by
 // their SHA-256 (one written for other banks, or by an earlier version).
-bool ReadReport(const std::string& path, FolderFacts& out, std::string& error,
+bool ReadReport(const std::string& path, RunRecord& out, std::string& error,
                 const BankSet* banks = nullptr);
 
-// The facts of a run, for the code units it wrote.
-FolderFacts FactsOfRun(const RunRecord& run, RunFaceNames& names);
+// Names the faces that drew each code unit the run wrote (run.face and
+// run.faces), and marks the record known.
+void NameFaces(RunRecord& run, RunFaceNames& names);

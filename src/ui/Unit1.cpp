@@ -18,6 +18,7 @@
 #include <stdexcept>
 
 #include <new>
+#include <optional>
 
 TForm1* Form1 = nullptr;
 
@@ -379,7 +380,8 @@ void TForm1::ButtonCreateClick() {
     QStringList failures;
     const std::string dir = OutputFolder();
     const QString folder = QDir(QString::fromStdString(dir)).absolutePath();
-    std::vector<GlyphCounts> counts(kBankTable.size());
+    std::vector<QString> bankLines(kBankTable.size()); // a written bank's line
+    QStringList classLines;
     std::size_t attempted = 0; // banks tried, whether written or not
     QString stopped;           // why the run stopped before the last bank
     try {
@@ -406,15 +408,27 @@ void TForm1::ButtonCreateClick() {
             job_ = nullptr;
             return ok;
         };
+        // The faces are named while the run has its font open: a bank's
+        // line as it is drawn, the record's faces once all are.
+        std::optional<RunFaceNames> names; // once a bank is drawn
         auto done = [&](std::size_t row, const BankRun& r) {
             attempted = row + 1;
-            counts[row] = r.Outcome.Counts;
+            if (r.Ok && !names)
+                names.emplace(lastFont_, CellBitmap->Canvas()->Facts(), true);
+            if (r.Ok)
+                bankLines[row] =
+                    QString::fromStdString(Printable(BankLine(row, r.Outcome.Counts, *names)));
             ProgressBar1->setValue(ProgressBar1->value() + 1);
             ProgressBar1->repaint(); // no events are dispatched while the banks are written
         };
         const BankSetRun run = RunBanks(dir, step, done);
         if (!run.Refused.empty())
             throw std::runtime_error(run.Refused);
+        // Under the em layout, where each class of running text was placed.
+        if (lastFont_.Layout == TLayout::Em && names)
+            for (const TTextClassFacts& t : CellBitmap->Canvas()->TextClasses(kCellSize, kCellSize))
+                if (t.Placed)
+                    classLines << QString::fromStdString(Printable(TextClassLine(t)));
         for (std::size_t row = 0; row < kBankTable.size(); ++row) {
             const BankRun& r = run.Banks[row];
             for (std::size_t i = 0; r.Ok && i < kGlyphsPerBank; ++i)
@@ -425,6 +439,8 @@ void TForm1::ButtonCreateClick() {
                                 QString::fromStdString(Printable(r.Outcome.Reason));
             }
         }
+        if (names)
+            NameFaces(*lastRun_, *names);
         attempted = kBankTable.size();
     } catch (const std::bad_alloc&) {
         stopped = Tr("メモリが足りません", "out of memory");
@@ -448,27 +464,10 @@ void TForm1::ButtonCreateClick() {
     // What the run did: the folder and each bank's line, kept for the menu
     // and shown as the progress bar's tooltip.
     QStringList lines{Tr("フォルダー: ", "Folder: ") + folder};
-    try {
-        // Under the em layout, where each class of running text was placed.
-        if (lastFont_.Layout == TLayout::Em && attempted > 0)
-            for (const TTextClassFacts& t : CellBitmap->Canvas()->TextClasses(kCellSize, kCellSize))
-                if (t.Placed)
-                    lines << QString::fromStdString(Printable(TextClassLine(t)));
-        std::unique_ptr<RunFaceNames> names;
-        for (std::size_t row = 0; row < kBankTable.size(); ++row) {
-            if (lastRun_ && row < attempted && lastRun_->failed[row].empty()) {
-                if (!names)
-                    names = std::make_unique<RunFaceNames>(
-                        lastFont_, CellBitmap->Canvas()->Facts(), true);
-                lines << QString::fromStdString(Printable(BankLine(row, counts[row], *names)));
-            }
-        }
-        // The record names its faces now, for the browser.
-        if (names && lastRun_)
-            NameFaces(*lastRun_, *names);
-    } catch (const EFontError& e) {
-        lines << FontErrorText(e);
-    }
+    lines << classLines;
+    for (std::size_t row = 0; row < kBankTable.size(); ++row)
+        if (!bankLines[row].isEmpty() && lastRun_ && lastRun_->failed[row].empty())
+            lines << bankLines[row];
     lines << failures;
     lastSummary_ = lines.join(QStringLiteral("\n\n")); // a bank's line wraps: a gap between them
     ProgressBar1->setToolTip(lastSummary_);

@@ -36,9 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string in = Folder() + "/in.bdf", out = Folder() + "/out.bdf";
     Put(in, data, size);
     FixSet first;
-    std::string error;
-    if (!ReadFixes(in, first, error)) {
-        if (error.empty() || !first.empty())
+    if (const platform::FileResult r = ReadFixes(in, first); !r) {
+        if (r.Reason.empty() || !first.empty())
             std::abort(); // a refusal names what is wrong and keeps nothing
         return 0;
     }
@@ -52,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!WriteFixes(out, first))
         std::abort();
     FixSet second;
-    if (!ReadFixes(out, second, error) || second != first)
+    if (!ReadFixes(out, second) || second != first)
         std::abort();
     for (const auto& [cu, record] : first)
         if (std::memcmp(banks.data() + std::size_t(cu) * kGlyphBytes, record.data(), kGlyphBytes))

@@ -10,12 +10,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     RunSettings first;
-    std::string error;
-    if (!ParseSettings(text, first, error))
+    if (!ParseSettings(text, first))
         return 0;
     const std::string written = SettingsText(first);
     RunSettings second;
-    if (!ParseSettings(written, second, error) || !(second == first) ||
+    if (!ParseSettings(written, second) || !(second == first) ||
         SettingsText(second) != written)
         std::abort();
     return 0;

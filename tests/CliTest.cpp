@@ -486,11 +486,11 @@ TEST(Settings, TextGivesBackEveryChoice) {
     s.Folder = "/tmp/two\nlines\tand a tab\x1b";
     RunSettings back;
     std::string error;
-    ASSERT_TRUE(ParseSettings(SettingsText(s), back, error)) << error;
+    ASSERT_TRUE(Ok(ParseSettings(SettingsText(s), back), error)) << error;
     EXPECT_TRUE(back == s);
     // No font chosen yet: only the folder is kept, and read back so.
     s.HasFont = false;
-    ASSERT_TRUE(ParseSettings(SettingsText(s), back, error)) << error;
+    ASSERT_TRUE(Ok(ParseSettings(SettingsText(s), back), error)) << error;
     EXPECT_FALSE(back.HasFont);
     EXPECT_EQ(back.Folder, s.Folder);
     EXPECT_EQ(back.Font.Name, TFont().Name);
@@ -515,17 +515,17 @@ TEST(Settings, TextGivesBackEveryChoice) {
         {"\xEF\xBB\xBF\xEF\xBB\xBF" "font=x\n", "line 1: unknown setting \"\xEF\xBB\xBF"},
     };
     for (const auto& b : bad) {
-        EXPECT_FALSE(ParseSettings(b.text, back, error)) << b.text;
+        EXPECT_FALSE(Ok(ParseSettings(b.text, back), error)) << b.text;
         EXPECT_NE(error.find(b.says), std::string::npos) << error;
     }
     // One byte order mark, as editors save UTF-8, is no part of the first key.
-    ASSERT_TRUE(ParseSettings("\xEF\xBB\xBF" + SettingsText(s), back, error)) << error;
+    ASSERT_TRUE(Ok(ParseSettings("\xEF\xBB\xBF" + SettingsText(s), back), error)) << error;
     EXPECT_EQ(back.Folder, s.Folder);
     // At most kMaxFallbacks fallback faces: 10,000 are refused at the first past it.
     std::string many = "font=IPAGothic\n";
     for (int i = 0; i < 10000; ++i)
         many += "fallback=Unifont\n";
-    EXPECT_FALSE(ParseSettings(many, back, error));
+    EXPECT_FALSE(Ok(ParseSettings(many, back), error));
     EXPECT_NE(error.find("line " + std::to_string(kMaxFallbacks + 2) + ": more than 64 fallback"),
               std::string::npos)
         << error;

@@ -198,7 +198,7 @@ TEST(OneSet, SavesAndRunsTakeTurnsAndEverySavedFixLands) {
     }
     FixSet fixes;
     std::string error;
-    ASSERT_TRUE(ReadFixes(FixesPath(dir.path()), fixes, error)) << error;
+    ASSERT_TRUE(Ok(ReadFixes(FixesPath(dir.path()), fixes), error)) << error;
     EXPECT_EQ(fixes.size(), 100u);
     const BankSet banks = Banks(dir.path());
     for (int k = 0; k < 2; ++k)
@@ -213,7 +213,7 @@ TEST(OneSet, SavesAndRunsTakeTurnsAndEverySavedFixLands) {
     ASSERT_TRUE(SaveFix(dir.path(), 0x6C38, BoxRecord(3)));
     EXPECT_EQ(Wait(run), 0);
     EXPECT_EQ(RecordArt(RecordOf(Banks(dir.path()), 0x6C38)), RecordArt(BoxRecord(3).data()));
-    ASSERT_TRUE(ReadFixes(FixesPath(dir.path()), fixes, error)) << error;
+    ASSERT_TRUE(Ok(ReadFixes(FixesPath(dir.path()), fixes), error)) << error;
     EXPECT_EQ(fixes.size(), 101u);
 }
 
@@ -265,7 +265,7 @@ TEST(Fixes, AFileThatIsNotWholeIsRefusedWithItsLineAndNeverWrittenOver) {
         WriteBytes(FixesPath(dir.path()), Bytes(c.text));
         FixSet fixes;
         std::string error;
-        EXPECT_FALSE(ReadFixes(FixesPath(dir.path()), fixes, error)) << c.name;
+        EXPECT_FALSE(Ok(ReadFixes(FixesPath(dir.path()), fixes), error)) << c.name;
         EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
         EXPECT_TRUE(fixes.empty()) << c.name;
         // A save does not write over it; a run writes nothing and says why.
@@ -300,7 +300,7 @@ TEST(Fixes, WholeFilesAreReadAsTheyStand) {
     WriteBytes(FixesPath(dir.path()), Bytes(crlf));
     FixSet fixes;
     std::string error;
-    ASSERT_TRUE(ReadFixes(FixesPath(dir.path()), fixes, error)) << error;
+    ASSERT_TRUE(Ok(ReadFixes(FixesPath(dir.path()), fixes), error)) << error;
     ASSERT_EQ(fixes.size(), 1u);
     EXPECT_EQ(
         RecordArt(fixes.at('B').data()),

@@ -412,7 +412,7 @@ TEST(Report, IsTheRunsRecordWrittenAndReadBackAsTheSameRecord) {
     const auto read = ReadBankFolder(out.path(), banks);
     ASSERT_TRUE(read) << read.Reason;
     RunRecord run;
-    ASSERT_TRUE(ReadReport(out / "report.tsv", run, error, &banks)) << error;
+    ASSERT_TRUE(Ok(ReadReport(out / "report.tsv", run, &banks), error)) << error;
     EXPECT_TRUE(run.Known);
     EXPECT_EQ(ReportText(run), std::string(bytes.begin(), bytes.end()));
     // What the record holds, not only its text: a glyph's face, its ink.

@@ -1,6 +1,8 @@
 // Shared test fixtures: temporary folders, files, processes, and cells as text.
 #pragma once
 
+#include "platform/FileIO.h"
+
 #include "bank/Bank.h"
 
 #include <cstdint>
@@ -94,6 +96,12 @@ void WriteBdf(const std::string& path, const BdfFont& font);
 // A fontconfig set-up of its own, seeing only the fonts in dir: the
 // environment entries that make a process use it.
 std::vector<std::string> OwnFontconfig(const TempDir& dir);
+
+// r's outcome, its reason put in why: for a check that prints the reason.
+inline bool Ok(const platform::FileResult& r, std::string& why) {
+    why = r.Reason;
+    return r.Ok;
+}
 
 // The batch command the tests run, as the build made it.
 extern const std::string kCli;

@@ -836,7 +836,7 @@ private slots:
             QCOMPARE(ReadBytes(aside), damagedBytes);
             FixSet fixes;
             std::string fixesError;
-            QVERIFY2(ReadFixes(FixesPath(dir.path()), fixes, fixesError), fixesError.c_str());
+            QVERIFY2(Ok(ReadFixes(FixesPath(dir.path()), fixes), fixesError), fixesError.c_str());
             QCOMPARE(fixes.size(), std::size_t(1));
             QVERIFY(fixes.count('B'));
             QVERIFY(ReadBytes(dir / kBankTable[0].FileName) != bankBefore);
@@ -881,7 +881,7 @@ private slots:
         QVERIFY(!std::equal(saved.begin(), saved.end(), before[0].begin() + long(at)));
         FixSet fixes;
         std::string fixesError;
-        QVERIFY(ReadFixes(FixesPath(dir.path()), fixes, fixesError));
+        QVERIFY(Ok(ReadFixes(FixesPath(dir.path()), fixes), fixesError));
         QCOMPARE(fixes.size(), std::size_t(1));
         QVERIFY(fixes.at('A') == saved);
         QVERIFY2(b.FactsText('A').contains(QStringLiteral("fixed by hand")),
@@ -1091,7 +1091,7 @@ private slots:
         }
         RunSettings kept;
         std::string error;
-        QVERIFY2(ReadSettings(SettingsPath(), kept, error), error.c_str());
+        QVERIFY2(Ok(ReadSettings(SettingsPath(), kept), error), error.c_str());
         QCOMPARE(kept.Font.Name, std::string("DejaVu Sans"));
         QCOMPARE(kept.Folder, out.path());
 
@@ -1184,7 +1184,7 @@ private slots:
         QCOMPARE(ReadBytes(aside), std::vector<std::uint8_t>(newer.begin(), newer.end()));
         RunSettings kept;
         std::string error;
-        QVERIFY2(ReadSettings(SettingsPath(), kept, error), error.c_str());
+        QVERIFY2(Ok(ReadSettings(SettingsPath(), kept), error), error.c_str());
         QCOMPARE(QString::fromStdString(kept.Font.Name), QStringLiteral("DejaVu Sans"));
     }
 

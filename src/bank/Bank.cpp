@@ -377,8 +377,8 @@ BankSetRun RunBanks(const std::string& dir, const BankStep& step, const BankDone
         return run;
     }
     FixSet fixes;
-    if (std::string error; !ReadFixes(FixesPath(dir), fixes, error)) {
-        run.Refused = error;
+    if (platform::FileResult r = ReadFixes(FixesPath(dir), fixes); !r) {
+        run.Refused = r.Reason;
         return run;
     }
     // Every bank that cannot be replaced is named before anything is drawn.

@@ -69,7 +69,9 @@ std::vector<KeptFile> KeptFiles(const std::string& dir) {
     return files;
 }
 
-bool ReadFixes(const std::string& path, FixSet& fixes, std::string& error) {
+namespace {
+
+bool ReadFixesImpl(const std::string& path, FixSet& fixes, std::string& error) {
     fixes.clear();
     std::error_code ec;
     if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found)
@@ -247,6 +249,15 @@ bool ReadFixes(const std::string& path, FixSet& fixes, std::string& error) {
     return true;
 }
 
+} // namespace
+
+platform::FileResult ReadFixes(const std::string& path, FixSet& fixes) {
+    std::string error;
+    if (!ReadFixesImpl(path, fixes, error))
+        return platform::FileResult::Fail(error);
+    return {};
+}
+
 platform::FileResult WriteFixes(const std::string& path, const FixSet& fixes) {
     std::string glyphs;
     for (const auto& [cu, record] : fixes)
@@ -288,9 +299,8 @@ platform::FileResult SaveFix(const std::string& dir, std::uint16_t cu, const Gly
     if (platform::FileResult r = lock.Take(dir, kFolderWaitMs); !r)
         return r;
     FixSet fixes;
-    std::string error;
-    if (!ReadFixes(FixesPath(dir), fixes, error))
-        return platform::FileResult::Fail(error + "; the fix is not saved over it");
+    if (platform::FileResult r = ReadFixes(FixesPath(dir), fixes); !r)
+        return platform::FileResult::Fail(r.Reason + "; the fix is not saved over it");
     const std::string path = BankPath(dir, row);
     std::vector<std::uint8_t> bank;
     if (platform::FileResult r = ReadBank(path, bank); !r)

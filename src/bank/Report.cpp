@@ -167,8 +167,10 @@ std::int32_t FaceIndex(RunRecord& run, std::map<std::string, std::int32_t>& seen
 
 } // namespace
 
-bool ReadReport(const std::string& path, RunRecord& out, std::string& error,
-                const BankSet* banks) {
+namespace {
+
+bool ReadReportImpl(const std::string& path, RunRecord& out, std::string& error,
+                    const BankSet* banks) {
     std::vector<std::uint8_t> bytes;
     // A report is some 2 MB; anything far larger is not one.
     if (platform::FileResult r = platform::ReadFile(path, bytes, std::size_t(64) << 20); !r) {
@@ -260,6 +262,15 @@ bool ReadReport(const std::string& path, RunRecord& out, std::string& error,
     f.Known = true;
     out = std::move(f);
     return true;
+}
+
+} // namespace
+
+platform::FileResult ReadReport(const std::string& path, RunRecord& out, const BankSet* banks) {
+    std::string error;
+    if (!ReadReportImpl(path, out, error, banks))
+        return platform::FileResult::Fail(error);
+    return {};
 }
 
 void NameFaces(RunRecord& run, RunFaceNames& names) {

@@ -116,7 +116,9 @@ std::string SettingsText(const RunSettings& s) {
     return t;
 }
 
-bool ParseSettings(const std::string& text, RunSettings& s, std::string& error) {
+namespace {
+
+bool ParseSettingsImpl(const std::string& text, RunSettings& s, std::string& error) {
     RunSettings out;
     out.HasFont = false;
     // A byte order mark, as some editors save UTF-8, is no part of the first key.
@@ -205,26 +207,29 @@ bool ParseSettings(const std::string& text, RunSettings& s, std::string& error) 
     return true;
 }
 
-bool ReadSettings(const std::string& path, RunSettings& s, std::string& error, bool* exists) {
+} // namespace
+
+platform::FileResult ParseSettings(const std::string& text, RunSettings& s) {
+    std::string error;
+    if (!ParseSettingsImpl(text, s, error))
+        return platform::FileResult::Fail(error);
+    return {};
+}
+
+platform::FileResult ReadSettings(const std::string& path, RunSettings& s, bool* exists) {
     std::error_code ec;
     const bool there =
         std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found;
     if (exists)
         *exists = there;
-    if (!there) {
-        error = path + ": no such file";
-        return false;
-    }
+    if (!there)
+        return platform::FileResult::Fail(path + ": no such file");
     std::vector<std::uint8_t> bytes;
-    if (platform::FileResult r = platform::ReadFile(path, bytes, kMaxSettingsBytes); !r) {
-        error = path + ": " + r.Reason;
-        return false;
-    }
-    if (!ParseSettings(std::string(bytes.begin(), bytes.end()), s, error)) {
-        error = path + ": " + error;
-        return false;
-    }
-    return true;
+    if (platform::FileResult r = platform::ReadFile(path, bytes, kMaxSettingsBytes); !r)
+        return platform::FileResult::Fail(path + ": " + r.Reason);
+    if (platform::FileResult r = ParseSettings(std::string(bytes.begin(), bytes.end()), s); !r)
+        return platform::FileResult::Fail(path + ": " + r.Reason);
+    return {};
 }
 
 platform::FileResult WriteSettings(const std::string& path, const RunSettings& s,
@@ -242,9 +247,8 @@ platform::FileResult WriteSettings(const std::string& path, const RunSettings& s
     // A file there that cannot be read (a newer version's, one edited by
     // hand) is kept aside before it is replaced.
     RunSettings old;
-    std::string error;
     bool exists = false;
-    if (!ReadSettings(path, old, error, &exists) && exists) {
+    if (!ReadSettings(path, old, &exists) && exists) {
         std::string kept;
         if (platform::FileResult r = platform::KeepAside(path, kept); !r)
             return platform::FileResult::Fail(r.Reason + "; " + path +

@@ -355,9 +355,8 @@ bool OutputOverKept(const std::string& what, const std::string& out,
 int Make(FontOptions o, std::string dir, bool dirGiven, int jobs, const std::string& report) {
     if (!o.settings.empty()) {
         // Read once: the font's choices, and the folder unless -o names another.
-        std::string error;
-        if (!ReadSettings(o.settings, o.kept.emplace(), error)) {
-            std::fprintf(stderr, "error: %s\n", Printable(error).c_str());
+        if (platform::FileResult r = ReadSettings(o.settings, o.kept.emplace()); !r) {
+            std::fprintf(stderr, "error: %s\n", Printable(r.Reason).c_str());
             return kExitBadInput;
         }
         if (!dirGiven && !o.kept->Folder.empty())

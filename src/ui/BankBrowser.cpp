@@ -511,7 +511,9 @@ bool BankBrowser::Open(const QString& dir, QString& error, const RunRecord* runF
         read->Banks = banks_;
         reading_ = read;
         reader_ = QThread::create([read] {
-            read->Ok = ReadReport(read->Path, read->Facts, read->Error, &read->Banks);
+            const platform::FileResult r = ReadReport(read->Path, read->Facts, &read->Banks);
+            read->Ok = r.Ok;
+            read->Error = r.Reason;
         });
         factsSource_ = Tr("レポート ", "the report ") + QFileInfo(reportPath).fileName() +
                        Tr(" を読んでいます…", ", being read…");
@@ -535,10 +537,9 @@ bool BankBrowser::Open(const QString& dir, QString& error, const RunRecord* runF
         reader_->start();
     }
     // Glyphs fixed by hand in the folder, marked whatever else is known.
-    std::string fixesError;
     fixesNote_.clear();
-    if (!ReadFixes(FixesPath(dir.toStdString()), fixes_, fixesError))
-        fixesNote_ = QStringLiteral("; ") + QString::fromStdString(Printable(fixesError));
+    if (platform::FileResult r = ReadFixes(FixesPath(dir.toStdString()), fixes_); !r)
+        fixesNote_ = QStringLiteral("; ") + QString::fromStdString(Printable(r.Reason));
 
     if (jis0208_.empty()) {
         jis0208_ = CharsetCodePoints("JIS X 0208");
@@ -751,15 +752,15 @@ void BankBrowser::EditSelected() {
     if (editor.exec() != QDialog::Accepted || !editor.Changed())
         return;
     platform::FileResult saved = SaveFix(dir_.toStdString(), *cu, editor.Record());
-    std::string fixesError;
     FixSet unused;
-    if (!saved && !ReadFixes(FixesPath(dir_.toStdString()), unused, fixesError)) {
+    platform::FileResult readable;
+    if (!saved && !(readable = ReadFixes(FixesPath(dir_.toStdString()), unused))) {
         // The fixes file cannot be read: it is not written over. Kept aside
         // on request, the fix starts a new one.
         QMessageBox ask(QMessageBox::Warning, windowTitle(),
                         Tr("修正ファイルを読めないため、上書きしません。\n\n",
                            "The fixes file cannot be read, so it is not written over.\n\n") +
-                            QString::fromStdString(Printable(fixesError)) +
+                            QString::fromStdString(Printable(readable.Reason)) +
                             Tr("\n\nこのファイルを日付付きの名前で横に残し、新しい修正ファイルに保存しますか?",
                                "\n\nKeep it aside under a dated name and save the fix into a new "
                                "fixes file?"),

@@ -310,15 +310,14 @@ void TForm1::RestoreSettings() {
     if (path.empty())
         return;
     RunSettings kept;
-    std::string error;
     bool exists = false;
-    if (!ReadSettings(path, kept, error, &exists)) {
+    if (platform::FileResult r = ReadSettings(path, kept, &exists); !r) {
         if (exists)
             QMessageBox::warning(this, windowTitle(),
                                  Tr("前回の設定を読めませんでした。初期の設定で始めます。\n\n",
                                     "The choices kept from last time could not be read; the "
                                     "window starts without them.\n\n") +
-                                     QString::fromStdString(Printable(error)));
+                                     QString::fromStdString(Printable(r.Reason)));
         return;
     }
     SetOutputFolder(QString::fromStdString(kept.Folder));

@@ -34,10 +34,10 @@ constexpr std::size_t kMaxFixesBytes = std::size_t(64) << 20;
 // other than the glyphs read), line endings other than LF or CR LF
 // throughout, a malformed number, a glyph without ENCODING, BBX or BITMAP,
 // rows or widths beyond the cell, a code point past U+9FFF or one fixed
-// twice is refused, fixes left empty and error naming the file, the line
-// and what is wrong: a file read is never written back with less than it
+// twice is refused, fixes left empty and the reason naming the file, the
+// line and what is wrong: a file read is never written back with less than it
 // held.
-bool ReadFixes(const std::string& path, FixSet& fixes, std::string& error);
+platform::FileResult ReadFixes(const std::string& path, FixSet& fixes);
 
 // Writes fixes as a BDF font, replacing path safely.
 platform::FileResult WriteFixes(const std::string& path, const FixSet& fixes);

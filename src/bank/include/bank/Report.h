@@ -4,6 +4,7 @@
 #pragma once
 
 #include "bank/Bank.h"
+#include "platform/FileIO.h"
 #include "platform/Fonts.h"
 #include "platform/Graphics.h"
 
@@ -91,8 +92,8 @@ constexpr const char* kReportFileName = "report.tsv";
 // that cannot be read or is not such a report (a wrong header or row), and,
 // when banks are given, for a report that does not name those banks by
 // their SHA-256 (one written for other banks, or by an earlier version).
-bool ReadReport(const std::string& path, RunRecord& out, std::string& error,
-                const BankSet* banks = nullptr);
+platform::FileResult ReadReport(const std::string& path, RunRecord& out,
+                                const BankSet* banks = nullptr);
 
 // Names the faces that drew each code unit the run wrote (run.face and
 // run.faces), and marks the record known.

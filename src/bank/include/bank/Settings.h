@@ -44,12 +44,12 @@ std::string SettingsPath();
 
 std::string SettingsText(const RunSettings& s);
 
-// Reads settings text; on false, error names the line and what is wrong.
-bool ParseSettings(const std::string& text, RunSettings& s, std::string& error);
+// Reads settings text; a failure's reason names the line and what is wrong.
+platform::FileResult ParseSettings(const std::string& text, RunSettings& s);
 
-// Reads a settings file. A missing file gives false with exists false.
-bool ReadSettings(const std::string& path, RunSettings& s, std::string& error,
-                  bool* exists = nullptr);
+// Reads a settings file. A missing file is a failure with exists false.
+platform::FileResult ReadSettings(const std::string& path, RunSettings& s,
+                                  bool* exists = nullptr);
 
 // Writes the settings file, making its folder when needed; replaced safely.
 // A file there that cannot be read is never written over: it is kept aside

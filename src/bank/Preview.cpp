@@ -143,7 +143,7 @@ std::string SizeAdviceText(const SizeAdvice& a, bool tooLarge) {
     return text;
 }
 
-std::string TextClassLine(const TTextClassFacts& t) {
+std::string TextClassLine(const TextClassFacts& t) {
     std::string line = "em layout: " + t.Name + ", " + std::to_string(t.Glyphs) + " glyphs, ";
     if (!t.Whole)
         return line + "too large for the cell at any em: drawn by the em box, cut where they "

@@ -210,7 +210,7 @@ Measured Measure(const TFont& font, bool fallback, TBitmap* preview) {
         if (const std::string w = GridWarning(AdviseGrid(font), m.facts.Em, font.Layout); !w.empty())
             std::fprintf(stderr, "warning: %s\n", w.c_str());
     if (font.Layout == TLayout::Em && m.preview.Accepted)
-        for (const TTextClassFacts& t : bmp.Canvas()->TextClasses(kCellSize, kCellSize))
+        for (const TextClassFacts& t : bmp.Canvas()->TextClasses(kCellSize, kCellSize))
             if (t.Placed)
                 std::printf("%s\n", TextClassLine(t).c_str());
     if (!m.facts.Encoding.empty())

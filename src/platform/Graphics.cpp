@@ -110,7 +110,7 @@ TFontFacts TCanvas::Facts() {
     return Current().Facts();
 }
 
-std::vector<TTextClassFacts> TCanvas::TextClasses(int cellWidth, int cellHeight) {
+std::vector<TextClassFacts> TCanvas::TextClasses(int cellWidth, int cellHeight) {
     return Current().TextClasses(cellWidth, cellHeight);
 }
 

@@ -452,8 +452,8 @@ std::pair<const Face*, int> OpenFont::PlaceAlone(unsigned gi, int baseline, int 
     return {face_.get(), baseline};
 }
 
-std::vector<TTextClassFacts> OpenFont::TextClasses(int cellWidth, int cellHeight) {
-    std::vector<TTextClassFacts> all;
+std::vector<TextClassFacts> OpenFont::TextClasses(int cellWidth, int cellHeight) {
+    std::vector<TextClassFacts> all;
     for (int k = 0; k < kTextClassCount; ++k)
         all.push_back(PlaceTextClass(k, cellWidth, cellHeight).Facts);
     return all;

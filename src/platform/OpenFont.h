@@ -59,7 +59,7 @@ public:
     // running text (TextClassOf) goes in a cell of this size: one em and one
     // baseline for each class. Placed false for the line layout, a bitmap
     // font, or a class the font has no glyph of.
-    std::vector<TTextClassFacts> TextClasses(int cellWidth, int cellHeight);
+    std::vector<TextClassFacts> TextClasses(int cellWidth, int cellHeight);
 
 private:
     OpenFont() = default;
@@ -80,7 +80,7 @@ private:
     int TextClassOf(char32_t cp, const GlyphImage& atEm) const;
     struct TextPlacement {
         bool Computed = false;
-        TTextClassFacts Facts;
+        TextClassFacts Facts;
         const Face* Drawn = nullptr; // the face at Facts.Em
         // The few glyphs placed apart from the class, by glyph index: the
         // face each is drawn with and the row its baseline is on.

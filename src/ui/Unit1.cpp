@@ -425,7 +425,7 @@ void TForm1::ButtonCreateClick() {
             throw std::runtime_error(run.Refused);
         // Under the em layout, where each class of running text was placed.
         if (lastFont_.Layout == TLayout::Em && names)
-            for (const TTextClassFacts& t : CellBitmap->Canvas()->TextClasses(kCellSize, kCellSize))
+            for (const TextClassFacts& t : CellBitmap->Canvas()->TextClasses(kCellSize, kCellSize))
                 if (t.Placed)
                     classLines << QString::fromStdString(Printable(TextClassLine(t)));
         for (std::size_t row = 0; row < kBankTable.size(); ++row) {

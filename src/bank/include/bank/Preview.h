@@ -89,7 +89,7 @@ std::string SizeAdviceText(const SizeAdvice& advice, bool tooLarge);
 // What the em layout chose for a class of the font's running text, as a run
 // says it: "em layout: ASCII, 94 glyphs, at em 16 px, baseline on row 13
 // (the em box's: 14)".
-std::string TextClassLine(const TTextClassFacts& t);
+std::string TextClassLine(const TextClassFacts& t);
 
 // Opens font on canvas and measures it: its size in points, h, and whether h
 // fits the cell. Draws nothing. Throws EFontError when the font cannot be

@@ -211,7 +211,7 @@ constexpr unsigned kClipLeft = 1, kClipTop = 2, kClipRight = 4, kClipBottom = 8;
 // only where drawn narrower than the em) is placed in a cell: one em and one
 // baseline row for the whole class, so that every one is whole. Ideographs,
 // kana, symbols and full-width designs keep the em box.
-struct TTextClassFacts {
+struct TextClassFacts {
     std::string Name;    // "ASCII", "other Latin, Greek, Cyrillic and punctuation"
     bool Placed = false; // the em layout, an outline font with such glyphs
     int Glyphs = 0;      // how many of the font's glyphs are of the class
@@ -280,9 +280,9 @@ public:
     // Throws EFontError when the font cannot be opened.
     TFontFacts Facts();
     // Under the em layout, how the font's glyphs of running text are placed
-    // in a cell of this size, class by class (TTextClassFacts). Throws
+    // in a cell of this size, class by class (TextClassFacts). Throws
     // EFontError.
-    std::vector<TTextClassFacts> TextClasses(int cellWidth, int cellHeight);
+    std::vector<TextClassFacts> TextClasses(int cellWidth, int cellHeight);
     // Lets go of the open font; the next draw opens it on the drawing thread.
     void ReleaseFont() {
         font_.reset();

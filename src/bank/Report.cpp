@@ -285,3 +285,45 @@ void NameFaces(RunRecord& run, RunFaceNames& names) {
     }
     run.Known = true;
 }
+
+std::vector<SetCoverage> CoverageOf(const RunRecord& run, const std::string& fontSet) {
+    std::vector<std::string> sets(std::begin(kCoverageSets), std::end(kCoverageSets));
+    if (!fontSet.empty() && fontSet.rfind("JIS", 0) != 0 && !CharsetCodePoints(fontSet).empty())
+        sets.push_back(fontSet);
+    std::vector<SetCoverage> all;
+    for (const std::string& set : sets) {
+        SetCoverage& c = all.emplace_back();
+        c.Set = set;
+        if ((c.Problem = CharsetProblem(set)); !c.Problem.empty())
+            continue;
+        const std::vector<char32_t> cps = CharsetCodePoints(set);
+        c.Characters = cps.size();
+        for (char32_t cp : cps) {
+            if (cp >= kCodeUnits || !run.written[cp])
+                ++c.Outside;
+            else
+                c.Counts.Add(run.notes[cp]);
+        }
+    }
+    return all;
+}
+
+std::string CoverageLine(const SetCoverage& c) {
+    if (!c.Problem.empty())
+        return c.Set + ": cannot be counted: " + c.Problem;
+    std::string line = c.Set + ": " + std::to_string(c.Characters) + " characters: " +
+                       std::to_string(c.Counts.FromFont) + " from font, " +
+                       std::to_string(c.Counts.FromFallback) + " from fallback, " +
+                       std::to_string(c.Counts.Blank) + " blank";
+    if (c.Outside)
+        line += ", " + std::to_string(c.Outside) + " not in the banks written";
+    return line;
+}
+
+std::vector<std::size_t> NotRenderedOf(const RunRecord& run) {
+    std::vector<std::size_t> blank;
+    for (std::size_t i = 0; i < kCodeUnits; ++i)
+        if (run.written[i] && run.notes[i].NotRendered)
+            blank.push_back(i);
+    return blank;
+}

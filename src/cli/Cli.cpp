@@ -305,40 +305,6 @@ std::optional<TFont> OpenAndMeasure(const FontOptions& o, TBitmap* preview, Meas
     return font;
 }
 
-// The Japanese sets a run's coverage lines count, in their order.
-constexpr const char* kCoverageSets[] = {"JIS X 0208", "JIS X 0201", "JIS X 0213 plane 1",
-                                         "JIS X 0213 plane 2"};
-
-// "JIS X 0208: 6879 characters: 6355 from font, 524 from fallback, 0 blank";
-// the Japanese sets, then the Chinese or Korean set the font is read
-// through (fontSet, the font's EncodingSet), if any.
-void PrintCoverage(const RunRecord& run, const std::string& fontSet) {
-    std::vector<std::string> counted(std::begin(kCoverageSets), std::end(kCoverageSets));
-    if (!fontSet.empty() && fontSet.rfind("JIS", 0) != 0 && !CharsetCodePoints(fontSet).empty())
-        counted.push_back(fontSet);
-    for (const std::string& name : counted) {
-        const char* set = name.c_str();
-        if (const std::string why = CharsetProblem(set); !why.empty()) {
-            std::printf("%s: cannot be counted: %s\n", set, why.c_str());
-            continue;
-        }
-        GlyphCounts counts;
-        int outside = 0;
-        const std::vector<char32_t> cps = CharsetCodePoints(set);
-        for (char32_t cp : cps) {
-            if (cp >= kCodeUnits || !run.written[cp])
-                ++outside;
-            else
-                counts.Add(run.notes[cp]);
-        }
-        std::printf("%s: %zu characters: %d from font, %d from fallback, %d blank", set, cps.size(),
-                    counts.FromFont, counts.FromFallback, counts.Blank);
-        if (outside)
-            std::printf(", %d not in the banks written", outside);
-        std::printf("\n");
-    }
-}
-
 // An output that would land on a bank or another file the user keeps: an
 // error naming it.
 bool OutputOverKept(const std::string& what, const std::string& out,
@@ -436,27 +402,24 @@ int Make(FontOptions o, std::string dir, bool dirGiven, int jobs, const std::str
     sets.join();
     if (setsFailed)
         std::rethrow_exception(setsFailed);
-    PrintCoverage(*run, m.facts.EncodingSet);
+    for (const SetCoverage& c : CoverageOf(*run, m.facts.EncodingSet))
+        std::printf("%s\n", CoverageLine(c).c_str());
     // Failures met on the way, each named once.
     for (const std::string& face : SkippedFallbackFaces())
         std::fprintf(stderr,
                      "warning: a fallback face could not be opened and was passed over: %s\n",
                      Printable(face).c_str());
-    std::vector<std::size_t> blankByFailure;
-    for (std::size_t i = 0; i < kCodeUnits; ++i)
-        if (run->written[i] && run->notes[i].NotRendered)
-            blankByFailure.push_back(i);
-    if (!blankByFailure.empty()) {
+    if (const std::vector<std::size_t> blank = NotRenderedOf(*run); !blank.empty()) {
         std::string some;
-        for (std::size_t k = 0; k < blankByFailure.size() && k < 8; ++k) {
+        for (std::size_t k = 0; k < blank.size() && k < 8; ++k) {
             char cu[16];
-            std::snprintf(cu, sizeof cu, "U+%04zX", blankByFailure[k]);
+            std::snprintf(cu, sizeof cu, "U+%04zX", blank[k]);
             some += (k ? ", " : "") + std::string(cu);
         }
         std::fprintf(
             stderr,
             "warning: %zu glyphs the faces have could not be rendered and are blank: %s%s\n",
-            blankByFailure.size(), some.c_str(), blankByFailure.size() > 8 ? ", ..." : "");
+            blank.size(), some.c_str(), blank.size() > 8 ? ", ..." : "");
     }
     int status = failed ? kExitBankFailed : kExitOk;
     if (!report.empty()) {

@@ -83,6 +83,31 @@ std::string BankLine(std::size_t row, const GlyphCounts& c, RunFaceNames& names)
 // on disk is the old one. ReadReport reads it back into the same record.
 std::string ReportText(const RunRecord& run);
 
+// The Japanese sets every run counts its coverage of, in their order.
+inline constexpr const char* kCoverageSets[] = {"JIS X 0208", "JIS X 0201",
+                                                "JIS X 0213 plane 1", "JIS X 0213 plane 2"};
+
+// How a run covered a character set: how many of its characters came from
+// the font, from fallback faces, were left blank, or are in no bank the run
+// wrote; or why the set cannot be counted (Problem).
+struct SetCoverage {
+    std::string Set;
+    std::string Problem;
+    std::size_t Characters = 0;
+    GlyphCounts Counts;
+    int Outside = 0;
+};
+
+// The coverage of the Japanese sets, then of the Chinese or Korean set the
+// font is read through (fontSet, its TFontFacts::EncodingSet), if any.
+std::vector<SetCoverage> CoverageOf(const RunRecord& run, const std::string& fontSet);
+// "JIS X 0208: 6879 characters: 6355 from font, 524 from fallback, 0 blank".
+std::string CoverageLine(const SetCoverage& c);
+
+// The code units a run wrote blank because a face that has them could not
+// render them, ascending.
+std::vector<std::size_t> NotRenderedOf(const RunRecord& run);
+
 // The report a folder of banks is read with when none is named.
 constexpr const char* kReportFileName = "report.tsv";
 

@@ -69,24 +69,19 @@ std::vector<KeptFile> KeptFiles(const std::string& dir) {
     return files;
 }
 
-namespace {
-
-bool ReadFixesImpl(const std::string& path, FixSet& fixes, std::string& error) {
+platform::FileResult ReadFixes(const std::string& path, FixSet& fixes) {
     fixes.clear();
     std::error_code ec;
     if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found)
-        return true; // no fixes yet
+        return {}; // no fixes yet
     std::vector<std::uint8_t> bytes;
-    if (platform::FileResult r = platform::ReadFile(path, bytes, kMaxFixesBytes); !r) {
-        error = path + ": " + r.Reason;
-        return false;
-    }
+    if (platform::FileResult r = platform::ReadFile(path, bytes, kMaxFixesBytes); !r)
+        return platform::FileResult::Fail(path + ": " + r.Reason);
     const std::string text(bytes.begin(), bytes.end());
     std::size_t line = 0;
     auto fail = [&](const std::string& why) {
-        error = path + ": line " + std::to_string(line) + ": " + why;
         fixes.clear();
-        return false;
+        return platform::FileResult::Fail(path + ": line " + std::to_string(line) + ": " + why);
     };
     // Line endings: LF throughout, or CR LF throughout.
     const bool crlf = text.find("\r\n") != std::string::npos;
@@ -246,15 +241,6 @@ bool ReadFixesImpl(const std::string& path, FixSet& fixes, std::string& error) {
         line = lines.size();
         return fail("the file ends before ENDFONT (cut short?)");
     }
-    return true;
-}
-
-} // namespace
-
-platform::FileResult ReadFixes(const std::string& path, FixSet& fixes) {
-    std::string error;
-    if (!ReadFixesImpl(path, fixes, error))
-        return platform::FileResult::Fail(error);
     return {};
 }
 

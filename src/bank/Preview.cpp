@@ -36,20 +36,22 @@ std::string Times(int em, int grid) {
 
 } // namespace
 
-GridAdvice AdviseGrid(const TFont& font) {
+GridAdvice AdviseGrid(const TFont& font, int em) {
     TBitmap bmp;
     bmp.SetSize(kCellSize, kCellSize);
     bmp.Canvas()->Font.Assign(font);
     const TFontFacts facts = bmp.Canvas()->Facts();
     GridAdvice g;
     g.Grid = PixelGrid(facts.File, facts.FaceIndex);
-    for (int em = g.Grid; g.Grid > 0 && em <= 4 * kMaxTextHeight; em += g.Grid) {
+    if (g.Grid <= 0 || (em > 0 && em % g.Grid == 0))
+        return g; // drawn on its grid: nothing to advise
+    for (int multiple = g.Grid; multiple <= 4 * kMaxTextHeight; multiple += g.Grid) {
         TFont f = font;
         for (TLayout layout : {font.Layout, font.Layout == TLayout::Em ? TLayout::Line : TLayout::Em}) {
             f.Layout = layout;
-            f.Height = -em;
+            f.Height = -multiple;
             if (MeasureFont(bmp.Canvas(), f).Accepted) {
-                g.Fits.emplace_back(em, layout);
+                g.Fits.emplace_back(multiple, layout);
                 break;
             }
         }

@@ -167,23 +167,18 @@ std::int32_t FaceIndex(RunRecord& run, std::map<std::string, std::int32_t>& seen
 
 } // namespace
 
-namespace {
-
-bool ReadReportImpl(const std::string& path, RunRecord& out, std::string& error,
-                    const BankSet* banks) {
+platform::FileResult ReadReport(const std::string& path, RunRecord& out, const BankSet* banks) {
     std::vector<std::uint8_t> bytes;
     // A report is some 2 MB; anything far larger is not one.
-    if (platform::FileResult r = platform::ReadFile(path, bytes, std::size_t(64) << 20); !r) {
-        error = r.Reason;
-        return false;
-    }
+    if (platform::FileResult r = platform::ReadFile(path, bytes, std::size_t(64) << 20); !r)
+        return r;
     const std::string text(bytes.begin(), bytes.end());
     RunRecord f;
     std::map<std::string, std::int32_t> seen;
     std::size_t at = text.find('\n');
     if (at == std::string::npos || text.compare(0, at, kReportHeader) != 0) {
-        error = "not a report of this program (its first line is not the report's header)";
-        return false;
+        return platform::FileResult::Fail(
+            "not a report of this program (its first line is not the report's header)");
     }
     ++at;
     for (std::size_t row = 0; row < kCodeUnits; ++row) {
@@ -197,9 +192,9 @@ bool ReadReportImpl(const std::string& path, RunRecord& out, std::string& error,
         char expect[16];
         std::snprintf(expect, sizeof expect, "U+%04zX", row);
         if (fields.size() != 7 || fields[0] != expect) {
-            error = "not a report of this program (row " + std::to_string(row + 2) +
-                    " is not the row of " + expect + ")";
-            return false;
+            return platform::FileResult::Fail("not a report of this program (row " +
+                                              std::to_string(row + 2) + " is not the row of " +
+                                              expect + ")");
         }
         at = end + 1;
         const std::string& source = fields[2];
@@ -242,34 +237,25 @@ bool ReadReportImpl(const std::string& path, RunRecord& out, std::string& error,
         const std::string heading = std::string("\n") + kBanksHeader + "\n";
         const std::size_t section = text.find(heading, at);
         if (section == std::string::npos) {
-            error = "names no banks (an older report), so it cannot be told to describe these";
-            return false;
+            return platform::FileResult::Fail(
+                "names no banks (an older report), so it cannot be told to describe these");
         }
         const std::string named = text.substr(section + heading.size());
         for (std::size_t row = 0; row < kBankTable.size() && row < banks->size(); ++row) {
+            const std::string digest = Sha256Hex((*banks)[row].data(), (*banks)[row].size());
             const std::string line = std::string(kBankTable[row].FileName) + "\t" +
-                                     std::to_string(kBankSize) + "\t" +
-                                     Sha256Hex((*banks)[row].data(), (*banks)[row].size()) + "\n";
+                                     std::to_string(kBankSize) + "\t" + digest + "\n";
             const std::size_t hit = named.find(line);
             if (hit == std::string::npos || (hit != 0 && named[hit - 1] != '\n')) {
-                error = std::string("describes other banks: ") + kBankTable[row].FileName +
-                        " has changed since it was written";
-                return false;
+                return platform::FileResult::Fail(std::string("describes other banks: ") +
+                                                  kBankTable[row].FileName +
+                                                  " has changed since it was written");
             }
-            f.digest[row] = Sha256Hex((*banks)[row].data(), (*banks)[row].size());
+            f.digest[row] = digest;
         }
     }
     f.Known = true;
     out = std::move(f);
-    return true;
-}
-
-} // namespace
-
-platform::FileResult ReadReport(const std::string& path, RunRecord& out, const BankSet* banks) {
-    std::string error;
-    if (!ReadReportImpl(path, out, error, banks))
-        return platform::FileResult::Fail(error);
     return {};
 }
 

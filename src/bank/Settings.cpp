@@ -116,9 +116,7 @@ std::string SettingsText(const RunSettings& s) {
     return t;
 }
 
-namespace {
-
-bool ParseSettingsImpl(const std::string& text, RunSettings& s, std::string& error) {
+platform::FileResult ParseSettings(const std::string& text, RunSettings& s) {
     RunSettings out;
     out.HasFont = false;
     // A byte order mark, as some editors save UTF-8, is no part of the first key.
@@ -132,8 +130,7 @@ bool ParseSettingsImpl(const std::string& text, RunSettings& s, std::string& err
         if (!l.empty() && l.back() == '\r')
             l.pop_back();
         auto fail = [&](const std::string& why) {
-            error = "line " + std::to_string(line) + ": " + why;
-            return false;
+            return platform::FileResult::Fail("line " + std::to_string(line) + ": " + why);
         };
         // Control characters (a NUL that would cut a name short among them)
         // are written escaped, never as they are.
@@ -204,15 +201,6 @@ bool ParseSettingsImpl(const std::string& text, RunSettings& s, std::string& err
         out.HasFont = true; // any choice of the font's
     }
     s = std::move(out);
-    return true;
-}
-
-} // namespace
-
-platform::FileResult ParseSettings(const std::string& text, RunSettings& s) {
-    std::string error;
-    if (!ParseSettingsImpl(text, s, error))
-        return platform::FileResult::Fail(error);
     return {};
 }
 

@@ -207,7 +207,7 @@ Measured Measure(const TFont& font, bool fallback, TBitmap* preview) {
                      Printable(m.facts.File).c_str(), sizes.c_str(), font.EmPixels(), m.facts.Em);
     }
     if (m.preview.Accepted)
-        if (const std::string w = GridWarning(AdviseGrid(font), m.facts.Em, font.Layout); !w.empty())
+        if (const std::string w = GridWarning(AdviseGrid(font, m.facts.Em), m.facts.Em, font.Layout); !w.empty())
             std::fprintf(stderr, "warning: %s\n", w.c_str());
     if (font.Layout == TLayout::Em && m.preview.Accepted)
         for (const TextClassFacts& t : bmp.Canvas()->TextClasses(kCellSize, kCellSize))

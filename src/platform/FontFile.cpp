@@ -79,15 +79,18 @@ std::shared_ptr<PageBuffer> Inflated(const std::string& file, const PageBuffer& 
                 s.close(&s);
         }
     } closer{stream};
+    auto tooLarge = [&] {
+        throw EFontError(EFontError::TKind::TooLarge, file, "inflates to over the limit",
+                         file + ": its " + what + " data inflates to more than " +
+                             std::to_string(kMaxFontFile) +
+                             " bytes, too large for a font file; not read further");
+    };
     auto out = std::make_shared<PageBuffer>();
     if (!stream.read) {
         // A small file the decoder inflated whole at once (its size is
         // checked there against the file's own trailer).
         if (stream.size > std::size_t(kMaxFontFile))
-            throw EFontError(EFontError::TKind::TooLarge, file, "inflates to over the limit",
-                             file + ": its " + what + " data inflates to more than " +
-                                 std::to_string(kMaxFontFile) +
-                                 " bytes, too large for a font file; not read further");
+            tooLarge();
         out->resize(stream.size);
         std::memcpy(out->data(), stream.base, stream.size);
         out->Seal();
@@ -101,10 +104,7 @@ std::shared_ptr<PageBuffer> Inflated(const std::string& file, const PageBuffer& 
             unsigned char probe;
             if (stream.read(&stream, size, &probe, 1) == 0)
                 break;
-            throw EFontError(EFontError::TKind::TooLarge, file, "inflates to over the limit",
-                             file + ": its " + what + " data inflates to more than " +
-                                 std::to_string(kMaxFontFile) +
-                                 " bytes, too large for a font file; not read further");
+            tooLarge();
         }
         const std::size_t want = std::min(kChunk, std::size_t(kMaxFontFile) - size);
         out->resize(size + want);

@@ -228,14 +228,14 @@ QString TForm1::GridMultiplesText(const GridAdvice& g) {
 }
 
 QString TForm1::GridWarningText(const TFont& font) {
+    const int em = font.EmPixels();
     GridAdvice g;
     try {
-        g = AdviseGrid(font);
+        g = AdviseGrid(font, em);
     } catch (const EFontError& e) {
         return Tr("ほかの大きさを測れませんでした: ", "Other sizes could not be measured: ") +
                FontErrorText(e);
     }
-    const int em = font.EmPixels();
     if (g.Grid <= 0 || em % g.Grid == 0)
         return {};
     return Tr("em %1 px は格子の %2 倍で、ドットが不揃いに描かれます。",

@@ -46,9 +46,11 @@ struct GridAdvice {
     std::vector<std::pair<int, TLayout>> Fits;
 };
 
-// Whether font is drawn on a pixel grid, and its whole multiples that fit.
-// Throws EFontError when the font cannot be opened.
-GridAdvice AdviseGrid(const TFont& font);
+// Whether font is drawn on a pixel grid, and its whole multiples that fit;
+// these are measured only when em, the em it is drawn at (0: none, as for a
+// refused size), is not a whole multiple itself. Throws EFontError when the
+// font cannot be opened.
+GridAdvice AdviseGrid(const TFont& font, int em = 0);
 
 // The batch command's warning for a font drawn on a grid at an em that is no
 // whole multiple of it ("the font is drawn on a grid of 8 dots an em: at em

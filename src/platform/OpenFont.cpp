@@ -258,6 +258,18 @@ const Face& OpenFont::SmallerFace(const std::string& file, int index, int em) {
     return *face;
 }
 
+const Face* OpenFont::LargestFitting(const Face& base, const std::string& file, int index,
+                                     int from, const std::function<bool(const Face&)>& fits) {
+    for (int em = from; em >= 1; --em) {
+        const Face& face = em == base.Em() ? base : SmallerFace(file, index, em);
+        if (&face != &base && face.Em() >= base.Em())
+            break;
+        if (fits(face))
+            return &face;
+    }
+    return nullptr;
+}
+
 const GlyphImage& OpenFont::RenderFallback(const Face& fb, unsigned gi, int k,
                                            const std::string& file, int index, int cellWidth,
                                            int cellHeight) {
@@ -276,15 +288,12 @@ const GlyphImage& OpenFont::RenderFallback(const Face& fb, unsigned gi, int k,
     // Too large for the cell at the em that fits the font's line: the
     // largest smaller em at which the glyph fits, if any (a bitmap face has
     // no other size and stays as it is).
-    if (fb.StrikeSizes().empty())
-        for (int em = fb.Em() - 1; em >= 1; --em) {
-            const Face& smaller = SmallerFace(file, index, em);
-            if (smaller.Em() >= fb.Em())
-                break;
+    if (fb.StrikeSizes().empty() &&
+        LargestFitting(fb, file, index, fb.Em() - 1, [&](const Face& smaller) {
             render(smaller);
-            if (!image_.Facts.NotRendered && FitsCell(image_, cellWidth, cellHeight))
-                return image_;
-        }
+            return !image_.Facts.NotRendered && FitsCell(image_, cellWidth, cellHeight);
+        }))
+        return image_;
     render(fb);
     return image_;
 }
@@ -406,25 +415,24 @@ const OpenFont::TextPlacement& OpenFont::PlaceTextClass(int k, int cellWidth, in
     // The largest em, from the font's down, at which every one is whole down
     // the cell. Across, each glyph is centred by its advance as any other,
     // and a glyph wider than the cell is not the class's matter.
-    for (int em = facts_.Em; em >= 1; --em) {
-        const Face& face = em == facts_.Em ? *face_ : SmallerFace(facts_.File, facts_.FaceIndex, em);
-        if (em != facts_.Em) {
-            if (face.Em() >= facts_.Em)
-                break;
-            reach = {};
-            for (const Member& m : members) {
-                g.Clear();
-                if (face.Render(m.gi, g))
-                    reach.Add(g);
+    const Face* fitting = LargestFitting(
+        *face_, facts_.File, facts_.FaceIndex, facts_.Em, [&](const Face& face) {
+            if (&face != face_.get()) {
+                reach = {};
+                for (const Member& m : members) {
+                    g.Clear();
+                    if (face.Render(m.gi, g))
+                        reach.Add(g);
+                }
             }
-        }
-        if (reach.Above + reach.Below <= cellHeight) {
-            p.Facts.Em = face.Em();
-            p.Drawn = &face;
-            // As near the em box's baseline as keeps them all whole.
-            p.Facts.Baseline = std::clamp(box, reach.Above, cellHeight - reach.Below);
-            return p;
-        }
+            return reach.Above + reach.Below <= cellHeight;
+        });
+    if (fitting) {
+        p.Facts.Em = fitting->Em();
+        p.Drawn = fitting;
+        // As near the em box's baseline as keeps them all whole.
+        p.Facts.Baseline = std::clamp(box, reach.Above, cellHeight - reach.Below);
+        return p;
     }
     // Nothing fits: the em box's placement, as before.
     p.Facts.Whole = false;
@@ -438,18 +446,18 @@ std::pair<const Face*, int> OpenFont::PlaceAlone(unsigned gi, int baseline, int 
     // Moved as little from the class's baseline as makes it whole; taller
     // than the cell, drawn at the largest smaller em at which it fits.
     GlyphImage g;
-    for (int em = facts_.Em; em >= 1; --em) {
-        const Face& face = em == facts_.Em ? *face_ : SmallerFace(facts_.File, facts_.FaceIndex, em);
-        if (em != facts_.Em && face.Em() >= facts_.Em)
-            break;
-        g.Clear();
-        InkReach r;
-        if (face.Render(gi, g))
-            r.Add(g);
-        if (r.Above + r.Below <= cellHeight)
-            return {&face, std::clamp(baseline, r.Above, cellHeight - r.Below)};
-    }
-    return {face_.get(), baseline};
+    InkReach r;
+    const Face* fitting =
+        LargestFitting(*face_, facts_.File, facts_.FaceIndex, facts_.Em, [&](const Face& face) {
+            g.Clear();
+            r = {};
+            if (face.Render(gi, g))
+                r.Add(g);
+            return r.Above + r.Below <= cellHeight;
+        });
+    if (!fitting)
+        return {face_.get(), baseline};
+    return {fitting, std::clamp(baseline, r.Above, cellHeight - r.Below)};
 }
 
 std::vector<TextClassFacts> OpenFont::TextClasses(int cellWidth, int cellHeight) {

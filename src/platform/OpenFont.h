@@ -6,6 +6,7 @@
 #include "platform/Graphics.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <tuple>
 #include <utility>
@@ -73,6 +74,12 @@ private:
                                      int index, int cellWidth, int cellHeight);
     // The fallback face of file and index at em pixels, kept while the font is.
     const Face& SmallerFace(const std::string& file, int index, int em);
+    // The face of file's face index at the largest em from `from` down at
+    // which fits(face) holds: base itself at base's em, then the file's face
+    // at each smaller em, as long as FreeType gives a smaller one. nullptr
+    // when none does.
+    const Face* LargestFitting(const Face& base, const std::string& file, int index, int from,
+                               const std::function<bool(const Face&)>& fits);
 
     // The class of running text a glyph of the font is of (kTextClasses),
     // by its code point and its advance at the em: -1 for none. A glyph as

@@ -306,8 +306,13 @@ int main(int argc, char** argv) {
         Row("encoding alone", encode, kGlyphs, bare.seconds);
 
         const double oneBank = Best(repeat, [&] {
-            WriteFontBank(tmp + "/" + kBankTable[2].FileName, kBankTable[2].FirstCodeUnit, font,
-                          &cell, &format, buffer.data());
+            if (auto r = WriteFontBank(tmp + "/" + kBankTable[2].FileName,
+                                       kBankTable[2].FirstCodeUnit, font, &cell, &format,
+                                       buffer.data());
+                !r) {
+                std::fprintf(stderr, "error: %s\n", r.Reason.c_str());
+                std::exit(1);
+            }
         });
         Row("one bank (U+4000..U+5FFF) x 5", oneBank * 5, kGlyphs, bare.seconds);
         std::printf("  %-40s %9.3f s for 1 bank\n", "", oneBank);

@@ -108,9 +108,9 @@ TEST(ReplaceFile, FullDiskKeepsOldBanksAndLeavesNoTemporaryFile) {
     std::vector<bool> ok;
     std::vector<std::string> reasons;
     for (const BankSpec& b : kBankTable) {
-        BankOutcome out;
-        ok.push_back(WriteFontBank(dir / b.FileName, b.FirstCodeUnit, unifont, &cell, &format,
-                                   buf.data(), &out));
+        const platform::FileResult out =
+            WriteFontBank(dir / b.FileName, b.FirstCodeUnit, unifont, &cell, &format, buf.data());
+        ok.push_back(out.Ok);
         reasons.push_back(out.Reason);
     }
     EXPECT_EQ(ok, (std::vector<bool>{true, true, false, false, false}));

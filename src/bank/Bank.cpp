@@ -144,11 +144,6 @@ void GlyphCounts::Add(const GlyphFacts& f) {
         break;
     case TGlyphSource::Fallback:
         ++FromFallback;
-        if (f.FallbackFace >= 0) {
-            if (ByFallbackFace.size() <= std::size_t(f.FallbackFace))
-                ByFallbackFace.resize(std::size_t(f.FallbackFace) + 1);
-            ++ByFallbackFace[std::size_t(f.FallbackFace)];
-        }
         break;
     case TGlyphSource::None:
         ++Blank;
@@ -158,23 +153,6 @@ void GlyphCounts::Add(const GlyphFacts& f) {
     LostStrokes += f.LostStroke;
     NotRendered += f.NotRendered;
     Repaired += f.Repaired;
-    Fixed += f.Fixed;
-}
-
-GlyphCounts& GlyphCounts::operator+=(const GlyphCounts& o) {
-    FromFont += o.FromFont;
-    FromFallback += o.FromFallback;
-    Blank += o.Blank;
-    Clipped += o.Clipped;
-    LostStrokes += o.LostStrokes;
-    NotRendered += o.NotRendered;
-    Repaired += o.Repaired;
-    Fixed += o.Fixed;
-    if (ByFallbackFace.size() < o.ByFallbackFace.size())
-        ByFallbackFace.resize(o.ByFallbackFace.size());
-    for (std::size_t i = 0; i < o.ByFallbackFace.size(); ++i)
-        ByFallbackFace[i] += o.ByFallbackFace[i];
-    return *this;
 }
 
 void EncodeGlyph(TBitmap* cell, CFormat* format, std::uint8_t* record) {
@@ -227,8 +205,8 @@ public:
             t.join();
     }
 
-    GlyphCounts Render(std::uint16_t first, const TFont& font, BankBytes buffer,
-                       GlyphFacts* notes, const BankWorkspace& own) {
+    void Render(std::uint16_t first, const TFont& font, BankBytes buffer, GlyphFacts* notes,
+                const BankWorkspace& own) {
         {
             std::lock_guard<std::mutex> lock(m_);
             font_ = &font;
@@ -236,7 +214,6 @@ public:
             buffer_ = buffer.data();
             first_ = first;
             next_.store(0);
-            counts_ = {};
             fontError_.reset();
             failure_ = nullptr;
             busy_ = helpers_.size();
@@ -250,7 +227,6 @@ public:
             std::rethrow_exception(failure_);
         if (fontError_)
             throw *fontError_;
-        return counts_;
     }
 
 private:
@@ -275,14 +251,13 @@ private:
     // Takes chunks of the bank until none is left. A failure stops every
     // thread; the first one is kept for the caller.
     void Work(const BankWorkspace& w) {
-        GlyphCounts mine;
         std::optional<EFontError> fontError;
         std::exception_ptr failure;
         for (std::size_t at; (at = next_.fetch_add(kChunk)) < kGlyphsPerBank;) {
             try {
-                mine += RenderGlyphs(static_cast<std::uint16_t>(first_ + at), kChunk, *font_,
-                                     w.Cell, w.Format, buffer_ + at * kGlyphBytes,
-                                     notes_ ? notes_ + at : nullptr);
+                RenderGlyphs(static_cast<std::uint16_t>(first_ + at), kChunk, *font_,
+                             w.Cell, w.Format, buffer_ + at * kGlyphBytes,
+                             notes_ ? notes_ + at : nullptr);
             } catch (const EFontError& e) {
                 fontError = e;
                 next_.store(kGlyphsPerBank);
@@ -292,7 +267,6 @@ private:
             }
         }
         std::lock_guard<std::mutex> lock(m_);
-        counts_ += mine;
         if (failure && !failure_)
             failure_ = failure;
         if (fontError && !fontError_)
@@ -310,7 +284,6 @@ private:
     GlyphFacts* notes_ = nullptr;
     std::uint16_t first_ = 0;
     std::atomic<std::size_t> next_{0};
-    GlyphCounts counts_;
     std::optional<EFontError> fontError_;
     std::exception_ptr failure_;
 };
@@ -325,42 +298,43 @@ BankPainter::BankPainter(std::vector<BankWorkspace> workspaces)
 
 BankPainter::~BankPainter() = default;
 
-GlyphCounts BankPainter::Render(std::uint16_t first, const TFont& font, BankBytes buffer,
-                                GlyphFacts* notes) {
+void BankPainter::Render(std::uint16_t first, const TFont& font, BankBytes buffer,
+                         GlyphFacts* notes) {
     const BankWorkspace& own = workspaces_.front();
+    // The caller's canvas holds the run's font even where the helpers took
+    // every glyph.
+    own.Cell->Canvas()->Font.Assign(font);
     if (!threads_)
-        return RenderGlyphs(first, kGlyphsPerBank, font, own.Cell, own.Format, buffer.data(),
-                            notes);
-    return threads_->Render(first, font, buffer, notes, own);
+        RenderGlyphs(first, kGlyphsPerBank, font, own.Cell, own.Format, buffer.data(), notes);
+    else
+        threads_->Render(first, font, buffer, notes, own);
 }
 
 // ---------------------------------------------------------------- Writing banks
 
-bool WriteFontBank(const std::string& path, std::uint16_t first, const TFont& font,
-                   BankPainter& painter, BankBytes buffer, BankOutcome* outcome,
-                   GlyphFacts* notes, const FixSet* fixes, platform::FileGroup* group) {
-    BankOutcome local;
-    BankOutcome& out = outcome ? *outcome : local;
-    out = {};
+platform::FileResult WriteFontBank(const std::string& path, std::uint16_t first,
+                                   const TFont& font, BankPainter& painter, BankBytes buffer,
+                                   GlyphFacts* notes, const FixSet* fixes,
+                                   platform::FileGroup* group, std::vector<std::uint16_t>* fixed) {
     try {
-        out.Counts = painter.Render(first, font, buffer, notes);
+        painter.Render(first, font, buffer, notes);
     } catch (const EFontError& e) {
-        out.Reason = e.what();
-        return false;
+        return platform::FileResult::Fail(e.what());
     }
-    if (fixes)
-        out.Counts.Fixed = ApplyFixes(*fixes, first, buffer, notes);
-    const platform::FileResult r =
-        group ? group->Stage(path.substr(path.rfind('/') + 1), buffer.data(), buffer.size())
-              : platform::ReplaceFile(path, buffer.data(), buffer.size());
-    out.Reason = r.Reason;
-    return r.Ok;
+    if (fixes) {
+        std::vector<std::uint16_t> put = ApplyFixes(*fixes, first, buffer);
+        if (fixed)
+            *fixed = std::move(put);
+    }
+    return group ? group->Stage(path.substr(path.rfind('/') + 1), buffer.data(), buffer.size())
+                 : platform::ReplaceFile(path, buffer.data(), buffer.size());
 }
 
-bool WriteFontBank(const std::string& path, std::uint16_t first, const TFont& font, TBitmap* cell,
-                   CFormat* format, std::uint8_t* buffer, BankOutcome* outcome) {
+platform::FileResult WriteFontBank(const std::string& path, std::uint16_t first,
+                                   const TFont& font, TBitmap* cell, CFormat* format,
+                                   std::uint8_t* buffer) {
     BankPainter painter({{cell, format}});
-    return WriteFontBank(path, first, font, painter, BankBytes(buffer, kBankSize), outcome);
+    return WriteFontBank(path, first, font, painter, BankBytes(buffer, kBankSize));
 }
 
 bool BankSetRun::Written() const {
@@ -385,7 +359,7 @@ BankSetRun RunBanks(const std::string& dir, const BankStep& step, const BankDone
     std::string blocker;
     for (std::size_t row = 0; row < kBankTable.size(); ++row)
         if (platform::FileResult r = platform::CanReplace(BankPath(dir, row)); !r) {
-            run.Banks[row].Outcome.Reason = r.Reason;
+            run.Banks[row].Reason = r.Reason;
             if (blocker.empty())
                 blocker = kBankTable[row].FileName;
         }
@@ -398,6 +372,7 @@ BankSetRun RunBanks(const std::string& dir, const BankStep& step, const BankDone
         if (done)
             done(row, r);
         r.Bytes = {};
+        r.Canvas = nullptr;
         if (!r.Ok)
             blocker = kBankTable[row].FileName;
     }
@@ -406,15 +381,15 @@ BankSetRun RunBanks(const std::string& dir, const BankStep& step, const BankDone
         if (platform::FileResult r = group.Commit(beforeRename, &failed); !r) {
             blocker = failed < kBankTable.size() ? kBankTable[failed].FileName : "the set";
             if (failed < kBankTable.size())
-                run.Banks[failed].Outcome.Reason = r.Reason;
+                run.Banks[failed].Reason = r.Reason;
         }
     }
     if (blocker.empty())
         return run;
     for (BankRun& r : run.Banks) {
         r.Ok = false;
-        if (r.Outcome.Reason.empty())
-            r.Outcome.Reason = "not written with the others: " + blocker +
+        if (r.Reason.empty())
+            r.Reason = "not written with the others: " + blocker +
                                " could not be, and the five are replaced together";
     }
     return run;
@@ -428,11 +403,14 @@ BankSetRun WriteFontBanks(const std::string& dir, const TFont& font,
     auto step = [&](const BankJob& job, BankRun& r) {
         if (!painter)
             painter = std::make_unique<BankPainter>(workspaces);
-        const bool ok = WriteFontBank(job.Path, job.First, font, *painter, buffer, &r.Outcome,
-                                      notes ? notes + job.Row * kGlyphsPerBank : nullptr,
-                                      job.Fixes, job.Group);
+        const platform::FileResult written =
+            WriteFontBank(job.Path, job.First, font, *painter, buffer,
+                          notes ? notes + job.Row * kGlyphsPerBank : nullptr, job.Fixes,
+                          job.Group, &r.Fixed);
+        r.Reason = written.Reason;
         r.Bytes = buffer;
-        return ok;
+        r.Canvas = workspaces.front().Cell->Canvas();
+        return written.Ok;
     };
     return RunBanks(dir, step, done, beforeRename);
 }

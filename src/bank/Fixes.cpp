@@ -258,18 +258,16 @@ platform::FileResult WriteFixes(const std::string& path, const FixSet& fixes) {
     return platform::ReplaceFile(path, text.data(), text.size());
 }
 
-int ApplyFixes(const FixSet& fixes, std::uint16_t first, std::span<std::uint8_t> bank,
-               GlyphFacts* notes) {
-    int n = 0;
+std::vector<std::uint16_t> ApplyFixes(const FixSet& fixes, std::uint16_t first,
+                                      std::span<std::uint8_t> bank) {
+    std::vector<std::uint16_t> put;
     for (auto it = fixes.lower_bound(first);
          it != fixes.end() && it->first < std::size_t(first) + kGlyphsPerBank; ++it) {
         const std::size_t i = it->first - first;
         std::memcpy(bank.data() + i * kGlyphBytes, it->second.data(), kGlyphBytes);
-        if (notes)
-            notes[i].Fixed = true;
-        ++n;
+        put.push_back(it->first);
     }
-    return n;
+    return put;
 }
 
 platform::FileResult SaveFix(const std::string& dir, std::uint16_t cu, const GlyphRecord& record) {

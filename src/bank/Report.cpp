@@ -55,56 +55,12 @@ std::optional<TLayout> LayoutNamed(std::string_view text) {
     return std::nullopt;
 }
 
-std::string BankLine(std::size_t row, const GlyphCounts& c, RunFaceNames& names) {
-    std::string line = std::string(kBankTable[row].FileName) + ": " +
-                       std::to_string(c.FromFont) + " from font, " +
-                       std::to_string(c.FromFallback) + " from fallback, " +
-                       std::to_string(c.Blank) + " blank, " + std::to_string(c.Clipped) +
-                       " clipped, " + std::to_string(c.LostStrokes) + " lost strokes, " +
-                       std::to_string(c.Repaired) + " repaired";
-    if (c.NotRendered)
-        line += ", " + std::to_string(c.NotRendered) + " not rendered";
-    if (c.Fixed)
-        line += ", " + std::to_string(c.Fixed) + " fixed by hand";
-    std::string faces;
-    for (std::size_t k = 0; k < c.ByFallbackFace.size(); ++k)
-        if (c.ByFallbackFace[k])
-            faces += (faces.empty() ? "; fallback faces: " : ", ") +
-                     names.Fallback(int(k)) + " " + std::to_string(c.ByFallbackFace[k]);
-    return line + faces;
-}
-
-std::string SourceText(const GlyphFacts& g, RunFaceNames& names) {
-    if (g.Source == TGlyphSource::Font)
-        return "font: " + names.Font();
-    if (g.Source == TGlyphSource::Fallback && g.FallbackFace >= 0)
-        return "fallback: " + names.Fallback(g.FallbackFace);
-    return "";
-}
-
 std::string EdgesText(std::uint8_t edges) {
     std::string s;
     for (auto [bit, name] : kEdgeNames)
         if (edges & bit)
             s += (s.empty() ? "" : ",") + std::string(name);
     return s;
-}
-
-RunFaceNames::RunFaceNames(const TFont& font, const TFontFacts& facts, bool fallback) {
-    names_.SetSize(kCellSize, kCellSize);
-    names_.Canvas()->SetFallback(fallback);
-    names_.Canvas()->Font.Assign(font);
-    font_ = Printable(facts.Family + " (" + std::filesystem::path(facts.File).filename().string() +
-                      ")");
-}
-
-const std::string& RunFaceNames::Fallback(int k) {
-    const std::size_t i = std::size_t(k);
-    if (fallback_.size() <= i)
-        fallback_.resize(i + 1);
-    if (fallback_[i].empty())
-        fallback_[i] = Printable(names_.Canvas()->FallbackFaceName(k));
-    return fallback_[i];
 }
 
 std::string ReportText(const RunRecord& run) {
@@ -122,7 +78,7 @@ std::string ReportText(const RunRecord& run) {
         std::string source = run.face[i] >= 0 ? run.faces[std::size_t(run.face[i])] : "";
         if (n.NotRendered)
             source += "; not rendered";
-        if (n.Fixed)
+        if (run.fixed[i])
             source += "; fixed by hand";
         text += std::string(cu) + "\t" + character + "\t" + source + "\t" +
                 (n.Source == TGlyphSource::None ? ""
@@ -154,19 +110,6 @@ std::string ReportText(const RunRecord& run) {
 }
 
 
-namespace {
-
-// The index of a face name in run.faces, added when new.
-std::int32_t FaceIndex(RunRecord& run, std::map<std::string, std::int32_t>& seen,
-                       const std::string& name) {
-    auto [it, added] = seen.emplace(name, std::int32_t(run.faces.size()));
-    if (added)
-        run.faces.push_back(name);
-    return it->second;
-}
-
-} // namespace
-
 platform::FileResult ReadReport(const std::string& path, RunRecord& out, const BankSet* banks) {
     std::vector<std::uint8_t> bytes;
     // A report is some 2 MB; anything far larger is not one.
@@ -174,7 +117,6 @@ platform::FileResult ReadReport(const std::string& path, RunRecord& out, const B
         return r;
     const std::string text(bytes.begin(), bytes.end());
     RunRecord f;
-    std::map<std::string, std::int32_t> seen;
     std::size_t at = text.find('\n');
     if (at == std::string::npos || text.compare(0, at, kReportHeader) != 0) {
         return platform::FileResult::Fail(
@@ -207,7 +149,7 @@ platform::FileResult ReadReport(const std::string& path, RunRecord& out, const B
         f.ink[row] = std::uint16_t(std::min(256UL, std::strtoul(fields[5].c_str(), nullptr, 10)));
         std::string name = source;
         if (const auto at = name.find("; fixed by hand"); at != std::string::npos) {
-            g.Fixed = true;
+            f.fixed[row] = true;
             name.erase(at);
         }
         if (const auto semi = name.find("; not rendered"); semi != std::string::npos) {
@@ -219,7 +161,7 @@ platform::FileResult ReadReport(const std::string& path, RunRecord& out, const B
         else if (name.rfind("fallback: ", 0) == 0)
             g.Source = TGlyphSource::Fallback;
         if (g.Source != TGlyphSource::None)
-            f.face[row] = FaceIndex(f, seen, name);
+            f.face[row] = f.FaceIndex(name);
         const std::string& hinting = fields[3];
         g.Bitmap = hinting == "bitmap";
         for (THinting h : {THinting::Auto, THinting::None})
@@ -259,19 +201,6 @@ platform::FileResult ReadReport(const std::string& path, RunRecord& out, const B
     return {};
 }
 
-void NameFaces(RunRecord& run, RunFaceNames& names) {
-    run.faces.clear();
-    std::map<std::string, std::int32_t> seen;
-    for (std::size_t i = 0; i < kCodeUnits; ++i) {
-        run.face[i] = -1;
-        if (!run.written[i])
-            continue;
-        if (const std::string source = SourceText(run.notes[i], names); !source.empty())
-            run.face[i] = FaceIndex(run, seen, source);
-    }
-    run.Known = true;
-}
-
 std::vector<SetCoverage> CoverageOf(const RunRecord& run, const std::string& fontSet) {
     std::vector<std::string> sets(std::begin(kCoverageSets), std::end(kCoverageSets));
     if (!fontSet.empty() && fontSet.rfind("JIS", 0) != 0 && !CharsetCodePoints(fontSet).empty())
@@ -304,12 +233,4 @@ std::string CoverageLine(const SetCoverage& c) {
     if (c.Outside)
         line += ", " + std::to_string(c.Outside) + " not in the banks written";
     return line;
-}
-
-std::vector<std::size_t> NotRenderedOf(const RunRecord& run) {
-    std::vector<std::size_t> blank;
-    for (std::size_t i = 0; i < kCodeUnits; ++i)
-        if (run.written[i] && run.notes[i].NotRendered)
-            blank.push_back(i);
-    return blank;
 }

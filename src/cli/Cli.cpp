@@ -318,12 +318,15 @@ bool OutputOverKept(const std::string& what, const std::string& out,
     return false;
 }
 
-int Make(FontOptions o, std::string dir, bool dirGiven, int jobs, const std::string& report) {
+// make's arguments checked before anything is drawn: the settings file
+// read (its folder taken unless -o names another), the folder there, the
+// report kept off the user's files. False once the error is printed.
+bool CheckMake(FontOptions& o, std::string& dir, bool dirGiven, const std::string& report) {
     if (!o.settings.empty()) {
         // Read once: the font's choices, and the folder unless -o names another.
         if (platform::FileResult r = ReadSettings(o.settings, o.kept.emplace()); !r) {
             std::fprintf(stderr, "error: %s\n", Printable(r.Reason).c_str());
-            return kExitBadInput;
+            return false;
         }
         if (!dirGiven && !o.kept->Folder.empty())
             dir = o.kept->Folder;
@@ -332,15 +335,58 @@ int Make(FontOptions o, std::string dir, bool dirGiven, int jobs, const std::str
     if (!fs::is_directory(dir, ec)) {
         std::fprintf(stderr, "error: %s: %s\n", Printable(dir).c_str(),
                      fs::exists(dir, ec) ? "not a directory" : "no such directory");
-        return kExitBadInput;
+        return false;
     }
     if (!report.empty()) {
         std::vector<KeptFile> kept = KeptFiles(dir);
         if (!o.settings.empty())
             kept.push_back({o.settings, "the settings file"});
         if (OutputOverKept("--report", report, kept))
-            return kExitBadInput;
+            return false;
     }
+    return true;
+}
+
+// What a run met on the way, each named once: fallback faces passed over,
+// glyphs a face has that could not be rendered.
+void PrintWarnings(const RunRecord& run) {
+    for (const std::string& face : SkippedFallbackFaces())
+        std::fprintf(stderr,
+                     "warning: a fallback face could not be opened and was passed over: %s\n",
+                     Printable(face).c_str());
+    if (const std::vector<std::size_t> blank = NotRenderedOf(run); !blank.empty()) {
+        std::string some;
+        for (std::size_t k = 0; k < blank.size() && k < 8; ++k) {
+            char cu[16];
+            std::snprintf(cu, sizeof cu, "U+%04zX", blank[k]);
+            some += (k ? ", " : "") + std::string(cu);
+        }
+        std::fprintf(
+            stderr,
+            "warning: %zu glyphs the faces have could not be rendered and are blank: %s%s\n",
+            blank.size(), some.c_str(), blank.size() > 8 ? ", ..." : "");
+    }
+}
+
+// The report of a run that wrote its banks; false once the error is printed.
+bool WriteReport(const std::string& report, const RunRecord& run, int failed) {
+    if (failed == int(kBankTable.size())) {
+        std::fprintf(stderr, "error: %s: report not replaced: no bank was written\n",
+                     Printable(report).c_str());
+        return true;
+    }
+    const std::string text = ReportText(run);
+    if (auto r = platform::ReplaceFile(report, text.data(), text.size()); !r) {
+        std::fprintf(stderr, "error: %s: report not written: %s\n", Printable(report).c_str(),
+                     r.Reason.c_str());
+        return false;
+    }
+    return true;
+}
+
+int Make(FontOptions o, std::string dir, bool dirGiven, int jobs, const std::string& report) {
+    if (!CheckMake(o, dir, dirGiven, report))
+        return kExitBadInput;
     // The sets the coverage lines count are read through iconv (some 35,000
     // conversions) on a second thread while this one opens and measures the
     // font; a converter the system lacks is reported when the set is
@@ -365,76 +411,41 @@ int Make(FontOptions o, std::string dir, bool dirGiven, int jobs, const std::str
         return kExitRefused;
     }
 
-    RunFaceNames names(*font, m.facts, !o.noFallback);
     // A line as each bank is drawn (they are drawn in table order); the five
     // are put in place together at the end.
     auto run = std::make_unique<RunRecord>();
+    RunRecorder recorder(*run, !report.empty());
     auto done = [&](std::size_t row, const BankRun& r) {
-        if (!r.Ok)
-            return;
-        for (std::size_t i = 0; i < kGlyphsPerBank; ++i)
-            run->ink[row * kGlyphsPerBank + i] = std::uint16_t(RecordInk(&r.Bytes[i * kGlyphBytes]));
-        if (!report.empty())
-            run->digest[row] = Sha256Hex(r.Bytes.data(), r.Bytes.size());
-        std::printf("%s\n", BankLine(row, r.Outcome.Counts, names).c_str());
-        std::fflush(stdout);
+        recorder.Bank(row, r);
+        if (r.Ok) {
+            std::printf("%s\n", BankLine(*run, row).c_str());
+            std::fflush(stdout);
+        }
     };
     const BankSetRun result = WriteFontBanks(dir, *font, jobs, !o.noFallback, done, run->notes.data());
     if (!result.Refused.empty()) {
         std::fprintf(stderr, "error: %s; no bank written\n", Printable(result.Refused).c_str());
         return kExitBadInput;
     }
+    recorder.Finish(result);
+
     int failed = 0;
-    for (std::size_t row = 0; row < kBankTable.size(); ++row) {
-        const BankRun& r = result.Banks[row];
-        if (r.Ok) {
-            std::fill_n(run->written.begin() + std::ptrdiff_t(row * kGlyphsPerBank), kGlyphsPerBank,
-                        true);
-            continue;
+    for (std::size_t row = 0; row < kBankTable.size(); ++row)
+        if (!result.Banks[row].Ok) {
+            ++failed;
+            std::fprintf(stderr, "error: %s: not written: %s\n",
+                         Printable(BankPath(dir, row)).c_str(),
+                         Printable(result.Banks[row].Reason).c_str());
         }
-        ++failed;
-        run->failed[row] = r.Outcome.Reason.empty() ? "failed" : r.Outcome.Reason;
-        std::fprintf(stderr, "error: %s: not written: %s\n", Printable(BankPath(dir, row)).c_str(),
-                     Printable(r.Outcome.Reason).c_str());
-    }
-    // The faces named while the run's font is still open.
-    NameFaces(*run, names);
     sets.join();
     if (setsFailed)
         std::rethrow_exception(setsFailed);
     for (const SetCoverage& c : CoverageOf(*run, m.facts.EncodingSet))
         std::printf("%s\n", CoverageLine(c).c_str());
-    // Failures met on the way, each named once.
-    for (const std::string& face : SkippedFallbackFaces())
-        std::fprintf(stderr,
-                     "warning: a fallback face could not be opened and was passed over: %s\n",
-                     Printable(face).c_str());
-    if (const std::vector<std::size_t> blank = NotRenderedOf(*run); !blank.empty()) {
-        std::string some;
-        for (std::size_t k = 0; k < blank.size() && k < 8; ++k) {
-            char cu[16];
-            std::snprintf(cu, sizeof cu, "U+%04zX", blank[k]);
-            some += (k ? ", " : "") + std::string(cu);
-        }
-        std::fprintf(
-            stderr,
-            "warning: %zu glyphs the faces have could not be rendered and are blank: %s%s\n",
-            blank.size(), some.c_str(), blank.size() > 8 ? ", ..." : "");
-    }
+    PrintWarnings(*run);
     int status = failed ? kExitBankFailed : kExitOk;
-    if (!report.empty()) {
-        if (failed == int(kBankTable.size())) {
-            std::fprintf(stderr, "error: %s: report not replaced: no bank was written\n",
-                         Printable(report).c_str());
-        } else {
-            const std::string text = ReportText(*run);
-            if (auto r = platform::ReplaceFile(report, text.data(), text.size()); !r) {
-                std::fprintf(stderr, "error: %s: report not written: %s\n",
-                             Printable(report).c_str(), r.Reason.c_str());
-                status = kExitBankFailed;
-            }
-        }
-    }
+    if (!report.empty() && !WriteReport(report, *run, failed))
+        status = kExitBankFailed;
     if (failed)
         std::fprintf(stderr, "error: no bank written: the five are replaced together, and the "
                              "old set is left as it was\n");

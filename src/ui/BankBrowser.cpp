@@ -672,7 +672,7 @@ bool BankBrowser::CompareWithSecondSet(THinting hinting, TLayout layout, QString
             failures << QString::fromStdString(Printable(run.Refused));
         for (const BankRun& r : run.Banks)
             if (!r.Ok && run.Refused.empty())
-                failures << QString::fromStdString(Printable(r.Outcome.Reason));
+                failures << QString::fromStdString(Printable(r.Reason));
     } catch (const EFontError& e) {
         failures << FontErrorText(e);
     }

@@ -122,16 +122,21 @@ void TForm1::DrawCharCell(TCanvas* canvas, int x, int y, std::uint16_t codeUnit)
     ::DrawCharCell(canvas, x, y, codeUnit);
 }
 
-bool TForm1::WriteFontBank(const std::string& fileName, std::uint16_t first, BankOutcome* outcome) {
-    if (!painter_ || !job_)
+bool TForm1::WriteFontBank(const std::string& fileName, std::uint16_t first) {
+    if (!painter_ || !job_ || !bank_)
         return ::WriteFontBank(fileName, first, FontDialog1->Font, CellBitmap, GlyphFormat,
-                               BankBuffer, outcome);
+                               BankBuffer).Ok;
     GlyphFacts* notes =
         lastRun_ && first % kGlyphsPerBank == 0 && first / kGlyphsPerBank < kBankTable.size()
             ? lastRun_->notes.data() + first
             : nullptr;
-    return ::WriteFontBank(fileName, first, FontDialog1->Font, *painter_, BankBuffer, outcome,
-                           notes, job_->Fixes, job_->Group);
+    const platform::FileResult r =
+        ::WriteFontBank(fileName, first, FontDialog1->Font, *painter_, BankBuffer, notes,
+                        job_->Fixes, job_->Group, &bank_->Fixed);
+    bank_->Reason = r.Reason;
+    bank_->Bytes = std::span<const std::uint8_t>(BankBuffer, kBankSize);
+    bank_->Canvas = CellBitmap->Canvas();
+    return r.Ok;
 }
 
 bool TForm1::UpdatePreview() {
@@ -403,43 +408,38 @@ void TForm1::ButtonCreateClick() {
         // the drawn ones, and the five banks put in place together.
         auto step = [this](const BankJob& job, BankRun& r) {
             job_ = &job;
-            const bool ok = WriteFontBank(job.Path, job.First, &r.Outcome);
+            bank_ = &r;
+            const bool ok = WriteFontBank(job.Path, job.First);
             job_ = nullptr;
+            bank_ = nullptr;
             return ok;
         };
-        // The faces are named while the run has its font open: a bank's
-        // line as it is drawn, the record's faces once all are.
-        std::optional<RunFaceNames> names; // once a bank is drawn
+        // The record is filled, and its faces named, while the run has its
+        // font open: a bank's line as it is drawn.
+        RunRecorder recorder(*lastRun_, false);
+        bool drawn = false; // a bank was drawn: the canvas has the run's font
         auto done = [&](std::size_t row, const BankRun& r) {
             attempted = row + 1;
-            if (r.Ok && !names)
-                names.emplace(lastFont_, CellBitmap->Canvas()->Facts(), true);
+            recorder.Bank(row, r);
+            drawn = drawn || r.Ok;
             if (r.Ok)
-                bankLines[row] =
-                    QString::fromStdString(Printable(BankLine(row, r.Outcome.Counts, *names)));
+                bankLines[row] = QString::fromStdString(Printable(BankLine(*lastRun_, row)));
             ProgressBar1->setValue(ProgressBar1->value() + 1);
             ProgressBar1->repaint(); // no events are dispatched while the banks are written
         };
         const BankSetRun run = RunBanks(dir, step, done);
         if (!run.Refused.empty())
             throw std::runtime_error(run.Refused);
+        recorder.Finish(run);
         // Under the em layout, where each class of running text was placed.
-        if (lastFont_.Layout == TLayout::Em && names)
+        if (lastFont_.Layout == TLayout::Em && drawn)
             for (const TextClassFacts& t : CellBitmap->Canvas()->TextClasses(kCellSize, kCellSize))
                 if (t.Placed)
                     classLines << QString::fromStdString(Printable(TextClassLine(t)));
-        for (std::size_t row = 0; row < kBankTable.size(); ++row) {
-            const BankRun& r = run.Banks[row];
-            for (std::size_t i = 0; r.Ok && i < kGlyphsPerBank; ++i)
-                lastRun_->written[row * kGlyphsPerBank + i] = true;
-            if (!r.Ok) {
-                lastRun_->failed[row] = r.Outcome.Reason;
+        for (std::size_t row = 0; row < kBankTable.size(); ++row)
+            if (!run.Banks[row].Ok)
                 failures << QString::fromUtf8(kBankTable[row].FileName) + QStringLiteral(": ") +
-                                QString::fromStdString(Printable(r.Outcome.Reason));
-            }
-        }
-        if (names)
-            NameFaces(*lastRun_, *names);
+                                QString::fromStdString(Printable(run.Banks[row].Reason));
         attempted = kBankTable.size();
     } catch (const std::bad_alloc&) {
         stopped = Tr("メモリが足りません", "out of memory");
@@ -448,6 +448,7 @@ void TForm1::ButtonCreateClick() {
     }
     painter_.reset();
     job_ = nullptr;
+    bank_ = nullptr;
     // A run that stopped leaves the old set as it was: the bank it was on,
     // and every one after it, is named.
     for (std::size_t row = 0; !stopped.isEmpty() && row < kBankTable.size(); ++row) {

@@ -65,7 +65,7 @@ private:
     // bytes are those of one thread), and staged to be put in place with the
     // other four. False with the reason in outcome when the font cannot be
     // opened or the file not written.
-    bool WriteFontBank(const std::string& fileName, std::uint16_t first, BankOutcome* outcome);
+    bool WriteFontBank(const std::string& fileName, std::uint16_t first);
     void SetSizeLabel(const QString& text);
     // For a refused font, the nearest sizes that fit under each layout, in
     // the dialog's points.
@@ -84,6 +84,7 @@ private:
     std::unique_ptr<Helper> helper_;
     std::unique_ptr<BankPainter> painter_; // while the create command runs
     const BankJob* job_ = nullptr;         // the bank it is on: its fixes and where it is staged
+    BankRun* bank_ = nullptr;              // what that bank came to
     // What the last create run drew, for the bank browser.
     std::unique_ptr<RunRecord> lastRun_;
     QString lastFolder_;

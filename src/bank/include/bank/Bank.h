@@ -98,8 +98,9 @@ void DrawCharCell(TCanvas* canvas, int x, int y, std::uint16_t codeUnit);
 
 // ---------------------------------------------------------------- Banks
 
-// How the glyphs of a bank were drawn. FromFont + FromFallback + Blank is the
-// bank's 8,192; Clipped counts glyphs whose ink was cut at the cell's edge.
+// How a run of glyphs was drawn, counted from their facts. FromFont +
+// FromFallback + Blank is the number of glyphs; Clipped counts glyphs whose
+// ink was cut at the cell's edge.
 struct GlyphCounts {
     int FromFont = 0;
     int FromFallback = 0;
@@ -109,22 +110,15 @@ struct GlyphCounts {
     int NotRendered = 0; // glyphs a face has but FreeType could not render: left blank
     int Repaired = 0;    // glyphs whose hinting lost a stroke, drawn whole with another
     int Fixed = 0;       // glyphs fixed by hand (the folder's fixes file) put over the drawn ones
-    // FromFallback by fallback face, as GlyphFacts::FallbackFace counts them.
-    std::vector<int> ByFallbackFace;
     // Counts one glyph: the one place where facts become counts.
     void Add(const GlyphFacts& f);
-    GlyphCounts& operator+=(const GlyphCounts& o);
-};
-
-struct BankOutcome {
-    std::string Reason; // why the bank was not written
-    GlyphCounts Counts;
 };
 
 // Draws count code units from first (sums in 16 bits) with font, ink on
 // paper, on the 16x16 cell, and encodes them into out (32 bytes each).
 // Whether fallback faces are used follows cell's canvas. notes, when given,
-// gets each glyph's facts. Throws EFontError when the font cannot be opened.
+// gets each glyph's facts; the counts are theirs. Throws EFontError when the
+// font cannot be opened.
 GlyphCounts RenderGlyphs(std::uint16_t first, std::size_t count, const TFont& font, TBitmap* cell,
                          CFormat* format, std::uint8_t* out, GlyphFacts* notes = nullptr);
 
@@ -154,9 +148,10 @@ public:
     // Draws the bank from first with font into buffer. Throws EFontError when
     // the font cannot be opened on any thread; any other exception of a
     // drawing thread (out of memory) is thrown again here.
-    // notes, when given, gets the bank's 8,192 notes.
-    GlyphCounts Render(std::uint16_t first, const TFont& font, BankBytes buffer,
-                       GlyphFacts* notes = nullptr);
+    // notes, when given, gets the bank's 8,192 notes. The first workspace's
+    // canvas holds font afterwards, whichever thread drew which glyph.
+    void Render(std::uint16_t first, const TFont& font, BankBytes buffer,
+                GlyphFacts* notes = nullptr);
 
 private:
     class Threads;
@@ -167,24 +162,32 @@ private:
 // The one step from a font to a bank file: renders the bank from first with
 // painter into buffer and replaces the file path with it, or, with a group,
 // stages it there to be put in place with the rest of the set. Glyphs fixed
-// by hand (fixes, when given) are put over the drawn ones first. A font that
-// cannot be opened or a file that cannot be written gives false, with the
-// reason in outcome, and the old file as it was; nothing else is caught.
-bool WriteFontBank(const std::string& path, std::uint16_t first, const TFont& font,
-                   BankPainter& painter, BankBytes buffer, BankOutcome* outcome = nullptr,
-                   GlyphFacts* notes = nullptr, const FixSet* fixes = nullptr,
-                   platform::FileGroup* group = nullptr);
+// by hand (fixes, when given) are put over the drawn ones first, and their
+// code units go into fixed. A font that cannot be opened or a file that
+// cannot be written fails with the reason, and the old file as it was;
+// nothing else is caught.
+platform::FileResult WriteFontBank(const std::string& path, std::uint16_t first,
+                                   const TFont& font, BankPainter& painter, BankBytes buffer,
+                                   GlyphFacts* notes = nullptr, const FixSet* fixes = nullptr,
+                                   platform::FileGroup* group = nullptr,
+                                   std::vector<std::uint16_t>* fixed = nullptr);
 
 // The same with one workspace on the calling thread.
-bool WriteFontBank(const std::string& path, std::uint16_t first, const TFont& font, TBitmap* cell,
-                   CFormat* format, std::uint8_t* buffer, BankOutcome* outcome = nullptr);
+platform::FileResult WriteFontBank(const std::string& path, std::uint16_t first,
+                                   const TFont& font, TBitmap* cell, CFormat* format,
+                                   std::uint8_t* buffer);
 
+// What drawing and staging one bank of a run came to.
 struct BankRun {
-    bool Ok = false; // in place (while BankDone runs: drawn and staged)
-    BankOutcome Outcome;
-    // The bank's bytes as drawn; only while BankDone runs (the buffer is
-    // reused by the next bank).
+    bool Ok = false;    // in place (while BankDone runs: drawn and staged)
+    std::string Reason; // why the bank was not written
+    // The code units whose glyphs fixed by hand were put over the drawn ones.
+    std::vector<std::uint16_t> Fixed;
+    // Only while BankDone runs (the buffer and the canvas are the next
+    // bank's after it): the bank's bytes as drawn, and a canvas that drew it,
+    // which has the run's font and its fallback faces open.
     std::span<const std::uint8_t> Bytes;
+    TCanvas* Canvas = nullptr;
 };
 
 // Called on the caller's thread as each bank is drawn and staged, in table
@@ -215,8 +218,8 @@ struct BankJob {
     platform::FileGroup* Group; // where the bank is staged
 };
 // Draws job's bank and stages it (WriteFontBank with the job's fixes and
-// group): false with the reason in run.Outcome; run.Bytes the bank's
-// bytes as drawn.
+// group): false with the reason in run.Reason; run.Bytes the bank's bytes as
+// drawn and run.Canvas a canvas that drew them.
 using BankStep = std::function<bool(const BankJob& job, BankRun& run)>;
 
 // The one run of the five banks into dir, for the batch command, the window

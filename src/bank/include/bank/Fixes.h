@@ -43,9 +43,9 @@ platform::FileResult ReadFixes(const std::string& path, FixSet& fixes);
 platform::FileResult WriteFixes(const std::string& path, const FixSet& fixes);
 
 // Puts the fixed records of the bank whose first code unit is first into
-// its bytes (and marks them Fixed in notes, when given); how many.
-int ApplyFixes(const FixSet& fixes, std::uint16_t first, std::span<std::uint8_t> bank,
-               GlyphFacts* notes = nullptr);
+// its bytes; the code units it put, ascending.
+std::vector<std::uint16_t> ApplyFixes(const FixSet& fixes, std::uint16_t first,
+                                      std::span<std::uint8_t> bank);
 
 // Saves one glyph fixed by hand into the folder, holding its lock (a run
 // into it or another save waits, up to kFolderWaitMs): the fix is added to

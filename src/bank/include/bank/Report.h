@@ -4,6 +4,7 @@
 #pragma once
 
 #include "bank/Bank.h"
+#include "bank/RunRecord.h"
 #include "platform/FileIO.h"
 #include "platform/Fonts.h"
 #include "platform/Graphics.h"
@@ -13,9 +14,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-// Every code unit the banks hold: U+0000..U+9FFF.
-constexpr std::size_t kCodeUnits = kGlyphsPerBank * kBankTable.size();
 
 // The UTF-8 text of a code unit that stands for a character by itself, or
 // empty (unassigned, a surrogate, a tab or a line break).
@@ -31,51 +29,6 @@ std::optional<TLayout> LayoutNamed(std::string_view text);
 
 
 std::string EdgesText(std::uint8_t edges);
-
-// What a run drew, glyph by glyph: filled as the run goes, its faces named
-// once it is done (NameFaces), or read back from its report (ReadReport).
-// The batch command's lines, the report, the window's summary and the bank
-// browser all read it.
-struct RunRecord {
-    bool Known = false; // false: nothing is known of the banks but their bits
-    std::vector<GlyphFacts> notes = std::vector<GlyphFacts>(kCodeUnits);
-    std::vector<std::uint16_t> ink = std::vector<std::uint16_t>(kCodeUnits, 0);
-    std::vector<bool> written = std::vector<bool>(kCodeUnits, false);
-    // Why each bank of the table was not written; empty for a bank written.
-    std::vector<std::string> failed = std::vector<std::string>(kBankTable.size());
-    // Each bank's SHA-256 (bank/Digest.h) as written, by which the report
-    // names the banks it describes; empty where not known.
-    std::vector<std::string> digest = std::vector<std::string>(kBankTable.size());
-    // What drew each code unit, as the report's source column names it
-    // ("font: Family (file)", "fallback: ..."): an index into faces, -1 for
-    // a blank or a code unit not written.
-    std::vector<std::int32_t> face = std::vector<std::int32_t>(kCodeUnits, -1);
-    std::vector<std::string> faces;
-};
-
-// The names of the faces a run drew from, as a report or a summary shows
-// them: "Family (file)", control codes escaped.
-class RunFaceNames {
-public:
-    RunFaceNames(const TFont& font, const TFontFacts& facts, bool fallback);
-    const std::string& Font() const { return font_; }
-    const std::string& Fallback(int k);
-
-private:
-    TBitmap names_; // its canvas holds the run's font whichever thread drew what
-    std::string font_;
-    std::vector<std::string> fallback_;
-};
-
-// "font: Family (file)" or "fallback: Family (file)": what drew a glyph, as
-// the report's source column names it; empty for a blank.
-std::string SourceText(const GlyphFacts& g, RunFaceNames& names);
-
-// A bank's line after a run: "090unicode_font(all_skip).bin: 506 from font,
-// 6784 from fallback, 902 blank, 18 clipped, 0 lost strokes, 0 repaired",
-// then what was not rendered or fixed by hand and the fallback faces with
-// their counts, where there are any.
-std::string BankLine(std::size_t row, const GlyphCounts& c, RunFaceNames& names);
 
 // The per-glyph report of a record whose faces are named: a row a code
 // unit, then the Unicode blocks, then the banks it describes (file name,
@@ -104,10 +57,6 @@ std::vector<SetCoverage> CoverageOf(const RunRecord& run, const std::string& fon
 // "JIS X 0208: 6879 characters: 6355 from font, 524 from fallback, 0 blank".
 std::string CoverageLine(const SetCoverage& c);
 
-// The code units a run wrote blank because a face that has them could not
-// render them, ascending.
-std::vector<std::size_t> NotRenderedOf(const RunRecord& run);
-
 // The report a folder of banks is read with when none is named.
 constexpr const char* kReportFileName = "report.tsv";
 
@@ -119,7 +68,3 @@ constexpr const char* kReportFileName = "report.tsv";
 // their SHA-256 (one written for other banks, or by an earlier version).
 platform::FileResult ReadReport(const std::string& path, RunRecord& out,
                                 const BankSet* banks = nullptr);
-
-// Names the faces that drew each code unit the run wrote (run.face and
-// run.faces), and marks the record known.
-void NameFaces(RunRecord& run, RunFaceNames& names);

@@ -202,7 +202,6 @@ struct GlyphFacts {
     bool NotRendered = false; // the face has the glyph but it could not be rendered: nothing drawn
     bool Repaired = false;    // hinting lost a stroke; drawn again with DrawnWith, which keeps it
     THinting DrawnWith = THinting::Native; // the hinting the glyph was drawn with
-    bool Fixed = false; // a glyph fixed by hand replaced the drawn one in its bank
 };
 constexpr unsigned kClipLeft = 1, kClipTop = 2, kClipRight = 4, kClipBottom = 8;
 

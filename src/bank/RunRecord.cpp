@@ -1,0 +1,110 @@
+#include "bank/RunRecord.h"
+
+#include "bank/Digest.h"
+
+#include "platform/Text.h"
+
+#include <algorithm>
+#include <filesystem>
+
+std::int32_t RunRecord::FaceIndex(const std::string& name) {
+    auto [it, added] = seen_.emplace(name, std::int32_t(faces.size()));
+    if (added)
+        faces.push_back(name);
+    return it->second;
+}
+
+void RunRecorder::Bank(std::size_t row, const BankRun& r) {
+    if (!r.Ok)
+        return;
+    const std::size_t first = row * kGlyphsPerBank;
+    for (std::size_t i = 0; i < kGlyphsPerBank; ++i)
+        run_.ink[first + i] = std::uint16_t(RecordInk(&r.Bytes[i * kGlyphBytes]));
+    for (std::uint16_t cu : r.Fixed)
+        run_.fixed[cu] = true;
+    if (digests_)
+        run_.digest[row] = Sha256Hex(r.Bytes.data(), r.Bytes.size());
+    TCanvas* canvas = r.Canvas;
+    if (font_.empty()) {
+        const TFontFacts& facts = canvas->Facts();
+        font_ = "font: " + Printable(facts.Family + " (" +
+                                     std::filesystem::path(facts.File).filename().string() + ")");
+    }
+    for (std::size_t i = first; i < first + kGlyphsPerBank; ++i) {
+        const GlyphFacts& g = run_.notes[i];
+        run_.face[i] = -1;
+        if (g.Source == TGlyphSource::Font) {
+            run_.face[i] = run_.FaceIndex(font_);
+        } else if (g.Source == TGlyphSource::Fallback && g.FallbackFace >= 0) {
+            const std::size_t k = std::size_t(g.FallbackFace);
+            if (fallback_.size() <= k)
+                fallback_.resize(k + 1);
+            if (fallback_[k].empty())
+                fallback_[k] = "fallback: " + Printable(canvas->FallbackFaceName(int(k)));
+            run_.face[i] = run_.FaceIndex(fallback_[k]);
+        }
+    }
+}
+
+void RunRecorder::Finish(const BankSetRun& result) {
+    for (std::size_t row = 0; row < kBankTable.size(); ++row) {
+        const BankRun& r = result.Banks[row];
+        const auto from = run_.written.begin() + std::ptrdiff_t(row * kGlyphsPerBank);
+        std::fill(from, from + std::ptrdiff_t(kGlyphsPerBank), r.Ok);
+        run_.failed[row] = r.Ok                ? ""
+                           : r.Reason.empty() ? (result.Refused.empty() ? "failed" : result.Refused)
+                                              : r.Reason;
+    }
+    run_.Known = true;
+}
+
+GlyphCounts CountsOf(const RunRecord& run, std::size_t first, std::size_t count) {
+    GlyphCounts c;
+    for (std::size_t i = first; i < first + count; ++i) {
+        c.Add(run.notes[i]);
+        c.Fixed += run.fixed[i];
+    }
+    return c;
+}
+
+std::string BankLine(const RunRecord& run, std::size_t row) {
+    const std::size_t first = row * kGlyphsPerBank;
+    const GlyphCounts c = CountsOf(run, first, kGlyphsPerBank);
+    std::string line = std::string(kBankTable[row].FileName) + ": " +
+                       std::to_string(c.FromFont) + " from font, " +
+                       std::to_string(c.FromFallback) + " from fallback, " +
+                       std::to_string(c.Blank) + " blank, " + std::to_string(c.Clipped) +
+                       " clipped, " + std::to_string(c.LostStrokes) + " lost strokes, " +
+                       std::to_string(c.Repaired) + " repaired";
+    if (c.NotRendered)
+        line += ", " + std::to_string(c.NotRendered) + " not rendered";
+    if (c.Fixed)
+        line += ", " + std::to_string(c.Fixed) + " fixed by hand";
+    // The fallback faces in the order the font's fallback takes them.
+    std::vector<std::pair<int, std::int32_t>> byFace; // count, name, by fallback index
+    for (std::size_t i = first; i < first + kGlyphsPerBank; ++i) {
+        const GlyphFacts& g = run.notes[i];
+        if (g.Source != TGlyphSource::Fallback || g.FallbackFace < 0 || run.face[i] < 0)
+            continue;
+        const std::size_t k = std::size_t(g.FallbackFace);
+        if (byFace.size() <= k)
+            byFace.resize(k + 1, {0, -1});
+        ++byFace[k].first;
+        byFace[k].second = run.face[i];
+    }
+    std::string faces;
+    for (const auto& [n, face] : byFace)
+        if (n)
+            faces += (faces.empty() ? "; fallback faces: " : ", ") +
+                     run.faces[std::size_t(face)].substr(std::string("fallback: ").size()) + " " +
+                     std::to_string(n);
+    return line + faces;
+}
+
+std::vector<std::size_t> NotRenderedOf(const RunRecord& run) {
+    std::vector<std::size_t> blank;
+    for (std::size_t i = 0; i < kCodeUnits; ++i)
+        if (run.written[i] && run.notes[i].NotRendered)
+            blank.push_back(i);
+    return blank;
+}

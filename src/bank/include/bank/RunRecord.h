@@ -1,0 +1,75 @@
+// What a run drew, code unit by code unit: one record, filled as the run
+// goes (RunRecorder) or read back from its report (bank/Report.h), that the
+// batch command's lines, the report, the window's summary and the bank
+// browser all read.
+#pragma once
+
+#include "bank/Bank.h"
+#include "platform/Graphics.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+// Every code unit the banks hold: U+0000..U+9FFF.
+constexpr std::size_t kCodeUnits = kGlyphsPerBank * kBankTable.size();
+
+struct RunRecord {
+    bool Known = false; // false: nothing is known of the banks but their bits
+    std::vector<GlyphFacts> notes = std::vector<GlyphFacts>(kCodeUnits);
+    std::vector<std::uint16_t> ink = std::vector<std::uint16_t>(kCodeUnits, 0);
+    // A glyph fixed by hand (the folder's fixes file) replaced the drawn one.
+    std::vector<bool> fixed = std::vector<bool>(kCodeUnits, false);
+    std::vector<bool> written = std::vector<bool>(kCodeUnits, false);
+    // Why each bank of the table was not written; empty for a bank written.
+    std::vector<std::string> failed = std::vector<std::string>(kBankTable.size());
+    // Each bank's SHA-256 (bank/Digest.h) as written, by which the report
+    // names the banks it describes; empty where not known.
+    std::vector<std::string> digest = std::vector<std::string>(kBankTable.size());
+    // What drew each code unit, as the report's source column names it
+    // ("font: Family (file)", "fallback: ..."): an index into faces, -1 for
+    // a blank or a code unit not written.
+    std::vector<std::int32_t> face = std::vector<std::int32_t>(kCodeUnits, -1);
+    std::vector<std::string> faces;
+
+    // The index of a face's name in faces, added when new.
+    std::int32_t FaceIndex(const std::string& name);
+
+private:
+    std::map<std::string, std::int32_t> seen_;
+};
+
+// Fills a record as a run goes: Bank() from the run's BankDone for each bank
+// (the canvas that drew it, which has the run's font open, names the faces),
+// then Finish() with what the run came to.
+class RunRecorder {
+public:
+    // digests: keep each bank's SHA-256, as a report needs.
+    RunRecorder(RunRecord& run, bool digests) : run_(run), digests_(digests) {}
+    // A bank drawn and staged: its ink, the glyphs fixed by hand, the faces
+    // that drew it and, with digests, its SHA-256.
+    void Bank(std::size_t row, const BankRun& r);
+    // Which banks were written, and why the others were not; the record is
+    // then known.
+    void Finish(const BankSetRun& result);
+
+private:
+    RunRecord& run_;
+    bool digests_;
+    std::string font_;                  // "font: Family (file)"
+    std::vector<std::string> fallback_; // "fallback: Family (file)", by face index
+};
+
+// How the code units [first, first + count) of a record were drawn.
+GlyphCounts CountsOf(const RunRecord& run, std::size_t first, std::size_t count);
+
+// A bank's line after a run: "090unicode_font(all_skip).bin: 506 from font,
+// 6784 from fallback, 902 blank, 18 clipped, 0 lost strokes, 0 repaired",
+// then what was not rendered or fixed by hand and the fallback faces with
+// their counts, where there are any.
+std::string BankLine(const RunRecord& run, std::size_t row);
+
+// The code units a run wrote blank because a face that has them could not
+// render them, ascending.
+std::vector<std::size_t> NotRenderedOf(const RunRecord& run);

@@ -6,6 +6,7 @@
 #include "BankBrowser.h"
 #include "FontDialog.h"
 #include "Image.h"
+#include "RangeEditor.h"
 #include "Unit1.h"
 #include "bank/Preview.h"
 #include "bank/Settings.h"
@@ -1070,6 +1071,64 @@ private slots:
         QVERIFY2(message.contains(path + QStringLiteral(": ") + says), qPrintable(message));
         QVERIFY(f.ButtonFont->isEnabled());
         QVERIFY(!f.ButtonCreate->isEnabled());
+    }
+
+    void aRangeAddedInTheDialogReachesPreviewBanksAndSettings() {
+        TempDir out, batch;
+        TForm1& f = *form_;
+        AnswerFileDialog(QString::fromStdString(out.path()));
+        f.findChild<QAction*>(QStringLiteral("chooseFolder"))->trigger();
+        QString refused; // what the editor said of a range too large
+        WhenModal<FontDialogWindow>([&refused](FontDialogWindow* d) {
+            d->SelectFont(QFont(QStringLiteral("IPAGothic"), 11));
+            // First a range too large for the cell: the editor keeps it
+            // open and says why; then one that fits.
+            WhenModal<RangeEditor>([&refused](RangeEditor* e) {
+                // The hiragana the preview shows, from another face.
+                e->SpanEdit()->setText(QStringLiteral("Hiragana"));
+                e->FontEdit()->setText(QStringLiteral("Unifont"));
+                e->HeightBox()->setValue(20);
+                e->accept();
+                refused = e->Problem()->text();
+                QVERIFY(e->isVisible());
+                e->HeightBox()->setValue(16);
+                e->DxBox()->setValue(1);
+                e->accept();
+            });
+            QVERIFY(d->EditRange(-1));
+            d->accept();
+        });
+        f.ButtonFont->click();
+        QVERIFY2(refused.startsWith(QString::fromUtf8(kTooLargeText)), qPrintable(refused));
+        QCOMPARE(f.FontDialog1->Font.Ranges.size(), std::size_t(1));
+        const TFontRange& r = f.FontDialog1->Font.Ranges[0];
+        QCOMPARE(r.First, char32_t(0x3040));
+        QCOMPARE(r.Last, char32_t(0x309F));
+        QCOMPARE(r.Height, -16);
+        QCOMPARE(r.Place.Dx, 1);
+        // The preview is drawn with the range: not as the font alone.
+        TBitmap with, without;
+        with.SetSize(320, 64);
+        without.SetSize(320, 64);
+        TFont alone = f.FontDialog1->Font;
+        alone.Ranges.clear();
+        QVERIFY(PaintPreview(&with, f.FontDialog1->Font).Accepted);
+        QVERIFY(PaintPreview(&without, alone).Accepted);
+        QVERIFY(SamePixels(*f.ImagePreview->Picture(), with));
+        QVERIFY(!SamePixels(with, without));
+        // The banks, the settings file, and the batch command's set from it.
+        QCOMPARE(CreateIn(f, out), QString());
+        RunSettings kept;
+        std::string error;
+        QVERIFY2(Ok(ReadSettings(SettingsPath(), kept), error), error.c_str());
+        QVERIFY(kept.Font.Ranges == f.FontDialog1->Font.Ranges);
+        const auto run = Run({kCli, "make", "--settings", SettingsPath(), "-o", batch.path()});
+        QVERIFY2(run.status == 0, run.err.c_str());
+        QVERIFY(run.out.find("range U+3040-U+309F: Unifont") != std::string::npos);
+        for (const BankSpec& b : kBankTable)
+            QVERIFY(ReadBytes(out / b.FileName) == ReadBytes(batch / b.FileName));
+        QVERIFY2(f.LastSummary().contains(QStringLiteral("; range U+3040-U+309F: Unifont")),
+                 qPrintable(f.LastSummary()));
     }
 
     void choicesAreKeptAndTheBatchCommandMakesTheSameSet() {

@@ -156,7 +156,7 @@ platform::FileResult ReadReport(const std::string& path, RunRecord& out, const B
             g.NotRendered = true;
             name.erase(semi);
         }
-        if (name.rfind("font: ", 0) == 0)
+        if (name.rfind("font: ", 0) == 0 || name.rfind("range ", 0) == 0)
             g.Source = TGlyphSource::Font;
         else if (name.rfind("fallback: ", 0) == 0)
             g.Source = TGlyphSource::Fallback;

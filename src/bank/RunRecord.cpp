@@ -1,6 +1,7 @@
 #include "bank/RunRecord.h"
 
 #include "bank/Digest.h"
+#include "bank/Ranges.h"
 
 #include "platform/Text.h"
 
@@ -33,7 +34,15 @@ void RunRecorder::Bank(std::size_t row, const BankRun& r) {
     for (std::size_t i = first; i < first + kGlyphsPerBank; ++i) {
         const GlyphFacts& g = run_.notes[i];
         run_.face[i] = -1;
-        if (g.Source == TGlyphSource::Font) {
+        if (g.Source == TGlyphSource::Font && g.Range >= 0) {
+            const std::size_t k = std::size_t(g.Range);
+            if (range_.size() <= k)
+                range_.resize(k + 1);
+            if (range_[k].empty())
+                range_[k] = "range " + RangeSpan(canvas->Font.Ranges.at(k)) + ": " +
+                            Printable(canvas->RangeFaceName(int(k)));
+            run_.face[i] = run_.FaceIndex(range_[k]);
+        } else if (g.Source == TGlyphSource::Font) {
             run_.face[i] = run_.FaceIndex(font_);
         } else if (g.Source == TGlyphSource::Fallback && g.FallbackFace >= 0) {
             const std::size_t k = std::size_t(g.FallbackFace);
@@ -92,6 +101,21 @@ std::string BankLine(const RunRecord& run, std::size_t row) {
         ++byFace[k].first;
         byFace[k].second = run.face[i];
     }
+    // The ranges, in the order of the font's list.
+    std::vector<std::pair<int, std::int32_t>> byRange;
+    for (std::size_t i = first; i < first + kGlyphsPerBank; ++i) {
+        const GlyphFacts& g = run.notes[i];
+        if (g.Source != TGlyphSource::Font || g.Range < 0 || run.face[i] < 0)
+            continue;
+        const std::size_t k = std::size_t(g.Range);
+        if (byRange.size() <= k)
+            byRange.resize(k + 1, {0, -1});
+        ++byRange[k].first;
+        byRange[k].second = run.face[i];
+    }
+    for (const auto& [n, face] : byRange)
+        if (n)
+            line += "; " + run.faces[std::size_t(face)] + " " + std::to_string(n);
     std::string faces;
     for (const auto& [n, face] : byFace)
         if (n)

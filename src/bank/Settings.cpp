@@ -1,5 +1,7 @@
 #include "bank/Settings.h"
 
+#include "bank/Ranges.h"
+
 #include "bank/Report.h"
 
 #include <algorithm>
@@ -111,6 +113,12 @@ std::string SettingsText(const RunSettings& s) {
     t += std::string("hinting=") + HintingText(f.Hinting) + "\n";
     t += std::string("layout=") + LayoutText(f.Layout) + "\n";
     t += std::string("keep-hinting=") + (f.KeepHinting ? "1" : "0") + "\n";
+    for (const TFontRange& r : f.Ranges)
+        t += "range=" + Escape(RangeText(r)) + "\n";
+    if (f.Place.Dx || f.Place.Dy)
+        t += "offset=" + std::to_string(f.Place.Dx) + ":" + std::to_string(f.Place.Dy) + "\n";
+    if (f.Place.AlignInk)
+        t += "align=ink\n";
     if (!s.Folder.empty())
         t += "folder=" + Escape(s.Folder) + "\n";
     return t;
@@ -192,6 +200,20 @@ platform::FileResult ParseSettings(const std::string& text, RunSettings& s) {
             if (!Whole(value, 0, 1, n))
                 return fail("keep-hinting takes 0 or 1, not \"" + value + "\"");
             f.KeepHinting = n != 0;
+        } else if (key == "range") {
+            if (f.Ranges.size() == kMaxRanges)
+                return fail("more than " + std::to_string(kMaxRanges) + " ranges");
+            TFontRange r;
+            if (platform::FileResult p = ParseRange(value, r); !p)
+                return fail(p.Reason);
+            f.Ranges.push_back(std::move(r));
+        } else if (key == "offset") {
+            if (platform::FileResult p = ParseOffset(value, f.Place); !p)
+                return fail(p.Reason);
+        } else if (key == "align") {
+            if (value != "ink" && value != "advance")
+                return fail("align takes ink or advance, not \"" + value + "\"");
+            f.Place.AlignInk = value == "ink";
         } else if (key == "folder") {
             out.Folder = value;
             continue;

@@ -6,6 +6,7 @@
 #include "bank/Digest.h"
 #include "bank/Fixes.h"
 #include "bank/Preview.h"
+#include "bank/Ranges.h"
 #include "bank/Report.h"
 #include "bank/Settings.h"
 #include "bank/Sheet.h"
@@ -40,6 +41,9 @@ struct FontOptions {
     std::optional<std::string> hinting; // native when not given
     std::optional<std::string> layout;  // line when not given
     bool keepHinting = false;
+    std::vector<std::string> ranges;   // --range, in order
+    std::optional<std::string> offset; // DX:DY
+    std::optional<std::string> align;  // ink or advance
     // A settings file the window saved: its choices are the start, and the
     // options given go over them. kept holds them once the file is read.
     std::string settings;
@@ -118,6 +122,21 @@ void AddFontOptions(CLI::App* cmd, FontOptions& o) {
     cmd->add_flag("--keep-hinting", o.keepHinting,
                   "draw every glyph with --hinting; without it, a glyph whose hinting loses a "
                   "stroke is drawn again with the auto-hinter, else without hinting");
+    cmd->add_option("--range", o.ranges,
+                    "FIRST-LAST=FONT[,height=PX|size=PT][,layout=line|em][,hinting=...]"
+                    "[,offset=DX:DY][,align=ink]: code points drawn from a face of their own "
+                    "(FIRST, LAST: U+XXXX or a character; or a Unicode block's name, such as "
+                    "\"Basic Latin\"); size, layout and hinting are the font's where not given. "
+                    "A code point the face lacks is the font's again; where ranges share code "
+                    "points the later one draws them (repeat for more)")
+        ->allow_extra_args(false);
+    cmd->add_option("--offset", o.offset,
+                    "DX:DY: the font's own glyphs moved DX columns right and DY rows down in "
+                    "the cell (-16 to 16 each)");
+    cmd->add_option("--align", o.align,
+                    "how the font's own glyphs are centred across the cell: advance (default) "
+                    "or ink")
+        ->check(CLI::IsMember({"advance", "ink"}));
     cmd->footer(kNameRules);
 }
 
@@ -151,6 +170,28 @@ std::optional<TFont> MakeFont(const FontOptions& o, std::string& error) {
     for (std::string& name : f.Fallbacks)
         if ((name = FontName(name, error)).empty())
             return std::nullopt;
+    if (!o.ranges.empty()) {
+        f.Ranges.clear();
+        for (const std::string& text : o.ranges) {
+            TFontRange r;
+            if (platform::FileResult p = ParseRange(text, r); !p) {
+                error = p.Reason;
+                return std::nullopt;
+            }
+            f.Ranges.push_back(std::move(r));
+        }
+    }
+    for (TFontRange& r : f.Ranges)
+        if ((r.Name = FontName(r.Name, error)).empty())
+            return std::nullopt;
+    if (o.offset) {
+        if (platform::FileResult p = ParseOffset(*o.offset, f.Place); !p) {
+            error = "--offset: " + p.Reason;
+            return std::nullopt;
+        }
+    }
+    if (o.align)
+        f.Place.AlignInk = *o.align == "ink";
     // Both were checked against these names when the options were read.
     if (o.hinting)
         f.Hinting = HintingNamed(*o.hinting).value_or(THinting::Native);
@@ -175,6 +216,7 @@ std::optional<TFont> MakeFont(const FontOptions& o, std::string& error) {
 struct Measured {
     TFontFacts facts;
     PreviewFacts preview;
+    std::vector<PreviewFacts> ranges; // each of the font's ranges, measured on its own
 };
 
 // Opens the font, reports what was opened and its text height, and paints
@@ -257,6 +299,16 @@ Measured Measure(const TFont& font, bool fallback, TBitmap* preview) {
     for (std::size_t k = 0; k < font.Fallbacks.size(); ++k)
         std::printf("fallback %zu: %s\n", k + 1,
                     Printable(bmp.Canvas()->FallbackFaceName(static_cast<int>(k))).c_str());
+    // Each range's face is sized as the font is, and passes the same check.
+    for (std::size_t k = 0; k < font.Ranges.size(); ++k) {
+        TBitmap own;
+        own.SetSize(kCellSize, kCellSize);
+        const PreviewFacts p = MeasureFont(own.Canvas(), font.RangeFont(k));
+        m.ranges.push_back(p);
+        std::printf("range %s: %s, em %d px, %s\n", RangeSpan(font.Ranges[k]).c_str(),
+                    Printable(bmp.Canvas()->RangeFaceName(int(k))).c_str(),
+                    bmp.Canvas()->RangeEm(int(k)), SizeLabel(p.Points, p.TextHeight).c_str());
+    }
     if (m.facts.Substituted)
         std::fprintf(stderr, "warning: no font named \"%s\"; using \"%s\" instead (%s)\n",
                      Printable(font.Name).c_str(), Printable(m.facts.Family).c_str(),
@@ -410,6 +462,13 @@ int Make(FontOptions o, std::string dir, bool dirGiven, int jobs, const std::str
         std::fprintf(stderr, "error: %s; no bank written\n", Refusal(*font, m.preview).c_str());
         return kExitRefused;
     }
+    for (std::size_t k = 0; k < m.ranges.size(); ++k)
+        if (!m.ranges[k].Accepted) {
+            std::fprintf(stderr, "error: range %s: %s; no bank written\n",
+                         RangeSpan(font->Ranges[k]).c_str(),
+                         Refusal(font->RangeFont(k), m.ranges[k]).c_str());
+            return kExitRefused;
+        }
 
     // A line as each bank is drawn (they are drawn in table order); the five
     // are put in place together at the end.

@@ -26,6 +26,20 @@ int TFont::Size() const {
 void TFont::SetSize(int points) {
     Height = -MulDiv(points, 96, 72);
 }
+TFont TFont::RangeFont(std::size_t k) const {
+    const TFontRange& r = Ranges.at(k);
+    TFont own = *this;
+    own.Name = r.Name;
+    own.Fallbacks.clear();
+    own.Ranges.clear();
+    own.Place = {};
+    if (r.Height)
+        own.Height = r.Height;
+    own.Hinting = r.Hinting.value_or(Hinting);
+    own.Layout = r.Layout.value_or(Layout);
+    return own;
+}
+
 int TFont::EmPixels() const {
     return Height < 0 ? -Height : Height > 0 ? Height : 12;
 }
@@ -170,6 +184,14 @@ std::string TCanvas::FallbackFaceName(int k) {
     return Current().FallbackFaceName(k);
 }
 
+std::string TCanvas::RangeFaceName(int k) {
+    return Current().RangeFaceName(k);
+}
+
+int TCanvas::RangeEm(int k) {
+    return Current().RangeFont(k).Facts().Em;
+}
+
 int TCanvas::TextWidth(const std::string& utf8) {
     platform::OpenFont& f = Current();
     int w = 0;
@@ -185,6 +207,7 @@ int TCanvas::Blit(const platform::GlyphImage& g, int x, int baseline, const TRec
     const GlyphFacts& f = g.Facts;
     last_.Source = f.Source;
     last_.FallbackFace = f.FallbackFace;
+    last_.Range = f.Range;
     last_.LostStroke = last_.LostStroke || f.LostStroke;
     last_.Bitmap = f.Bitmap;
     last_.NotRendered = last_.NotRendered || f.NotRendered;

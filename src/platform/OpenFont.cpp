@@ -161,6 +161,9 @@ std::shared_ptr<OpenFont> OpenFont::For(const TFont& font) {
         f->ownFiles_.emplace_back(s.file, s.index);
         f->ownNames_.push_back(FaceLabel(f->own_.back()->Family(), s.file));
     }
+    // Each range's face on its own, at the range's size, hinting and layout.
+    for (std::size_t k = 0; k < font.Ranges.size(); ++k)
+        f->ranges_.push_back(For(font.RangeFont(k)));
     f->systemOf_.assign(0x10000, -2);
     RememberFont(font, f);
     return f;
@@ -235,6 +238,18 @@ bool FitsCell(const GlyphImage& g, int width, int height) {
     const int left = (width - g.Advance) / 2 + g.Left;
     const int top = (height - g.LineHeight) / 2 + g.LineAscent - g.Top;
     return left + x0 >= 0 && left + x1 < width && top + y0 >= 0 && top + y1 < height;
+}
+
+// Moves a glyph in its cell as p says: centred across by its ink (its image
+// starts at the pen and advances by its ink's width), then by Dx and Dy.
+void PlaceInCell(GlyphImage& g, const TPlacement& p) {
+    int x0, x1, y0, y1;
+    if (p.AlignInk && InkBox(g, x0, x1, y0, y1)) {
+        g.Left = -x0;
+        g.Advance = x1 - x0 + 1;
+    }
+    g.Left += p.Dx;
+    g.Top -= p.Dy;
 }
 
 // A glyph with no advance (a combining mark) made to sit centred by its ink:
@@ -467,8 +482,52 @@ std::vector<TextClassFacts> OpenFont::TextClasses(int cellWidth, int cellHeight)
     return all;
 }
 
+const GlyphImage& OpenFont::RenderWhole(char32_t cp, int cellWidth, int cellHeight,
+                                        bool alignInk) {
+    if (cellWidth <= 0)
+        return Render(cp, false);
+    const TPlacement place{0, 0, alignInk};
+    Render(cp, false, cellWidth, cellHeight);
+    PlaceInCell(image_, place);
+    if (image_.Facts.NotRendered || FitsCell(image_, cellWidth, cellHeight) ||
+        !face_->StrikeSizes().empty())
+        return image_;
+    const unsigned gi = face_->GlyphIndex(cp);
+    const GlyphFacts facts = image_.Facts;
+    auto render = [&](const Face& face) {
+        image_.Clear();
+        image_.Facts = facts;
+        image_.Facts.NotRendered = !face.Render(gi, image_);
+        image_.LineAscent = face.Ascent();
+        image_.LineHeight = face.Ascent() + face.Descent();
+        PlaceInCell(image_, place);
+    };
+    if (LargestFitting(*face_, facts_.File, facts_.FaceIndex, facts_.Em - 1, [&](const Face& f) {
+            render(f);
+            return !image_.Facts.NotRendered && FitsCell(image_, cellWidth, cellHeight);
+        }))
+        return image_;
+    Render(cp, false, cellWidth, cellHeight);
+    PlaceInCell(image_, place);
+    return image_;
+}
+
 const GlyphImage& OpenFont::Render(char32_t cp, bool systemFallback, int cellWidth,
                                    int cellHeight) {
+    // The last range that holds cp draws it, when its face has it.
+    for (std::size_t k = ranges_.size(); k-- > 0;) {
+        const TFontRange& r = request_.Ranges[k];
+        if (cp < r.First || cp > r.Last)
+            continue;
+        OpenFont& range = *ranges_[k];
+        if (!range.face_->GlyphIndex(cp))
+            break;
+        image_ = range.RenderWhole(cp, cellWidth, cellHeight, r.Place.AlignInk);
+        image_.Facts.Range = std::int16_t(k);
+        if (cellWidth > 0)
+            PlaceInCell(image_, TPlacement{r.Place.Dx, r.Place.Dy, false});
+        return image_;
+    }
     image_.Clear();
     image_.LineAscent = facts_.Ascent;
     image_.LineHeight = LineHeight();
@@ -494,6 +553,8 @@ const GlyphImage& OpenFont::Render(char32_t cp, bool systemFallback, int cellWid
                     alone == p.Alone.end() ? p.Facts.Baseline : alone->second.second;
             }
         }
+        if (cellWidth > 0 && request_.Place != TPlacement{})
+            PlaceInCell(image_, request_.Place);
         return image_;
     }
     // Faces the user named give whatever they have, controls and unassigned
@@ -526,6 +587,11 @@ std::string OpenFont::FallbackFaceName(int k) {
         return "?";
     const auto& e = system_->entries[s];
     return FaceLabel(e.coverage.Family, e.coverage.File);
+}
+
+std::string OpenFont::RangeFaceName(int k) const {
+    const TFontFacts& f = RangeFont(k).Facts();
+    return FaceLabel(f.Family, f.File);
 }
 
 } // namespace platform

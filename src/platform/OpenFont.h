@@ -55,6 +55,10 @@ public:
     // "Family (file)" of fallback face k: the font's own first, then
     // fontconfig's.
     std::string FallbackFaceName(int k);
+    // The font of range k (TFont::Ranges): its face alone, at the range's size.
+    const OpenFont& RangeFont(int k) const { return *ranges_.at(std::size_t(k)); }
+    // "Family (file)" of range k's face.
+    std::string RangeFaceName(int k) const;
 
     // Under the em layout, where each class of the font's own glyphs of
     // running text (TextClassOf) goes in a cell of this size: one em and one
@@ -64,6 +68,10 @@ public:
 
 private:
     OpenFont() = default;
+    // cp from the font's own face (it has it), in a cell: fitted as a
+    // fallback glyph is (the largest smaller em at which its ink is whole),
+    // centred across by its ink when alignInk.
+    const GlyphImage& RenderWhole(char32_t cp, int cellWidth, int cellHeight, bool alignInk);
     int SystemFallbackFor(char32_t cp);
     // A fallback face at the largest em, not above the font's, at which its
     // line is no taller than the font's.
@@ -108,6 +116,7 @@ private:
     std::map<std::tuple<std::string, int, int>, std::shared_ptr<Face>> smaller_;
     std::unique_ptr<FallbackList> system_;   // looked up on the first code unit it is needed for
     std::vector<std::int16_t> systemOf_;     // per BMP code unit: -2 unknown, -1 none
+    std::vector<std::shared_ptr<OpenFont>> ranges_; // the font of each of request_.Ranges
     GlyphImage image_;
 };
 

@@ -1,6 +1,7 @@
 #include "FontDialog.h"
 
 #include "Image.h"
+#include "RangeEditor.h"
 
 #include "Tr.h"
 
@@ -26,10 +27,23 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "bank/Ranges.h"
+
 #include "platform/Fonts.h"
 #include "platform/Text.h"
 
 namespace {
+
+// Moves a list's selected item up (-1) or down (+1).
+void MoveItem(QListWidget* list, int step) {
+    const int from = list->currentRow();
+    const int to = from + step;
+    if (from < 0 || to < 0 || to >= list->count())
+        return;
+    QListWidgetItem* item = list->takeItem(from);
+    list->insertItem(to, item);
+    list->setCurrentRow(to);
+}
 
 struct NamedColour {
     const char* name;     // in English
@@ -215,6 +229,36 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
     for (QComboBox* box : {hinting_, layout_})
         connect(box, &QComboBox::currentIndexChanged, this, [this] { DrawFileSample(); });
 
+    // The ranges drawn from faces of their own.
+    initial_ = initial;
+    ranges_ = new QListWidget(this);
+    ranges_->setObjectName(QStringLiteral("ranges"));
+    ranges_->setMaximumHeight(80);
+    for (const TFontRange& r : initial.Ranges)
+        AddRange(r);
+    auto* rangeAdd = new QPushButton(Tr("追加...", "Add..."), this);
+    auto* rangeEdit = new QPushButton(Tr("編集...", "Edit..."), this);
+    auto* rangeRemove = new QPushButton(Tr("削除", "Remove"), this);
+    auto* rangeUp = new QPushButton(Tr("上へ", "Up"), this);
+    auto* rangeDown = new QPushButton(Tr("下へ", "Down"), this);
+    connect(rangeAdd, &QPushButton::clicked, this, [this] { EditRange(-1); });
+    connect(rangeEdit, &QPushButton::clicked, this, [this] {
+        if (ranges_->currentRow() >= 0)
+            EditRange(ranges_->currentRow());
+    });
+    connect(ranges_, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { EditRange(ranges_->row(item)); });
+    connect(rangeRemove, &QPushButton::clicked, this, [this] { delete ranges_->currentItem(); });
+    connect(rangeUp, &QPushButton::clicked, this, [this] { MoveItem(ranges_, -1); });
+    connect(rangeDown, &QPushButton::clicked, this, [this] { MoveItem(ranges_, +1); });
+    auto* rangeButtons = new QVBoxLayout;
+    for (QPushButton* b : {rangeAdd, rangeEdit, rangeRemove, rangeUp, rangeDown})
+        rangeButtons->addWidget(b);
+    rangeButtons->addStretch();
+    auto* rangeRow = new QHBoxLayout;
+    rangeRow->addWidget(ranges_, 1);
+    rangeRow->addLayout(rangeButtons);
+
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(fileButton_);
     fileRow->addWidget(fileLabel_, 1);
@@ -247,6 +291,10 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
     layout->addWidget(new QLabel(Tr("代替フォント (フォントにない文字に使う順):",
                                          "Fallback fonts (for characters the font lacks, in order):"), this));
     layout->addLayout(fallbackRow);
+    layout->addWidget(new QLabel(Tr("範囲 (別のフォントから描く文字。後のものが優先):",
+                                    "Ranges (characters drawn from other fonts; a later one wins):"),
+                                 this));
+    layout->addLayout(rangeRow);
     layout->addWidget(buttons);
 }
 
@@ -270,7 +318,9 @@ void FontDialogWindow::DrawFileSample() {
     c->Brush.Style = TBrushStyle::bsSolid;
     c->Brush.Color = clWhite;
     c->FillRect(TRect{0, 0, bmp.Width(), bmp.Height()});
-    c->Font.Assign(Chosen(TFont()));
+    TFont face = Chosen(TFont());
+    face.Ranges.clear(); // the file's face alone
+    c->Font.Assign(face);
     c->Font.Color = clBlack;
     c->SetFallback(false); // the face alone: what it lacks stays empty
     try {
@@ -321,13 +371,41 @@ QString FontDialogWindow::FileDialogStart() const {
 }
 
 void FontDialogWindow::MoveFallback(int step) {
-    const int from = fallbacks_->currentRow();
-    const int to = from + step;
-    if (from < 0 || to < 0 || to >= fallbacks_->count())
-        return;
-    QListWidgetItem* item = fallbacks_->takeItem(from);
-    fallbacks_->insertItem(to, item);
-    fallbacks_->setCurrentRow(to);
+    MoveItem(fallbacks_, step);
+}
+
+void FontDialogWindow::AddRange(const TFontRange& r) {
+    auto* item = new QListWidgetItem(QString::fromStdString(Printable(RangeText(r))), ranges_);
+    item->setData(Qt::UserRole, QString::fromStdString(RangeText(r)));
+}
+
+std::vector<TFontRange> FontDialogWindow::Ranges() const {
+    std::vector<TFontRange> all;
+    for (int i = 0; ranges_ && i < ranges_->count(); ++i) {
+        TFontRange r;
+        // Each item was written by RangeText, so it reads.
+        if (ParseRange(ranges_->item(i)->data(Qt::UserRole).toString().toStdString(), r))
+            all.push_back(std::move(r));
+    }
+    return all;
+}
+
+bool FontDialogWindow::EditRange(int row) {
+    const std::vector<TFontRange> all = Ranges();
+    const TFontRange current = row >= 0 && row < int(all.size()) ? all[std::size_t(row)]
+                                                                  : TFontRange{};
+    RangeEditor editor(Chosen(initial_), current, this);
+    if (editor.exec() != QDialog::Accepted)
+        return false;
+    const TFontRange& r = editor.Chosen();
+    if (row < 0 || row >= ranges_->count()) {
+        AddRange(r);
+        ranges_->setCurrentRow(ranges_->count() - 1);
+    } else {
+        ranges_->item(row)->setText(QString::fromStdString(Printable(RangeText(r))));
+        ranges_->item(row)->setData(Qt::UserRole, QString::fromStdString(RangeText(r)));
+    }
+    return true;
 }
 
 QString FontDialogWindow::AskForFontFile() {
@@ -427,6 +505,7 @@ TFont FontDialogWindow::Chosen(const TFont& base) const {
     f.Hinting = static_cast<THinting>(hinting_->currentData().toInt());
     f.Layout = static_cast<TLayout>(layout_->currentData().toInt());
     f.KeepHinting = keepHinting_->isChecked();
+    f.Ranges = Ranges();
     return f;
 }
 

@@ -49,6 +49,15 @@ public:
     // Moves the selected fallback face up (-1) or down (+1) the order.
     void MoveFallback(int step);
 
+    // The ranges drawn from faces of their own, in order (a later one draws
+    // the code points it shares with an earlier one).
+    void AddRange(const TFontRange& r);
+    std::vector<TFontRange> Ranges() const;
+    // Opens the range editor on range row (-1: a new range at the end); true
+    // when the user confirmed it.
+    bool EditRange(int row);
+    QListWidget* RangeList() const { return ranges_; }
+
     // The chosen file's face drawn as the banks get it; hidden with no file.
     TImage* FileSample() const { return fileSample_; }
     static constexpr int kFileSampleWidth = 420, kFileSampleHeight = 36;
@@ -80,6 +89,8 @@ private:
     QPushButton* remove_;
     QPushButton* up_;
     QPushButton* down_;
+    QListWidget* ranges_ = nullptr; // made after the file's sample is first drawn
+    TFont initial_; // what a new range takes its size, layout and hinting from
 };
 
 class TFontDialog {

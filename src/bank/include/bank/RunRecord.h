@@ -59,6 +59,7 @@ private:
     bool digests_;
     std::string font_;                  // "font: Family (file)"
     std::vector<std::string> fallback_; // "fallback: Family (file)", by face index
+    std::vector<std::string> range_;    // "range U+0041-U+005A: Family (file)", by range
 };
 
 // How the code units [first, first + count) of a record were drawn.
@@ -66,8 +67,8 @@ GlyphCounts CountsOf(const RunRecord& run, std::size_t first, std::size_t count)
 
 // A bank's line after a run: "090unicode_font(all_skip).bin: 506 from font,
 // 6784 from fallback, 902 blank, 18 clipped, 0 lost strokes, 0 repaired",
-// then what was not rendered or fixed by hand and the fallback faces with
-// their counts, where there are any.
+// then what was not rendered or fixed by hand, the ranges and the fallback
+// faces with their counts, where there are any.
 std::string BankLine(const RunRecord& run, std::size_t row);
 
 // The code units a run wrote blank because a face that has them could not

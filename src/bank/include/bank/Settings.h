@@ -14,6 +14,9 @@
 //   hinting=native|auto|none
 //   layout=line|em
 //   keep-hinting=0|1
+//   range=FIRST-LAST=FONT[,...]  one line a range, in order (bank/Ranges.h; kMaxRanges at most)
+//   offset=DX:DY              the font's own glyphs moved in the cell (none: 0:0)
+//   align=ink|advance         how the font's own glyphs are centred across (none: advance)
 //   folder=DIR                where the banks are written; none: the current folder
 //
 // Failures: reading returns false with the reason (file and line); writing
@@ -27,6 +30,8 @@
 
 // The most fallback faces a settings file names.
 constexpr std::size_t kMaxFallbacks = 64;
+// The most ranges a settings file names.
+constexpr std::size_t kMaxRanges = 64;
 
 struct RunSettings {
     TFont Font;           // a new TFont where the file says nothing

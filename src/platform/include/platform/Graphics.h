@@ -24,6 +24,7 @@
 #include <map>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -77,6 +78,32 @@ enum class TLayout : std::uint8_t { Line, Em };
 // drawn over any face.
 constexpr unsigned kFaceStyles = 3u;
 
+// How a glyph drawn in a cell is moved from where its face's line puts it:
+// Dx columns to the right, Dy rows down, and, with AlignInk, centred across
+// by its ink rather than by its advance.
+struct TPlacement {
+    int Dx = 0, Dy = 0;
+    bool AlignInk = false;
+    auto Key() const { return std::tie(Dx, Dy, AlignInk); }
+    bool operator==(const TPlacement& o) const { return Key() == o.Key(); }
+    bool operator<(const TPlacement& o) const { return Key() < o.Key(); }
+};
+
+// Code points First..Last drawn from a face of their own: Name as TFont::Name,
+// at Height (0: the font's), with a hinting and a layout of their own where
+// given, placed by Place. A code point the face lacks is the font's again.
+struct TFontRange {
+    char32_t First = 0, Last = 0;
+    std::string Name;
+    int Height = 0;
+    std::optional<THinting> Hinting;
+    std::optional<TLayout> Layout;
+    TPlacement Place;
+    auto Key() const { return std::tie(First, Last, Name, Height, Hinting, Layout, Place); }
+    bool operator==(const TFontRange& o) const { return Key() == o.Key(); }
+    bool operator<(const TFontRange& o) const { return Key() < o.Key(); }
+};
+
 // A font as the program names it. Name is a family name, or a font file
 // ("FILE", or "FILE:N" for face N of a collection; see Fonts.h for the rules).
 // Height < 0 is the em height in pixels; Height > 0 is the line height.
@@ -98,6 +125,11 @@ public:
     // with FreeType's auto-hinter, else without hinting; on, every glyph is
     // drawn with Hinting and a lost stroke is only counted.
     bool KeepHinting = false;
+    // Faces that draw ranges of code points in place of the font's own; where
+    // ranges share a code point, the later one draws it.
+    std::vector<TFontRange> Ranges;
+    // How the font's own glyphs are placed in a cell.
+    TPlacement Place;
 
     // Size in points on the 96-pixels-per-inch screen: -MulDiv(Height, 72, 96).
     int Size() const;
@@ -106,14 +138,18 @@ public:
     // line height itself, which the opened face narrows to its em; 12 for 0.
     int EmPixels() const;
     void Assign(const TFont& other) { *this = other; }
+    // The font range k draws with: its face alone, at its size, hinting and
+    // layout, the rest as this font's.
+    TFont RangeFont(std::size_t k) const;
 
     // What decides the face drawn from; fonts alike in it draw alike but for
     // underline, strike-out and colour.
-    using FaceIdentity = std::tuple<std::string, int, unsigned, std::uint8_t,
-                                    std::vector<std::string>, THinting, TLayout, bool>;
+    using FaceIdentity =
+        std::tuple<std::string, int, unsigned, std::uint8_t, std::vector<std::string>, THinting,
+                   TLayout, bool, std::vector<TFontRange>, TPlacement>;
     FaceIdentity Identity() const {
-        return {Name,      Height,  Style.bits & kFaceStyles, Charset, Fallbacks, Hinting,
-                Layout,    KeepHinting};
+        return {Name,    Height,      Style.bits & kFaceStyles, Charset, Fallbacks, Hinting,
+                Layout,  KeepHinting, Ranges,                   Place};
     }
     bool SameFace(const TFont& o) const { return Identity() == o.Identity(); }
 };
@@ -195,6 +231,7 @@ enum class TGlyphSource : std::uint8_t { None, Font, Fallback };
 struct GlyphFacts {
     TGlyphSource Source = TGlyphSource::None;
     std::int16_t FallbackFace = -1; // for a fallback glyph: which face (TCanvas::FallbackFaceName)
+    std::int16_t Range = -1;        // for a glyph of a range's face: which (TFont::Ranges)
     bool Clipped = false;           // some ink fell outside the clip rectangle
     std::uint8_t ClipEdges = 0;     // where: kClipLeft | kClipTop | kClipRight | kClipBottom
     bool LostStroke = false;  // hinting lost a stroke the outline has unhinted
@@ -293,6 +330,10 @@ public:
     // The name of fallback face k of the current font ("Family (file)"), as
     // GlyphFacts::FallbackFace counts them: the font's own Fallbacks first.
     std::string FallbackFaceName(int k);
+    // "Family (file)" of the face of the font's range k (TFont::Ranges), and
+    // the em it is drawn at.
+    std::string RangeFaceName(int k);
+    int RangeEm(int k);
     bool Fallback() const { return fallback_; }
 
 private:

@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTranslator>
 #include <QSpinBox>
 #include <QTimer>
 #include <QtTest>
@@ -1282,6 +1283,13 @@ private slots:
         QCOMPARE(f.Label2->text(), QStringLiteral("Font size: 10pt / 15px"));
         const QLocale old;
         QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+        // The program's Japanese translation, as it is loaded at start in
+        // a Japanese locale.
+        QTranslator japanese;
+        QVERIFY(japanese.load(QLocale(), QStringLiteral("glyphsmith"), QStringLiteral("_"),
+                              QCoreApplication::applicationDirPath() +
+                                  QStringLiteral("/../translations")));
+        QCoreApplication::installTranslator(&japanese);
         const QString path = QString::fromStdString(dir / "odd.bdf");
         WhenModal<FontDialogWindow>([=](FontDialogWindow* d) {
             d->SelectFile(path);
@@ -1292,6 +1300,7 @@ private slots:
         f.ButtonFont->click();
         if (watcher)
             delete watcher.data();
+        QCoreApplication::removeTranslator(&japanese);
         QLocale::setDefault(old);
         QVERIFY2(message.startsWith(path + QStringLiteral(": エンコーディング \"OMRON_UDC_ZH-0\" は読めません")),
                  qPrintable(message));

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(
   g++ cmake make pkg-config
   libfreetype-dev libfontconfig-dev libpng-dev libcli11-dev libicu-dev
-  qt6-base-dev libgl-dev qt6-translations-l10n
+  qt6-base-dev libgl-dev qt6-translations-l10n qt6-tools-dev qt6-l10n-tools gettext
   libgtest-dev libbenchmark-dev
   fonts-unifont fonts-dejavu-core fonts-ipafont-gothic
   xfonts-shinonome fonts-wqy-zenhei

@@ -1,6 +1,7 @@
 #include "bank/Preview.h"
 
 #include "bank/Bank.h"
+#include "bank/Messages.h"
 #include "platform/Text.h"
 
 #include <cstdio>
@@ -108,10 +109,11 @@ std::string SizeAdviceText(const SizeAdvice& a, bool tooLarge) {
         text = "--height " + std::to_string(a.LineEm) +
                (a.Layout == TLayout::Em ? " --layout line" : "");
     if (a.EmEm)
-        text += (text.empty() ? "" : ", or ") + std::string("--height ") +
+        text += (text.empty() ? "" : Said(", or ")) + std::string("--height ") +
                 std::to_string(a.EmEm) + " --layout em";
     if (!text.empty()) {
-        text = std::string(tooLarge ? "largest" : "smallest") + " accepted: " + text;
+        text = std::string(tooLarge ? Said("largest accepted: ") : Said("smallest accepted: ")) +
+               text;
         if (a.Grid.Grid <= 0)
             return text;
         // Off a pixel font's grid its dots come out unevenly: its whole

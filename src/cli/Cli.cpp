@@ -1,4 +1,5 @@
 #include "Cli.h"
+#include "Messages.h"
 
 #include "Version.h"
 
@@ -244,13 +245,13 @@ Measured Measure(const TFont& font, bool fallback, TBitmap* preview) {
         for (int s : m.facts.Strikes)
             sizes += (sizes.empty() ? "" : ", ") + std::to_string(s);
         std::fprintf(stderr,
-                     "warning: %s is a bitmap font with strikes of %s px and none of %d px; "
-                     "drawing its %d px strike\n",
+                     _("warning: %s is a bitmap font with strikes of %s px and none of %d px; "
+                     "drawing its %d px strike\n"),
                      Printable(m.facts.File).c_str(), sizes.c_str(), font.EmPixels(), m.facts.Em);
     }
     if (m.preview.Accepted)
         if (const std::string w = GridWarning(AdviseGrid(font, m.facts.Em), m.facts.Em, font.Layout); !w.empty())
-            std::fprintf(stderr, "warning: %s\n", w.c_str());
+            std::fprintf(stderr, _("warning: %s\n"), w.c_str());
     if (font.Layout == TLayout::Em && m.preview.Accepted)
         for (const TextClassFacts& t : bmp.Canvas()->TextClasses(kCellSize, kCellSize))
             if (t.Placed)
@@ -291,10 +292,10 @@ Measured Measure(const TFont& font, bool fallback, TBitmap* preview) {
     }
     if (m.facts.Encoding1978)
         std::fprintf(stderr,
-                     "warning: %s is a JIS C 6226-1978 font, read through JIS X 0208: the "
+                     _("warning: %s is a JIS C 6226-1978 font, read through JIS X 0208: the "
                      "characters that moved or changed form in 1983 keep the codes the font has "
                      "for them, so they may land on the 1983 set's other character (see the "
-                     "README's list)\n",
+                     "README's list)\n"),
                      Printable(m.facts.File).c_str());
     for (std::size_t k = 0; k < font.Fallbacks.size(); ++k)
         std::printf("fallback %zu: %s\n", k + 1,
@@ -310,9 +311,9 @@ Measured Measure(const TFont& font, bool fallback, TBitmap* preview) {
                     bmp.Canvas()->RangeEm(int(k)), SizeLabel(p.Points, p.TextHeight).c_str());
     }
     if (m.facts.Substituted)
-        std::fprintf(stderr, "warning: no font named \"%s\"; using \"%s\" instead (%s)\n",
+        std::fprintf(stderr, _("warning: no font named \"%s\"; using \"%s\" instead (%s)\n"),
                      Printable(font.Name).c_str(), Printable(m.facts.Family).c_str(),
-                     m.facts.Substitution.empty() ? "fontconfig's choice"
+                     m.facts.Substitution.empty() ? _("fontconfig's choice")
                                                   : Printable(m.facts.Substitution).c_str());
     return m;
 }
@@ -325,16 +326,18 @@ const char* RefusalText(const PreviewFacts& p) {
 // largest accepted: --height 12, or --height 16 --layout em)".
 std::string Refusal(const TFont& font, const PreviewFacts& p) {
     const bool tooLarge = p.TextHeight > kMaxTextHeight;
-    std::string text =
-        std::string(RefusalText(p)) + " (" + (font.Layout == TLayout::Em ? "em " : "text height ") +
-        std::to_string(p.TextHeight) + " px; the cell takes " + std::to_string(kMinTextHeight) +
-        " to " + std::to_string(kMaxTextHeight) + " px";
+    char measured[256];
+    std::snprintf(measured, sizeof measured,
+                  font.Layout == TLayout::Em ? _("em %d px; the cell takes %d to %d px")
+                                             : _("text height %d px; the cell takes %d to %d px"),
+                  p.TextHeight, kMinTextHeight, kMaxTextHeight);
+    std::string text = std::string(RefusalText(p)) + " (" + measured;
     try {
         if (const std::string advice = SizeAdviceText(AdviseSize(font, tooLarge), tooLarge);
             !advice.empty())
             text += "; " + Printable(advice);
     } catch (const EFontError& e) {
-        text += std::string("; other sizes could not be measured: ") + Printable(e.what());
+        text += std::string("; ") + _("other sizes could not be measured: ") + Printable(e.what());
     }
     return text + ")";
 }
@@ -345,13 +348,13 @@ std::optional<TFont> OpenAndMeasure(const FontOptions& o, TBitmap* preview, Meas
     std::string error;
     auto font = MakeFont(o, error);
     if (!font) {
-        std::fprintf(stderr, "error: %s\n", error.c_str());
+        std::fprintf(stderr, _("error: %s\n"), error.c_str());
         return std::nullopt;
     }
     try {
         m = Measure(*font, !o.noFallback, preview);
     } catch (const EFontError& e) {
-        std::fprintf(stderr, "error: %s\n", Printable(e.what()).c_str());
+        std::fprintf(stderr, _("error: %s\n"), Printable(e.what()).c_str());
         return std::nullopt;
     }
     return font;
@@ -363,7 +366,7 @@ bool OutputOverKept(const std::string& what, const std::string& out,
                     const std::vector<KeptFile>& kept) {
     for (const KeptFile& k : kept)
         if (platform::SameFile(out, k.Path)) {
-            std::fprintf(stderr, "error: %s %s is %s %s; choose another file\n", what.c_str(),
+            std::fprintf(stderr, _("error: %s %s is %s %s; choose another file\n"), what.c_str(),
                          Printable(out).c_str(), k.What.c_str(), Printable(k.Path).c_str());
             return true;
         }
@@ -377,7 +380,7 @@ bool CheckMake(FontOptions& o, std::string& dir, bool dirGiven, const std::strin
     if (!o.settings.empty()) {
         // Read once: the font's choices, and the folder unless -o names another.
         if (platform::FileResult r = ReadSettings(o.settings, o.kept.emplace()); !r) {
-            std::fprintf(stderr, "error: %s\n", Printable(r.Reason).c_str());
+            std::fprintf(stderr, _("error: %s\n"), Printable(r.Reason).c_str());
             return false;
         }
         if (!dirGiven && !o.kept->Folder.empty())
@@ -385,8 +388,8 @@ bool CheckMake(FontOptions& o, std::string& dir, bool dirGiven, const std::strin
     }
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
-        std::fprintf(stderr, "error: %s: %s\n", Printable(dir).c_str(),
-                     fs::exists(dir, ec) ? "not a directory" : "no such directory");
+        std::fprintf(stderr, _("error: %s: %s\n"), Printable(dir).c_str(),
+                     fs::exists(dir, ec) ? _("not a directory") : _("no such directory"));
         return false;
     }
     if (!report.empty()) {
@@ -404,7 +407,7 @@ bool CheckMake(FontOptions& o, std::string& dir, bool dirGiven, const std::strin
 void PrintWarnings(const RunRecord& run) {
     for (const std::string& face : SkippedFallbackFaces())
         std::fprintf(stderr,
-                     "warning: a fallback face could not be opened and was passed over: %s\n",
+                     _("warning: a fallback face could not be opened and was passed over: %s\n"),
                      Printable(face).c_str());
     if (const std::vector<std::size_t> blank = NotRenderedOf(run); !blank.empty()) {
         std::string some;
@@ -415,7 +418,7 @@ void PrintWarnings(const RunRecord& run) {
         }
         std::fprintf(
             stderr,
-            "warning: %zu glyphs the faces have could not be rendered and are blank: %s%s\n",
+            _("warning: %zu glyphs the faces have could not be rendered and are blank: %s%s\n"),
             blank.size(), some.c_str(), blank.size() > 8 ? ", ..." : "");
     }
 }
@@ -423,13 +426,13 @@ void PrintWarnings(const RunRecord& run) {
 // The report of a run that wrote its banks; false once the error is printed.
 bool WriteReport(const std::string& report, const RunRecord& run, int failed) {
     if (failed == int(kBankTable.size())) {
-        std::fprintf(stderr, "error: %s: report not replaced: no bank was written\n",
+        std::fprintf(stderr, _("error: %s: report not replaced: no bank was written\n"),
                      Printable(report).c_str());
         return true;
     }
     const std::string text = ReportText(run);
     if (auto r = platform::ReplaceFile(report, text.data(), text.size()); !r) {
-        std::fprintf(stderr, "error: %s: report not written: %s\n", Printable(report).c_str(),
+        std::fprintf(stderr, _("error: %s: report not written: %s\n"), Printable(report).c_str(),
                      r.Reason.c_str());
         return false;
     }
@@ -459,12 +462,12 @@ int Make(FontOptions o, std::string dir, bool dirGiven, int jobs, const std::str
     if (!font)
         return kExitBadInput;
     if (!m.preview.Accepted) {
-        std::fprintf(stderr, "error: %s; no bank written\n", Refusal(*font, m.preview).c_str());
+        std::fprintf(stderr, _("error: %s; no bank written\n"), Refusal(*font, m.preview).c_str());
         return kExitRefused;
     }
     for (std::size_t k = 0; k < m.ranges.size(); ++k)
         if (!m.ranges[k].Accepted) {
-            std::fprintf(stderr, "error: range %s: %s; no bank written\n",
+            std::fprintf(stderr, _("error: range %s: %s; no bank written\n"),
                          RangeSpan(font->Ranges[k]).c_str(),
                          Refusal(font->RangeFont(k), m.ranges[k]).c_str());
             return kExitRefused;
@@ -483,7 +486,7 @@ int Make(FontOptions o, std::string dir, bool dirGiven, int jobs, const std::str
     };
     const BankSetRun result = WriteFontBanks(dir, *font, jobs, !o.noFallback, done, run->notes.data());
     if (!result.Refused.empty()) {
-        std::fprintf(stderr, "error: %s; no bank written\n", Printable(result.Refused).c_str());
+        std::fprintf(stderr, _("error: %s; no bank written\n"), Printable(result.Refused).c_str());
         return kExitBadInput;
     }
     recorder.Finish(result);
@@ -492,7 +495,7 @@ int Make(FontOptions o, std::string dir, bool dirGiven, int jobs, const std::str
     for (std::size_t row = 0; row < kBankTable.size(); ++row)
         if (!result.Banks[row].Ok) {
             ++failed;
-            std::fprintf(stderr, "error: %s: not written: %s\n",
+            std::fprintf(stderr, _("error: %s: not written: %s\n"),
                          Printable(BankPath(dir, row)).c_str(),
                          Printable(result.Banks[row].Reason).c_str());
         }
@@ -506,8 +509,8 @@ int Make(FontOptions o, std::string dir, bool dirGiven, int jobs, const std::str
     if (!report.empty() && !WriteReport(report, *run, failed))
         status = kExitBankFailed;
     if (failed)
-        std::fprintf(stderr, "error: no bank written: the five are replaced together, and the "
-                             "old set is left as it was\n");
+        std::fprintf(stderr, _("error: no bank written: the five are replaced together, and the "
+                             "old set is left as it was\n"));
     return status;
 }
 
@@ -521,11 +524,11 @@ int Preview(const FontOptions& o, const std::string& out) {
     // that font (at a tiny size barely legible): the message goes to stderr
     // too, and the status is make's for a refused font.
     if (auto r = platform::SavePng(preview, out); !r) {
-        std::fprintf(stderr, "error: %s: %s\n", out.c_str(), r.Reason.c_str());
+        std::fprintf(stderr, _("error: %s: %s\n"), out.c_str(), r.Reason.c_str());
         return kExitBankFailed;
     }
     if (!m.preview.Accepted) {
-        std::fprintf(stderr, "error: %s\n", Refusal(*font, m.preview).c_str());
+        std::fprintf(stderr, _("error: %s\n"), Refusal(*font, m.preview).c_str());
         return kExitRefused;
     }
     return kExitOk;
@@ -538,13 +541,13 @@ int Export(const std::string& dir, const std::string& out) {
     BankSet banks;
     std::string failed;
     if (auto r = ReadBankFolder(dir, banks, &failed); !r) {
-        std::fprintf(stderr, "error: %s: %s\n", Printable(failed).c_str(), r.Reason.c_str());
+        std::fprintf(stderr, _("error: %s: %s\n"), Printable(failed).c_str(), r.Reason.c_str());
         return kExitBadInput;
     }
     int count = 0;
     const std::string text = BanksAsBdf(banks, &count);
     if (auto r = platform::ReplaceFile(out, text.data(), text.size()); !r) {
-        std::fprintf(stderr, "error: %s: %s\n", Printable(out).c_str(), r.Reason.c_str());
+        std::fprintf(stderr, _("error: %s: %s\n"), Printable(out).c_str(), r.Reason.c_str());
         return kExitBankFailed;
     }
     std::printf("%s: %d glyphs from the banks in %s\n", Printable(out).c_str(), count,
@@ -589,11 +592,11 @@ int WriteSheet(const std::vector<std::uint8_t>& bank, std::uint16_t first, int s
         const int from = k * rowsPerPart, rows = std::min(rowsPerPart, allRows - from);
         TBitmap sheet, big;
         if (const std::string why = DrawSheet(bank, first, from, rows, sheet); !why.empty())
-            std::fprintf(stderr, "warning: the sheet has no labels: %s\n", Printable(why).c_str());
+            std::fprintf(stderr, _("warning: the sheet has no labels: %s\n"), Printable(why).c_str());
         if (scale > 1)
             ScaleUp(sheet, scale, big);
         if (auto r = platform::SavePng(scale > 1 ? big : sheet, files[std::size_t(k)]); !r) {
-            std::fprintf(stderr, "error: %s: %s\n", Printable(files[std::size_t(k)]).c_str(),
+            std::fprintf(stderr, _("error: %s: %s\n"), Printable(files[std::size_t(k)]).c_str(),
                          r.Reason.c_str());
             return kExitBankFailed;
         }
@@ -619,8 +622,8 @@ int View(const ViewOptions& o) {
         const auto f = ParseCodeUnit(o.firstText);
         if (!f || *f > kLastFirst) {
             std::fprintf(stderr,
-                         "error: --first %s: expected a code unit from U+0000 to U+%04X (a bank "
-                         "holds %zu code units and the last is at most U+FFFF)\n",
+                         _("error: --first %s: expected a code unit from U+0000 to U+%04X (a bank "
+                         "holds %zu code units and the last is at most U+FFFF)\n"),
                          Printable(o.firstText).c_str(), kLastFirst, kGlyphsPerBank);
             return kExitBadInput;
         }
@@ -628,15 +631,15 @@ int View(const ViewOptions& o) {
     }
     std::vector<std::uint8_t> bank;
     if (auto r = ReadBank(o.bank, bank); !r) {
-        std::fprintf(stderr, "error: %s: %s\n", Printable(o.bank).c_str(), r.Reason.c_str());
+        std::fprintf(stderr, _("error: %s: %s\n"), Printable(o.bank).c_str(), r.Reason.c_str());
         return kExitBadInput;
     }
     if (o.firstText.empty()) {
         const BankSpec* spec = FindBank(fs::path(o.bank).filename().string());
         if (!spec) {
             std::fprintf(stderr,
-                         "error: %s: not one of the five bank names, so its code units are "
-                         "unknown; name its first with --first U+XXXX\n",
+                         _("error: %s: not one of the five bank names, so its code units are "
+                         "unknown; name its first with --first U+XXXX\n"),
                          Printable(o.bank).c_str());
             return kExitBadInput;
         }
@@ -648,8 +651,8 @@ int View(const ViewOptions& o) {
         const std::optional<char32_t> cu = CharacterOrCodeUnit(o.charText);
         if (!cu) {
             std::fprintf(stderr,
-                         "error: --char %s: expected a code unit such as U+4123, or the "
-                         "character itself\n",
+                         _("error: --char %s: expected a code unit such as U+4123, or the "
+                         "character itself\n"),
                          Printable(o.charText).c_str());
             return kExitBadInput;
         }
@@ -667,7 +670,7 @@ int View(const ViewOptions& o) {
                     : std::string();
             if (beside.empty() || !fs::exists(beside)) {
                 std::fprintf(
-                    stderr, "error: U+%04X is not in %s (U+%04X to U+%04X)%s\n", unsigned(*cu),
+                    stderr, _("error: U+%04X is not in %s (U+%04X to U+%04X)%s\n"), unsigned(*cu),
                     Printable(fs::path(o.bank).filename().string()).c_str(), unsigned(first), last,
                     beside.empty() ? ""
                                    : (", and its bank " + std::string(kBankTable[row].FileName) +
@@ -676,7 +679,7 @@ int View(const ViewOptions& o) {
                 return kExitBadInput;
             }
             if (auto r = ReadBank(beside, other); !r) {
-                std::fprintf(stderr, "error: %s: %s\n", Printable(beside).c_str(),
+                std::fprintf(stderr, _("error: %s: %s\n"), Printable(beside).c_str(),
                              r.Reason.c_str());
                 return kExitBadInput;
             }
@@ -770,8 +773,8 @@ int RunCli(int argc, char** argv) {
     if (!first.empty() && first[0] != '-' && first != "make" && first != "preview" &&
         first != "view" && first != "export") {
         std::fprintf(stderr,
-                     "error: unknown command \"%s\" (expected make, preview, view or export; see "
-                     "--help)\n",
+                     _("error: unknown command \"%s\" (expected make, preview, view or export; see "
+                     "--help)\n"),
                      argv[1]);
         return kExitBadInput;
     }
@@ -784,7 +787,7 @@ int RunCli(int argc, char** argv) {
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::fprintf(stderr, "error: %s (see --help)\n", e.what());
+        std::fprintf(stderr, _("error: %s (see --help)\n"), e.what());
         return kExitBadInput;
     }
     if (*make)

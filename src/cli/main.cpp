@@ -1,5 +1,7 @@
 #include "Cli.h"
+#include "Messages.h"
 
 int main(int argc, char** argv) {
+    InitMessages();
     return RunCli(argc, argv);
 }

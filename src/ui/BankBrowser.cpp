@@ -1,7 +1,7 @@
 #include "BankBrowser.h"
 
 #include "FontDialog.h"
-#include "Tr.h"
+#include "Texts.h"
 #include "platform/Fonts.h"
 #include "platform/Text.h"
 
@@ -266,14 +266,14 @@ constexpr int kPadPixel = 20; // screen pixels a glyph pixel in the editor
 
 GlyphEditor::GlyphEditor(std::uint16_t cu, const GlyphRecord& record, QWidget* parent)
     : QDialog(parent) {
-    setWindowTitle(Tr("修正: ", "Fix: ") + CodeUnitText(cu) +
+    setWindowTitle(tr("Fix: ") + CodeUnitText(cu) +
                    QString::fromStdString(" " + CharacterText(char32_t(cu))));
     rows_.push_back(RowsOf(record.data()));
     Pad = new QWidget(this);
     Pad->setFixedSize(kCellSize * kPadPixel + 1, kCellSize * kPadPixel + 1);
     Pad->installEventFilter(this);
-    UndoButton = new QPushButton(Tr("元に戻す", "Undo"), this);
-    RedoButton = new QPushButton(Tr("やり直す", "Redo"), this);
+    UndoButton = new QPushButton(tr("Undo"), this);
+    RedoButton = new QPushButton(tr("Redo"), this);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, this);
     SaveButton = buttons->button(QDialogButtonBox::Save);
     auto* history = new QHBoxLayout;
@@ -281,7 +281,7 @@ GlyphEditor::GlyphEditor(std::uint16_t cu, const GlyphRecord& record, QWidget* p
     history->addWidget(RedoButton);
     history->addStretch();
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(Tr("クリックで点を打つ・消す", "Click a pixel to set or clear it"), this));
+    layout->addWidget(new QLabel(tr("Click a pixel to set or clear it"), this));
     layout->addWidget(Pad, 0, Qt::AlignHCenter);
     layout->addLayout(history);
     layout->addWidget(buttons);
@@ -373,7 +373,7 @@ BankBrowser::BankBrowser(QWidget* parent) : QWidget(parent, Qt::Window) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     Filter = new QComboBox(this);
     Jump = new QLineEdit(this);
-    Jump->setPlaceholderText(Tr("文字または U+XXXX", "A character or U+XXXX"));
+    Jump->setPlaceholderText(tr("A character or U+XXXX"));
     ZoomBox = new QSpinBox(this);
     ZoomBox->setRange(1, 8);
     ZoomBox->setValue(2);
@@ -384,31 +384,30 @@ BankBrowser::BankBrowser(QWidget* parent) : QWidget(parent, Qt::Window) {
     Facts->setWordWrap(true);
     Legend = new QLabel(this);
     Legend->setWordWrap(true);
-    EditButton = new QPushButton(Tr("修正…", "Fix…"), this);
+    EditButton = new QPushButton(tr("Fix…"), this);
     EditButton->setEnabled(false);
-    CompareButton = new QPushButton(Tr("比較…", "Compare…"), this);
-    SecondSetButton = new QPushButton(Tr("別の設定で作って比較…", "Make with other settings and compare…"), this);
+    CompareButton = new QPushButton(tr("Compare…"), this);
+    SecondSetButton = new QPushButton(tr("Make with other settings and compare…"), this);
     SecondSetButton->setObjectName(QStringLiteral("makeSecondSet"));
     SecondSetButton->setEnabled(false);
-    SecondSetButton->setToolTip(Tr("同じフォントをほかのヒンティングや配置で一時フォルダーに作り、違うセルを示します",
-                                   "Makes the same font with another hinting or layout into a "
+    SecondSetButton->setToolTip(tr("Makes the same font with another hinting or layout into a "
                                    "temporary folder and shows the cells that differ"));
     Beside = new QLabel(this);
     ReportProgress = new QProgressBar(this);
     ReportProgress->setRange(0, 0); // busy: a report is read in one piece
-    ReportProgress->setFormat(Tr("レポートを読んでいます…", "Reading the report…"));
+    ReportProgress->setFormat(tr("Reading the report…"));
     ReportProgress->setTextVisible(true);
     ReportProgress->hide();
     Grid = new BankGrid(this);
 
     auto* bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(Tr("表示:", "Show:"), this));
+    bar->addWidget(new QLabel(tr("Show:"), this));
     bar->addWidget(Filter, 1);
     bar->addSpacing(12);
-    bar->addWidget(new QLabel(Tr("移動:", "Go to:"), this));
+    bar->addWidget(new QLabel(tr("Go to:"), this));
     bar->addWidget(Jump);
     bar->addSpacing(12);
-    bar->addWidget(new QLabel(Tr("拡大:", "Zoom:"), this));
+    bar->addWidget(new QLabel(tr("Zoom:"), this));
     bar->addWidget(ZoomBox);
     bar->addSpacing(12);
     bar->addWidget(EditButton);
@@ -436,7 +435,7 @@ BankBrowser::BankBrowser(QWidget* parent) : QWidget(parent, Qt::Window) {
     });
     connect(CompareButton, &QPushButton::clicked, this, [this] {
         const QString other = QFileDialog::getExistingDirectory(
-            this, Tr("比べるバンクのフォルダー", "Folder of banks to compare with"), dir_);
+            this, tr("Folder of banks to compare with"), dir_);
         if (other.isEmpty())
             return;
         QString error;
@@ -457,8 +456,8 @@ BankBrowser::BankBrowser(QWidget* parent) : QWidget(parent, Qt::Window) {
         connect(buttons, &QDialogButtonBox::accepted, &ask, &QDialog::accept);
         connect(buttons, &QDialogButtonBox::rejected, &ask, &QDialog::reject);
         auto* form = new QFormLayout(&ask);
-        form->addRow(Tr("ヒンティング:", "Hinting:"), hinting);
-        form->addRow(Tr("配置:", "Layout:"), layout);
+        form->addRow(tr("Hinting:"), hinting);
+        form->addRow(tr("Layout:"), layout);
         form->addRow(buttons);
         if (ask.exec() != QDialog::Accepted)
             return;
@@ -497,12 +496,12 @@ bool BankBrowser::Open(const QString& dir, QString& error, const RunRecord* runF
     banks_ = std::move(banks);
     dir_ = dir;
     facts_ = {};
-    factsSource_ = Tr("ビットだけ (横にレポートがありません)", "the bits alone (no report beside the banks)");
+    factsSource_ = tr("the bits alone (no report beside the banks)");
     const QString reportPath =
         report.isEmpty() ? QDir(dir).filePath(QString::fromUtf8(kReportFileName)) : report;
     if (runFacts) {
         facts_ = *runFacts;
-        factsSource_ = Tr("この作成", "this session's run");
+        factsSource_ = tr("this session's run");
     } else if (QFileInfo::exists(reportPath)) {
         // Read on a thread of its own (a report is some megabytes); the bits
         // are shown meanwhile.
@@ -515,8 +514,8 @@ bool BankBrowser::Open(const QString& dir, QString& error, const RunRecord* runF
             read->Ok = r.Ok;
             read->Error = r.Reason;
         });
-        factsSource_ = Tr("レポート ", "the report ") + QFileInfo(reportPath).fileName() +
-                       Tr(" を読んでいます…", ", being read…");
+        factsSource_ = tr("the report ") + QFileInfo(reportPath).fileName() +
+                       tr(", being read…");
         // The thread goes when it is done, whether or not this still waits for it.
         connect(reader_, &QThread::finished, reader_, &QObject::deleteLater);
         connect(reader_, &QThread::finished, this, [this, read, name = QFileInfo(reportPath).fileName()] {
@@ -525,9 +524,9 @@ bool BankBrowser::Open(const QString& dir, QString& error, const RunRecord* runF
             ReportProgress->hide();
             if (read->Ok) {
                 facts_ = std::move(read->Facts);
-                factsSource_ = Tr("レポート ", "the report ") + name;
+                factsSource_ = tr("the report ") + name;
             } else {
-                factsSource_ = Tr("ビットだけ (", "the bits alone (") + name + QStringLiteral(": ") +
+                factsSource_ = tr("the bits alone (") + name + QStringLiteral(": ") +
                                QString::fromStdString(Printable(read->Error)) + QStringLiteral(")");
             }
             ShowFacts();
@@ -552,22 +551,22 @@ bool BankBrowser::Open(const QString& dir, QString& error, const RunRecord* runF
 }
 
 void BankBrowser::ShowFacts() {
-    setWindowTitle(Tr("バンク: ", "Banks: ") + QDir(dir_).absolutePath() + QStringLiteral(" — ") +
+    setWindowTitle(tr("Banks: ") + QDir(dir_).absolutePath() + QStringLiteral(" — ") +
                    factsSource_ + fixesNote_);
     Grid->SetBanks(&banks_, &facts_, &fixes_);
     const int was = Filter->currentData().toInt();
     {
         const QSignalBlocker quiet(Filter);
         Filter->clear();
-        Filter->addItem(Tr("すべて", "All cells"), kAll);
+        Filter->addItem(tr("All cells"), kAll);
         if (facts_.Known) {
-            Filter->addItem(Tr("切れたもの", "Clipped"), kClipped);
-            Filter->addItem(Tr("画が欠けた・補修したもの", "Lost or repaired strokes"), kStrokes);
-            Filter->addItem(Tr("代替フォントから", "From a fallback face"), kFallback);
-            Filter->addItem(Tr("描けなかったもの", "Not rendered"), kNotRendered);
+            Filter->addItem(tr("Clipped"), kClipped);
+            Filter->addItem(tr("Lost or repaired strokes"), kStrokes);
+            Filter->addItem(tr("From a fallback face"), kFallback);
+            Filter->addItem(tr("Not rendered"), kNotRendered);
         }
-        Filter->addItem(Tr("空白", "Blank"), kBlank);
-        Filter->addItem(Tr("JIS X 0208 のみ", "JIS X 0208 only"), kJis0208);
+        Filter->addItem(tr("Blank"), kBlank);
+        Filter->addItem(tr("JIS X 0208 only"), kJis0208);
         for (std::size_t b = 0; b < blocks_.size(); ++b)
             Filter->addItem(QString::fromStdString(blocks_[b].Name).replace(QLatin1Char('_'), QLatin1Char(' ')),
                             int(kFirstBlock + b));
@@ -618,7 +617,7 @@ void BankBrowser::ApplyFilter() {
         if (Matches(filter, std::uint16_t(cu)))
             shown.push_back(std::uint16_t(cu));
     Grid->SetShown(std::move(shown));
-    Count->setText(Tr("%1 個", "%1 cells").arg(Grid->Shown().size()) +
+    Count->setText(tr("%1 cells").arg(Grid->Shown().size()) +
                    (filter == kDiffers ? QStringLiteral(" (") + differText_ + QStringLiteral(")")
                                        : QString()));
 }
@@ -626,8 +625,7 @@ void BankBrowser::ApplyFilter() {
 void BankBrowser::JumpTo() {
     const auto cu = CharacterOrCodeUnit(Jump->text().trimmed().toStdString());
     if (!cu || *cu >= kCodeUnits) {
-        Facts->setText(Tr("U+0000 から U+9FFF の文字か番号を入れてください",
-                          "Give a character or a code unit from U+0000 to U+9FFF"));
+        Facts->setText(tr("Give a character or a code unit from U+0000 to U+9FFF"));
         return;
     }
     if (!Grid->Select(std::uint16_t(*cu))) {
@@ -654,12 +652,12 @@ void BankBrowser::SetFont(const TFont& font) {
 
 bool BankBrowser::CompareWithSecondSet(THinting hinting, TLayout layout, QString& error) {
     if (!font_) {
-        error = Tr("このバンクを作ったフォントがわかりません", "The font these banks were made with is not known");
+        error = tr("The font these banks were made with is not known");
         return false;
     }
     auto dir = std::make_unique<QTemporaryDir>();
     if (!dir->isValid()) {
-        error = Tr("一時フォルダーを作れません: ", "No temporary folder: ") + dir->errorString();
+        error = tr("No temporary folder: ") + dir->errorString();
         return false;
     }
     TFont font = *font_;
@@ -677,7 +675,7 @@ bool BankBrowser::CompareWithSecondSet(THinting hinting, TLayout layout, QString
         failures << FontErrorText(e);
     }
     if (!failures.isEmpty()) {
-        error = Tr("二つ目のセットを作れませんでした:\n", "The second set could not be made:\n") +
+        error = tr("The second set could not be made:\n") +
                 failures.join('\n');
         return false;
     }
@@ -704,7 +702,7 @@ bool BankBrowser::CompareWith(const QString& other, QString& error) {
                       QString::number(differPerBank_[row]);
         total += differPerBank_[row];
     }
-    const QString label = Tr("%1 と違うもの (%2 個)", "Differing from %1 (%2)")
+    const QString label = tr("Differing from %1 (%2)")
                               .arg(QDir(other).dirName())
                               .arg(total);
     differText_ = counts.join(QStringLiteral(", "));
@@ -758,15 +756,13 @@ void BankBrowser::EditSelected() {
         // The fixes file cannot be read: it is not written over. Kept aside
         // on request, the fix starts a new one.
         QMessageBox ask(QMessageBox::Warning, windowTitle(),
-                        Tr("修正ファイルを読めないため、上書きしません。\n\n",
-                           "The fixes file cannot be read, so it is not written over.\n\n") +
+                        tr("The fixes file cannot be read, so it is not written over.\n\n") +
                             QString::fromStdString(Printable(readable.Reason)) +
-                            Tr("\n\nこのファイルを日付付きの名前で横に残し、新しい修正ファイルに保存しますか?",
-                               "\n\nKeep it aside under a dated name and save the fix into a new "
+                            tr("\n\nKeep it aside under a dated name and save the fix into a new "
                                "fixes file?"),
                         QMessageBox::Cancel, this);
         ask.setObjectName(QStringLiteral("fixesUnreadable"));
-        QPushButton* aside = ask.addButton(Tr("横に残して保存", "Keep aside and save"),
+        QPushButton* aside = ask.addButton(tr("Keep aside and save"),
                                            QMessageBox::AcceptRole);
         aside->setObjectName(QStringLiteral("keepAside"));
         ask.exec();
@@ -778,14 +774,13 @@ void BankBrowser::EditSelected() {
             saved = SaveFix(dir_.toStdString(), *cu, editor.Record());
             if (saved)
                 QMessageBox::information(this, windowTitle(),
-                                         Tr("読めなかった修正ファイルを残しました: ",
-                                            "The fixes file that could not be read is kept as ") +
+                                         tr("The fixes file that could not be read is kept as ") +
                                              QString::fromStdString(Printable(kept)));
         }
     }
     if (!saved) {
         QMessageBox::warning(this, windowTitle(),
-                             Tr("保存できませんでした: ", "Could not save the fix: ") +
+                             tr("Could not save the fix: ") +
                                  QString::fromStdString(Printable(saved.Reason)));
         return;
     }
@@ -816,14 +811,14 @@ void BankBrowser::ShowLegend() {
         items << swatch(BankGrid::FaceTint(int(k))) +
                      QString::fromStdString(Printable(facts_.faces[k])).toHtmlEscaped();
     if (facts_.Known)
-        items << swatch(Qt::white) + Tr("空白", "blank")
-              << QStringLiteral("<span style=\"color:#e02020\">◥</span> ") + Tr("切れた", "clipped")
-              << QStringLiteral("<span style=\"color:#e02020\">□</span> ") + Tr("画が欠けた", "lost stroke")
-              << QStringLiteral("<span style=\"color:#20a040\">□</span> ") + Tr("補修した", "repaired")
-              << QStringLiteral("<span style=\"color:#2040e0\">□</span> ") + Tr("手で修正", "fixed by hand");
+        items << swatch(Qt::white) + tr("blank")
+              << QStringLiteral("<span style=\"color:#e02020\">◥</span> ") + tr("clipped")
+              << QStringLiteral("<span style=\"color:#e02020\">□</span> ") + tr("lost stroke")
+              << QStringLiteral("<span style=\"color:#20a040\">□</span> ") + tr("repaired")
+              << QStringLiteral("<span style=\"color:#2040e0\">□</span> ") + tr("fixed by hand");
     else
         items << swatch(QColor(0xF4, 0xF4, 0xF4)) + factsSource_
-              << QStringLiteral("<span style=\"color:#2040e0\">□</span> ") + Tr("手で修正", "fixed by hand");
+              << QStringLiteral("<span style=\"color:#2040e0\">□</span> ") + tr("fixed by hand");
     Legend->setText(items.join(QStringLiteral(" &nbsp; ")));
 }
 
@@ -833,29 +828,29 @@ QString BankBrowser::FactsText(std::uint16_t cu) const {
     parts << CodeUnitText(cu) + (character.empty() ? QString()
                                                      : QStringLiteral(" ") + QString::fromStdString(character));
     if (facts_.Known && !facts_.written[cu]) {
-        parts << Tr("このバンクは書かれていません", "its bank was not written by that run");
+        parts << tr("its bank was not written by that run");
     } else if (facts_.Known) {
         const GlyphFacts& f = facts_.notes[cu];
         const int face = facts_.face[cu];
         parts << (face >= 0 ? QString::fromStdString(Printable(facts_.faces[std::size_t(face)]))
-                            : Tr("空白", "blank"));
+                            : tr("blank"));
         if (f.Source != TGlyphSource::None)
-            parts << (f.Bitmap ? Tr("ビットマップ", "bitmap")
-                               : Tr("ヒンティング ", "hinting ") +
+            parts << (f.Bitmap ? tr("bitmap")
+                               : tr("hinting ") +
                                      QString::fromLatin1(HintingText(f.DrawnWith)));
         if (f.Clipped)
-            parts << Tr("切れた辺: ", "clipped: ") + QString::fromStdString(EdgesText(f.ClipEdges));
+            parts << tr("clipped: ") + QString::fromStdString(EdgesText(f.ClipEdges));
         if (f.LostStroke)
-            parts << Tr("画が欠けた", "lost a stroke");
+            parts << tr("lost a stroke");
         if (f.Repaired)
-            parts << Tr("画を補修した", "stroke repaired");
+            parts << tr("stroke repaired");
         if (f.NotRendered)
-            parts << Tr("描けなかった", "not rendered");
+            parts << tr("not rendered");
     }
     if (fixes_.count(cu))
-        parts << Tr("手で修正 (", "fixed by hand (") + QString::fromLatin1(kFixesFileName) +
+        parts << tr("fixed by hand (") + QString::fromLatin1(kFixesFileName) +
                      QStringLiteral(")");
-    parts << Tr("インク %1 ドット", "ink %1 px").arg(InkOf(cu));
+    parts << tr("ink %1 px").arg(InkOf(cu));
     if (!facts_.Known)
         parts << factsSource_;
     return parts.join(QStringLiteral(" · "));

@@ -3,7 +3,7 @@
 #include "Image.h"
 #include "RangeEditor.h"
 
-#include "Tr.h"
+#include "Texts.h"
 
 #include <climits>
 #include <cstdlib>
@@ -46,19 +46,28 @@ void MoveItem(QListWidget* list, int step) {
 }
 
 struct NamedColour {
-    const char* name;     // in English
-    const char* japanese; // and in Japanese
-    TColor color;         // 0x00BBGGRR
+    const char* name; // in English, translated where shown
+    TColor color;     // 0x00BBGGRR
 };
 
 // The sixteen colours a font dialog offers.
 constexpr NamedColour kColours[] = {
-    {"Black", "黒", 0x000000},     {"Maroon", "栗色", 0x000080},   {"Green", "緑", 0x008000},
-    {"Olive", "オリーブ", 0x008080}, {"Navy", "濃紺", 0x800000},     {"Purple", "紫", 0x800080},
-    {"Teal", "青緑", 0x808000},    {"Gray", "灰色", 0x808080},     {"Silver", "銀色", 0xC0C0C0},
-    {"Red", "赤", 0x0000FF},       {"Lime", "ライム", 0x00FF00},   {"Yellow", "黄", 0x00FFFF},
-    {"Blue", "青", 0xFF0000},      {"Fuchsia", "赤紫", 0xFF00FF},  {"Aqua", "水色", 0xFFFF00},
-    {"White", "白", 0xFFFFFF},
+    {QT_TRANSLATE_NOOP("FontDialogWindow", "Black"), 0x000000},
+    {QT_TRANSLATE_NOOP("FontDialogWindow", "Maroon"), 0x000080},
+    {QT_TRANSLATE_NOOP("FontDialogWindow", "Green"), 0x008000},
+    {QT_TRANSLATE_NOOP("FontDialogWindow", "Olive"), 0x008080},
+    {QT_TRANSLATE_NOOP("FontDialogWindow", "Navy"), 0x800000},
+    {QT_TRANSLATE_NOOP("FontDialogWindow", "Purple"), 0x800080},
+    {QT_TRANSLATE_NOOP("FontDialogWindow", "Teal"), 0x808000},
+    {QT_TRANSLATE_NOOP("FontDialogWindow", "Gray"), 0x808080},
+    {QT_TRANSLATE_NOOP("FontDialogWindow", "Silver"), 0xC0C0C0},
+    {QT_TRANSLATE_NOOP("FontDialogWindow", "Red"), 0x0000FF},
+    {QT_TRANSLATE_NOOP("FontDialogWindow", "Lime"), 0x00FF00},
+    {QT_TRANSLATE_NOOP("FontDialogWindow", "Yellow"), 0x00FFFF},
+    {QT_TRANSLATE_NOOP("FontDialogWindow", "Blue"), 0xFF0000},
+    {QT_TRANSLATE_NOOP("FontDialogWindow", "Fuchsia"), 0xFF00FF},
+    {QT_TRANSLATE_NOOP("FontDialogWindow", "Aqua"), 0xFFFF00},
+    {QT_TRANSLATE_NOOP("FontDialogWindow", "White"), 0xFFFFFF},
 };
 
 QColor ToQColor(TColor c) {
@@ -100,14 +109,14 @@ QFont WithMatchingStyle(QFont q) {
 } // namespace
 
 void AddHintingChoices(QComboBox* box) {
-    box->addItem(Tr("フォント自身", "The font's own"), int(THinting::Native));
-    box->addItem(Tr("自動 (FreeType)", "Auto (FreeType)"), int(THinting::Auto));
-    box->addItem(Tr("なし", "None"), int(THinting::None));
+    box->addItem(Texts::tr("The font's own"), int(THinting::Native));
+    box->addItem(Texts::tr("Auto (FreeType)"), int(THinting::Auto));
+    box->addItem(Texts::tr("None"), int(THinting::None));
 }
 
 void AddLayoutChoices(QComboBox* box) {
-    box->addItem(Tr("行 (アセント + ディセント)", "Line (ascent + descent)"), int(TLayout::Line));
-    box->addItem(Tr("em ボックス", "Em box"), int(TLayout::Em));
+    box->addItem(Texts::tr("Line (ascent + descent)"), int(TLayout::Line));
+    box->addItem(Texts::tr("Em box"), int(TLayout::Em));
 }
 
 QFont ToQFont(const TFont& f) {
@@ -125,7 +134,7 @@ QFont ToQFont(const TFont& f) {
 }
 
 FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(Tr("フォント", "Font"));
+    setWindowTitle(tr("Font"));
     chooser_ = new QFontDialog(this);
     chooser_->setWindowFlags(Qt::Widget);
     chooser_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
@@ -139,7 +148,7 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
     for (const NamedColour& c : kColours) {
         QPixmap swatch(12, 12);
         swatch.fill(ToQColor(c.color));
-        colour_->addItem(QIcon(swatch), Tr(c.japanese, c.name), c.color);
+        colour_->addItem(QIcon(swatch), tr(c.name), c.color);
     }
     SelectColor(initial.Color);
 
@@ -147,19 +156,15 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
     hinting_ = new QComboBox(this);
     AddHintingChoices(hinting_);
     SelectHinting(initial.Hinting);
-    keepHinting_ = new QCheckBox(Tr("全グリフに保つ", "For every glyph"), this);
-    keepHinting_->setToolTip(Tr("切ると、ヒンティングで画が消えたグリフは自動ヒンティング、"
-                                "またはヒンティングなしで描き直します",
-                                "Unticked, a glyph whose hinting loses a stroke is drawn again "
+    keepHinting_ = new QCheckBox(tr("For every glyph"), this);
+    keepHinting_->setToolTip(tr("Unticked, a glyph whose hinting loses a stroke is drawn again "
                                 "with the auto-hinter, or without hinting"));
     keepHinting_->setChecked(initial.KeepHinting);
 
     // Where a glyph sits down the cell and what the size check measures.
     layout_ = new QComboBox(this);
     AddLayoutChoices(layout_);
-    layout_->setToolTip(Tr("em ボックス: フォントの em の正方形をセルの縦の中央に置き、"
-                           "em の高さで大きさを確かめます (16 px の em がセルを満たします)",
-                           "Em box: the font's em square is centred down the cell and its height "
+    layout_->setToolTip(tr("Em box: the font's em square is centred down the cell and its height "
                            "is what the size check measures (a 16-pixel em fills the cell)"));
     SelectLayout(initial.Layout);
 
@@ -168,7 +173,7 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     // A font file in place of a family.
-    fileButton_ = new QPushButton(Tr("ファイル...", "File..."), this);
+    fileButton_ = new QPushButton(tr("File..."), this);
     fileLabel_ = new QLabel(this);
     connect(fileButton_, &QPushButton::clicked, this, [this] {
         const QString name = AskForFontFile();
@@ -185,8 +190,7 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
         if (!file_.isEmpty() && f.family() != familyAtFile_) {
             const QString dropped = fileLabel_->text(); // the face, by its names
             SelectFile(QString());
-            fileLabel_->setText(Tr("(%1 は使いません: ファミリー %2 を選びました)",
-                                   "(%1 is no longer used: the family %2 was chosen)")
+            fileLabel_->setText(tr("(%1 is no longer used: the family %2 was chosen)")
                                     .arg(dropped, f.family()));
         }
         DrawFileSample(); // a new size or style
@@ -195,11 +199,11 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
     // The fallback faces, in order.
     fallbacks_ = new QListWidget(this);
     fallbacks_->setMaximumHeight(80);
-    addFamily_ = new QPushButton(Tr("ファミリーを追加", "Add family"), this);
-    addFile_ = new QPushButton(Tr("ファイルを追加...", "Add file..."), this);
-    remove_ = new QPushButton(Tr("削除", "Remove"), this);
-    up_ = new QPushButton(Tr("上へ", "Up"), this);
-    down_ = new QPushButton(Tr("下へ", "Down"), this);
+    addFamily_ = new QPushButton(tr("Add family"), this);
+    addFile_ = new QPushButton(tr("Add file..."), this);
+    remove_ = new QPushButton(tr("Remove"), this);
+    up_ = new QPushButton(tr("Up"), this);
+    down_ = new QPushButton(tr("Down"), this);
     connect(up_, &QPushButton::clicked, this, [this] { MoveFallback(-1); });
     connect(down_, &QPushButton::clicked, this, [this] { MoveFallback(+1); });
     connect(addFamily_, &QPushButton::clicked, this, [this] {
@@ -210,8 +214,8 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
         families.prepend(current);
         bool ok = false;
         const QString family = QInputDialog::getItem(
-            this, Tr("代替フォント", "Fallback font"),
-            Tr("追加するファミリー:", "Family to add:"), families, 0, true, &ok);
+            this, tr("Fallback font"),
+            tr("Family to add:"), families, 0, true, &ok);
         if (ok)
             AddFallback(family.trimmed());
     });
@@ -236,11 +240,11 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
     ranges_->setMaximumHeight(80);
     for (const TFontRange& r : initial.Ranges)
         AddRange(r);
-    auto* rangeAdd = new QPushButton(Tr("追加...", "Add..."), this);
-    auto* rangeEdit = new QPushButton(Tr("編集...", "Edit..."), this);
-    auto* rangeRemove = new QPushButton(Tr("削除", "Remove"), this);
-    auto* rangeUp = new QPushButton(Tr("上へ", "Up"), this);
-    auto* rangeDown = new QPushButton(Tr("下へ", "Down"), this);
+    auto* rangeAdd = new QPushButton(tr("Add..."), this);
+    auto* rangeEdit = new QPushButton(tr("Edit..."), this);
+    auto* rangeRemove = new QPushButton(tr("Remove"), this);
+    auto* rangeUp = new QPushButton(tr("Up"), this);
+    auto* rangeDown = new QPushButton(tr("Down"), this);
     connect(rangeAdd, &QPushButton::clicked, this, [this] { EditRange(-1); });
     connect(rangeEdit, &QPushButton::clicked, this, [this] {
         if (ranges_->currentRow() >= 0)
@@ -263,14 +267,14 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
     fileRow->addWidget(fileButton_);
     fileRow->addWidget(fileLabel_, 1);
     auto* colourRow = new QHBoxLayout;
-    colourRow->addWidget(new QLabel(Tr("色:", "Colour:"), this));
+    colourRow->addWidget(new QLabel(tr("Colour:"), this));
     colourRow->addWidget(colour_);
     colourRow->addSpacing(16);
-    colourRow->addWidget(new QLabel(Tr("ヒンティング:", "Hinting:"), this));
+    colourRow->addWidget(new QLabel(tr("Hinting:"), this));
     colourRow->addWidget(hinting_);
     colourRow->addWidget(keepHinting_);
     colourRow->addSpacing(16);
-    colourRow->addWidget(new QLabel(Tr("配置:", "Layout:"), this));
+    colourRow->addWidget(new QLabel(tr("Layout:"), this));
     colourRow->addWidget(layout_);
     colourRow->addStretch();
     auto* fallbackButtons = new QVBoxLayout;
@@ -288,11 +292,9 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
     layout->addLayout(fileRow);
     layout->addWidget(fileSample_);
     layout->addLayout(colourRow);
-    layout->addWidget(new QLabel(Tr("代替フォント (フォントにない文字に使う順):",
-                                         "Fallback fonts (for characters the font lacks, in order):"), this));
+    layout->addWidget(new QLabel(tr("Fallback fonts (for characters the font lacks, in order):"), this));
     layout->addLayout(fallbackRow);
-    layout->addWidget(new QLabel(Tr("範囲 (別のフォントから描く文字。後のものが優先):",
-                                    "Ranges (characters drawn from other fonts; a later one wins):"),
+    layout->addWidget(new QLabel(tr("Ranges (characters drawn from other fonts; a later one wins):"),
                                  this));
     layout->addLayout(rangeRow);
     layout->addWidget(buttons);
@@ -409,13 +411,13 @@ bool FontDialogWindow::EditRange(int row) {
 }
 
 QString FontDialogWindow::AskForFontFile() {
-    QFileDialog files(this, Tr("フォントファイル", "Font file"));
+    QFileDialog files(this, tr("Font file"));
     files.setOption(QFileDialog::DontUseNativeDialog);
     files.setFileMode(QFileDialog::ExistingFile);
     files.setDirectory(FileDialogStart());
-    files.setNameFilters({Tr("フォント", "Fonts") + QStringLiteral(" (*.ttf *.otf *.ttc *.otc *.pcf *.pcf.gz *.bdf "
+    files.setNameFilters({tr("Fonts") + QStringLiteral(" (*.ttf *.otf *.ttc *.otc *.pcf *.pcf.gz *.bdf "
                                          "*.bdf.gz *.pfa *.pfb *.woff *.woff2)"),
-                          Tr("すべてのファイル", "All files") + QStringLiteral(" (*)")});
+                          tr("All files") + QStringLiteral(" (*)")});
     if (files.exec() != QDialog::Accepted || files.selectedFiles().isEmpty())
         return {};
     const QString path = files.selectedFiles().first();
@@ -438,17 +440,15 @@ QString FontDialogWindow::AskForFontFile() {
         numbers.push_back(int(i));
     }
     if (items.isEmpty()) {
-        QMessageBox::warning(this, Tr("フォントファイル", "Font file"),
-                             Tr("このファイルのフォントはどれも読めません:",
-                                "None of the fonts in this file can be read:") +
+        QMessageBox::warning(this, tr("Font file"),
+                             tr("None of the fonts in this file can be read:") +
                                  QStringLiteral("\n\n") + unreadable.join('\n'));
         return {};
     }
     bool ok = false;
     const QString item =
-        QInputDialog::getItem(this, Tr("フォントファイル", "Font file"),
-                              Tr("このファイルには複数のフォントがあります:",
-                                 "This file holds several fonts:"), items, 0,
+        QInputDialog::getItem(this, tr("Font file"),
+                              tr("This file holds several fonts:"), items, 0,
                               false, &ok);
     if (!ok)
         return {};

@@ -1,7 +1,7 @@
 #include "RangeEditor.h"
 
 #include "FontDialog.h"
-#include "Tr.h"
+#include "Texts.h"
 
 #include "bank/Preview.h"
 #include "bank/Ranges.h"
@@ -25,7 +25,7 @@ namespace {
 
 // The first item of a choice that may be left to the font: its data -1.
 void AddFontsOwn(QComboBox* box) {
-    box->insertItem(0, Tr("フォントと同じ", "As the font"), -1);
+    box->insertItem(0, Texts::tr("As the font"), -1);
     box->setCurrentIndex(0);
 }
 
@@ -33,20 +33,20 @@ void AddFontsOwn(QComboBox* box) {
 
 RangeEditor::RangeEditor(const TFont& font, const TFontRange& range, QWidget* parent)
     : QDialog(parent), font_(font), chosen_(range) {
-    setWindowTitle(Tr("範囲", "Range"));
+    setWindowTitle(tr("Range"));
     span_ = new QLineEdit(this);
     span_->setPlaceholderText(QStringLiteral("U+0041-U+005A, A-Z, Basic Latin"));
     face_ = new QLineEdit(this);
-    face_->setPlaceholderText(Tr("ファミリー名またはファイル", "Family name or file"));
-    auto* file = new QPushButton(Tr("ファイル...", "File..."), this);
+    face_->setPlaceholderText(tr("Family name or file"));
+    auto* file = new QPushButton(tr("File..."), this);
     connect(file, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getOpenFileName(this, Tr("フォントファイル", "Font file"));
+        const QString path = QFileDialog::getOpenFileName(this, tr("Font file"));
         if (!path.isEmpty())
             face_->setText(path);
     });
     height_ = new QSpinBox(this);
     height_->setRange(0, 256);
-    height_->setSpecialValueText(Tr("フォントと同じ", "As the font"));
+    height_->setSpecialValueText(tr("As the font"));
     height_->setSuffix(QStringLiteral(" px"));
     layout_ = new QComboBox(this);
     AddLayoutChoices(layout_);
@@ -58,7 +58,7 @@ RangeEditor::RangeEditor(const TFont& font, const TFontRange& range, QWidget* pa
     dy_ = new QSpinBox(this);
     for (QSpinBox* box : {dx_, dy_})
         box->setRange(-16, 16);
-    alignInk_ = new QCheckBox(Tr("インクで中央に置く", "Centre by ink"), this);
+    alignInk_ = new QCheckBox(tr("Centre by ink"), this);
     problem_ = new QLabel(this);
     problem_->setWordWrap(true);
     problem_->setObjectName(QStringLiteral("rangeProblem"));
@@ -81,19 +81,19 @@ RangeEditor::RangeEditor(const TFont& font, const TFontRange& range, QWidget* pa
     faceRow->addWidget(face_, 1);
     faceRow->addWidget(file);
     auto* offsetRow = new QHBoxLayout;
-    offsetRow->addWidget(new QLabel(Tr("右へ", "Right"), this));
+    offsetRow->addWidget(new QLabel(tr("Right"), this));
     offsetRow->addWidget(dx_);
-    offsetRow->addWidget(new QLabel(Tr("下へ", "Down"), this));
+    offsetRow->addWidget(new QLabel(tr("Down"), this));
     offsetRow->addWidget(dy_);
     offsetRow->addWidget(alignInk_);
     offsetRow->addStretch();
     auto* form = new QFormLayout;
-    form->addRow(Tr("文字:", "Characters:"), span_);
-    form->addRow(Tr("フォント:", "Font:"), faceRow);
-    form->addRow(Tr("大きさ (em):", "Size (em):"), height_);
-    form->addRow(Tr("配置:", "Layout:"), layout_);
-    form->addRow(Tr("ヒンティング:", "Hinting:"), hinting_);
-    form->addRow(Tr("ずらす:", "Offset:"), offsetRow);
+    form->addRow(tr("Characters:"), span_);
+    form->addRow(tr("Font:"), faceRow);
+    form->addRow(tr("Size (em):"), height_);
+    form->addRow(tr("Layout:"), layout_);
+    form->addRow(tr("Hinting:"), hinting_);
+    form->addRow(tr("Offset:"), offsetRow);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &RangeEditor::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

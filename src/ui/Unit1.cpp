@@ -4,7 +4,7 @@
 #include "bank/Fixes.h"
 #include "bank/Settings.h"
 #include "bank/Preview.h"
-#include "Tr.h"
+#include "Texts.h"
 #include "platform/Fonts.h"
 #include "platform/Text.h"
 #include "ui_Unit1.h"
@@ -58,15 +58,15 @@ TForm1::TForm1(QWidget* parent)
     // The bank browser, from the window's menu (a right click): the banks
     // the last create run wrote, or any folder of banks.
     setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto* lastBanks = new QAction(Tr("作成したバンクを見る", "Show the banks just made"), this);
+    auto* lastBanks = new QAction(tr("Show the banks just made"), this);
     lastBanks->setObjectName(QStringLiteral("showLastBanks"));
     lastBanks->setEnabled(false);
-    auto* anyBanks = new QAction(Tr("フォルダーのバンクを見る…", "Show the banks of a folder…"), this);
+    auto* anyBanks = new QAction(tr("Show the banks of a folder…"), this);
     anyBanks->setObjectName(QStringLiteral("showFolderBanks"));
     // Where the banks go, and what the last create run did.
-    auto* folder = new QAction(Tr("出力フォルダー…", "Output folder…"), this);
+    auto* folder = new QAction(tr("Output folder…"), this);
     folder->setObjectName(QStringLiteral("chooseFolder"));
-    auto* summary = new QAction(Tr("作成の結果…", "What the last run made…"), this);
+    auto* summary = new QAction(tr("What the last run made…"), this);
     summary->setObjectName(QStringLiteral("showSummary"));
     summary->setEnabled(false);
     addAction(lastBanks);
@@ -160,7 +160,7 @@ QString TForm1::SizeAdviceText(const TFont& font, bool tooLarge) {
     try {
         a = AdviseSize(font, tooLarge);
     } catch (const EFontError& e) {
-        return Tr("ほかの大きさを測れませんでした: ", "Other sizes could not be measured: ") +
+        return tr("Other sizes could not be measured: ") +
                FontErrorText(e);
     }
     // The dialog takes points: the size whose em is the one advised.
@@ -175,61 +175,57 @@ QString TForm1::SizeAdviceText(const TFont& font, bool tooLarge) {
     if (a.EmEm)
         sizes << size(a.EmEm) + LayoutPhrase(TLayout::Em);
     if (sizes.isEmpty() && a.Strikes.empty())
-        return Tr("どの大きさも収まりません", "No size fits");
+        return tr("No size fits");
     if (sizes.isEmpty()) {
         // A bitmap font drawn only at sizes the cell does not take: the
         // faces of its set that fit.
         QStringList strikes;
         for (int px : a.Strikes)
             strikes << QString::number(px);
-        QString text = Tr("このフォントは %1 px でしか描けず、どの大きさもセルに収まりません。",
-                          "This font is drawn only at %1 px, and no size of it fits the cell. ")
+        QString text = tr("This font is drawn only at %1 px, and no size of it fits the cell. ")
                            .arg(strikes.join(QStringLiteral(", ")));
         const QString set = QString::fromStdString(Printable(a.Charset));
         if (a.Others.empty())
-            return text + Tr("同じ文字集合 (%1) で 10〜16 px のビットマップフォントは入っていません",
-                             "No bitmap font of its set (%1) drawn at 10 to 16 px is installed")
+            return text + tr("No bitmap font of its set (%1) drawn at 10 to 16 px is installed")
                               .arg(set);
         QStringList faces;
         for (std::size_t k = 0; k < a.Others.size() && k < 5; ++k)
             faces << QString::fromStdString(Printable(a.Others[k].Family + " (" + a.Others[k].File +
                                                       ", " + std::to_string(a.Others[k].Pixels) +
                                                       " px)"));
-        return text + Tr("同じ文字集合 (%1) で収まるフォント: ", "Fonts of its set (%1) that fit: ")
+        return text + tr("Fonts of its set (%1) that fit: ")
                           .arg(set) +
                faces.join(QStringLiteral("\n"));
     }
-    const QString nearest = (tooLarge ? Tr("収まる最大の大きさ: ", "Largest size that fits: ")
-                                      : Tr("収まる最小の大きさ: ", "Smallest size that fits: ")) +
-                            sizes.join(Tr("、または ", ", or "));
+    const QString nearest = (tooLarge ? tr("Largest size that fits: ")
+                                      : tr("Smallest size that fits: ")) +
+                            sizes.join(tr(", or "));
     if (a.Grid.Grid <= 0)
         return nearest;
     // A pixel font: its whole multiples first, the nearest sizes as off its grid.
     return GridMultiplesText(a.Grid) + QStringLiteral("\n") +
-           Tr("格子から外れた大きさ (ドットが不揃いに描かれます) の", "Off the grid (dots drawn unevenly): ") +
+           tr("Off the grid (dots drawn unevenly): ") +
            nearest;
 }
 
 QString TForm1::LayoutPhrase(TLayout layout) {
-    return layout == TLayout::Em ? Tr(" em ボックスの配置で", " with the em box layout")
-                                 : Tr(" 行の配置で", " with the line layout");
+    return layout == TLayout::Em ? tr(" with the em box layout")
+                                 : tr(" with the line layout");
 }
 
 QString TForm1::GridMultiplesText(const GridAdvice& g) {
-    QString text = Tr("このフォントは 1 em %1 ドットの格子で描かれています。",
-                      "This font is drawn on a grid of %1 dots an em. ")
+    QString text = tr("This font is drawn on a grid of %1 dots an em. ")
                        .arg(g.Grid);
     if (g.Fits.empty())
-        return text + Tr("格子の整数倍ではどの大きさも収まりません。",
-                         "No whole multiple of it fits the cell.");
+        return text + tr("No whole multiple of it fits the cell.");
     QStringList fits;
     for (const auto& [em, layout] : g.Fits) {
         TFont f;
         f.Height = -em;
         fits << QStringLiteral("%1pt (%2px)").arg(f.Size()).arg(em) + LayoutPhrase(layout);
     }
-    return text + Tr("格子の整数倍で収まる大きさ: ", "Whole multiples of it that fit: ") +
-           fits.join(Tr("、", ", "));
+    return text + tr("Whole multiples of it that fit: ") +
+           fits.join(tr(", "));
 }
 
 QString TForm1::GridWarningText(const TFont& font) {
@@ -238,13 +234,12 @@ QString TForm1::GridWarningText(const TFont& font) {
     try {
         g = AdviseGrid(font, em);
     } catch (const EFontError& e) {
-        return Tr("ほかの大きさを測れませんでした: ", "Other sizes could not be measured: ") +
+        return tr("Other sizes could not be measured: ") +
                FontErrorText(e);
     }
     if (g.Grid <= 0 || em % g.Grid == 0)
         return {};
-    return Tr("em %1 px は格子の %2 倍で、ドットが不揃いに描かれます。",
-              "At em %1 px, %2 times the grid, its dots are drawn unevenly. ")
+    return tr("At em %1 px, %2 times the grid, its dots are drawn unevenly. ")
                .arg(em)
                .arg(double(em) / g.Grid, 0, 'g', 3) +
            GridMultiplesText(g);
@@ -274,7 +269,7 @@ void TForm1::ShowChosenFont() {
         QMessageBox::critical(this, windowTitle(), FontErrorText(e));
     } catch (const std::bad_alloc&) {
         ImagePreview->Changed();
-        QMessageBox::critical(this, windowTitle(), Tr("メモリが足りません", "Out of memory"));
+        QMessageBox::critical(this, windowTitle(), tr("Out of memory"));
     }
 }
 
@@ -284,13 +279,13 @@ std::string TForm1::OutputFolder() const {
 
 void TForm1::SetOutputFolder(const QString& dir) {
     outputFolder_ = dir;
-    ButtonCreate->setToolTip(dir.isEmpty() ? QString() : Tr("書き込み先: ", "Writes into: ") + dir);
+    ButtonCreate->setToolTip(dir.isEmpty() ? QString() : tr("Writes into: ") + dir);
 }
 
 void TForm1::ChooseFolder() {
     const QString start = outputFolder_.isEmpty() ? QDir::currentPath() : outputFolder_;
     const QString dir = QFileDialog::getExistingDirectory(
-        this, Tr("バンクを書き込むフォルダー", "Folder to write the banks into"), start);
+        this, tr("Folder to write the banks into"), start);
     if (dir.isEmpty())
         return;
     SetOutputFolder(dir);
@@ -303,7 +298,7 @@ void TForm1::ShowSummary() {
     QMessageBox box(QMessageBox::Information, windowTitle(), lastSummary_, QMessageBox::Close, this);
     box.setObjectName(QStringLiteral("summaryBox"));
     QPushButton* banks =
-        box.addButton(Tr("作成したバンクを見る", "Show the banks just made"), QMessageBox::ActionRole);
+        box.addButton(tr("Show the banks just made"), QMessageBox::ActionRole);
     banks->setObjectName(QStringLiteral("summaryShowBanks"));
     box.exec();
     if (box.clickedButton() == banks)
@@ -319,8 +314,7 @@ void TForm1::RestoreSettings() {
     if (platform::FileResult r = ReadSettings(path, kept, &exists); !r) {
         if (exists)
             QMessageBox::warning(this, windowTitle(),
-                                 Tr("前回の設定を読めませんでした。初期の設定で始めます。\n\n",
-                                    "The choices kept from last time could not be read; the "
+                                 tr("The choices kept from last time could not be read; the "
                                     "window starts without them.\n\n") +
                                      QString::fromStdString(Printable(r.Reason)));
         return;
@@ -342,13 +336,12 @@ void TForm1::SaveSettings() {
     std::string aside;
     if (platform::FileResult r = WriteSettings(path, kept, &aside); !r)
         QMessageBox::warning(this, windowTitle(),
-                             Tr("設定を保存できませんでした: ", "The choices could not be kept: ") +
+                             tr("The choices could not be kept: ") +
                                  QString::fromStdString(Printable(path + ": " + r.Reason)));
     else if (!aside.empty())
         QMessageBox::information(
             this, windowTitle(),
-            Tr("読めなかった設定ファイルを残してから、新しい設定を保存しました: ",
-               "The settings file that could not be read is kept aside, and the new choices "
+            tr("The settings file that could not be read is kept aside, and the new choices "
                "saved. The old file: ") +
                 QString::fromStdString(Printable(aside)));
 }
@@ -356,7 +349,7 @@ void TForm1::SaveSettings() {
 void TForm1::ShowBanks(bool lastRun) {
     QString folder = lastFolder_;
     if (!lastRun || !lastRun_) {
-        folder = QFileDialog::getExistingDirectory(this, Tr("バンクのフォルダー", "Folder of banks"),
+        folder = QFileDialog::getExistingDirectory(this, tr("Folder of banks"),
                                                    QDir::currentPath());
         if (folder.isEmpty())
             return;
@@ -442,7 +435,7 @@ void TForm1::ButtonCreateClick() {
                                 QString::fromStdString(Printable(run.Banks[row].Reason));
         attempted = kBankTable.size();
     } catch (const std::bad_alloc&) {
-        stopped = Tr("メモリが足りません", "out of memory");
+        stopped = tr("out of memory");
     } catch (const std::exception& e) {
         stopped = QString::fromStdString(Printable(e.what()));
     }
@@ -454,7 +447,7 @@ void TForm1::ButtonCreateClick() {
     for (std::size_t row = 0; !stopped.isEmpty() && row < kBankTable.size(); ++row) {
         const QString why = row == std::min(attempted, kBankTable.size() - 1)
                                 ? stopped
-                                : Tr("作成を中止しました", "not written: the run stopped");
+                                : tr("not written: the run stopped");
         failures << QString::fromUtf8(kBankTable[row].FileName) + QStringLiteral(": ") + why;
         if (lastRun_)
             lastRun_->failed[row] = why.toStdString();
@@ -463,7 +456,7 @@ void TForm1::ButtonCreateClick() {
         show->setEnabled(lastRun_ != nullptr && attempted > 0);
     // What the run did: the folder and each bank's line, kept for the menu
     // and shown as the progress bar's tooltip.
-    QStringList lines{Tr("フォルダー: ", "Folder: ") + folder};
+    QStringList lines{tr("Folder: ") + folder};
     lines << classLines;
     for (std::size_t row = 0; row < kBankTable.size(); ++row)
         if (!bankLines[row].isEmpty() && lastRun_ && lastRun_->failed[row].empty())
@@ -486,7 +479,6 @@ void TForm1::ButtonCreateClick() {
                                  failures.join('\n'));
     else if (!skipped.isEmpty())
         QMessageBox::warning(this, windowTitle(),
-                             Tr("開けなかった代替フォントを飛ばしました:",
-                                "Fallback faces that could not be opened were passed over:") +
+                             tr("Fallback faces that could not be opened were passed over:") +
                                  QStringLiteral("\n\n") + skipped.join('\n'));
 }

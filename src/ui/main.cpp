@@ -1,5 +1,6 @@
 // The process entry: the application, its main window, the message loop.
 #include "BankBrowser.h"
+#include "Texts.h"
 #include "Unit1.h"
 #include "Version.h"
 #include "platform/FileIO.h"
@@ -81,11 +82,7 @@ int main(int argc, char** argv) {
     }
     platform::RemoveTemporariesOnSignals();
     TApplication app(argc, argv);
-    // Qt's own dialogs in the system's language, as the labels we add to them.
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&qtTranslator);
+    LoadTranslations(app, QLocale());
     if (!folder.empty()) {
         BankBrowser browser;
         QString error;

@@ -351,7 +351,8 @@ TEST(Cli, BadInputGivesOneLineAndNoFiles) {
         {{"make", "--height", "0", "-o", dir / "out"}, "--height"},
         {{"make", "--size", "9", "--height", "12", "-o", dir / "out"}, "excludes"},
         {{"make", "--bogus"}, "--bogus"},
-        {{"make", "-o", dir / "nowhere"}, "no such directory"},
+        {{"make", "--font", "IPAGothic", "--height", "15", "-o", dir / "notes.txt/banks"},
+         "the folder cannot be made: Not a directory"},
         {{"make", "-o", dir / "notes.txt"}, "not a directory"},
         {{"make", "--size", "1.5"}, "--size: takes a whole number of points, not 1.5"},
         {{"make", "--size", "abc"}, "--size: abc is not a number"},
@@ -597,4 +598,16 @@ TEST(Cli, ARefusalIsExplainedInTheMessagesLanguageBesideItsOwnText) {
         EXPECT_EQ(r.err, said) << env.back();
     }
     EXPECT_TRUE(dir.List().empty());
+}
+
+TEST(Cli, AFolderThatIsNotThereIsMadeOnceTheFontIsAccepted) {
+    TempDir dir;
+    // Refused: nothing made.
+    EXPECT_EQ(Cli({"make", "--font", "IPAGothic", "--height", "20", "-o", dir / "a/b"}).status, 3);
+    EXPECT_TRUE(dir.List().empty());
+    const ProcessResult r =
+        Cli({"make", "--font", "Unifont", "--height", "16", "-o", dir / "a/b/banks"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const BankSpec& b : kBankTable)
+        EXPECT_EQ(ReadBytes(dir / ("a/b/banks/" + std::string(b.FileName))).size(), kBankSize);
 }

@@ -386,10 +386,10 @@ bool CheckMake(FontOptions& o, std::string& dir, bool dirGiven, const std::strin
         if (!dirGiven && !o.kept->Folder.empty())
             dir = o.kept->Folder;
     }
+    // A folder that is not there yet is made once the font is accepted.
     std::error_code ec;
-    if (!fs::is_directory(dir, ec)) {
-        std::fprintf(stderr, _("error: %s: %s\n"), Printable(dir).c_str(),
-                     fs::exists(dir, ec) ? _("not a directory") : _("no such directory"));
+    if (fs::exists(dir, ec) && !fs::is_directory(dir, ec)) {
+        std::fprintf(stderr, _("error: %s: %s\n"), Printable(dir).c_str(), _("not a directory"));
         return false;
     }
     if (!report.empty()) {
@@ -472,6 +472,13 @@ int Make(FontOptions o, std::string dir, bool dirGiven, int jobs, const std::str
                          Refusal(font->RangeFont(k), m.ranges[k]).c_str());
             return kExitRefused;
         }
+
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec) && !fs::create_directories(dir, ec) && ec) {
+        std::fprintf(stderr, _("error: %s: the folder cannot be made: %s\n"),
+                     Printable(dir).c_str(), ec.message().c_str());
+        return kExitBadInput;
+    }
 
     // A line as each bank is drawn (they are drawn in table order); the five
     // are put in place together at the end.

@@ -5,6 +5,7 @@
 
 #include "BankBrowser.h"
 #include "FontDialog.h"
+#include "Icon.h"
 #include "Image.h"
 #include "RangeEditor.h"
 #include "Unit1.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
@@ -148,7 +150,10 @@ private slots:
     void startsAsTheFormDescribes() {
         TForm1& f = *form_;
         QCOMPARE(f.windowTitle(), QStringLiteral("Glyphsmith for Corvane"));
-        QCOMPARE(f.size(), QSize(338, 141));
+        // The client area is the form's 338 x 141, under the menu bar.
+        QCOMPARE(f.ClientArea()->geometry(), QRect(0, f.MenuBar()->height(), 338, 141));
+        QVERIFY(f.MenuBar()->height() > 0);
+        QCOMPARE(f.size(), QSize(338, 141 + f.MenuBar()->height()));
         QCOMPARE(f.minimumSize(), f.maximumSize());
         QVERIFY(!(f.windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(f.windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -1072,6 +1077,56 @@ private slots:
         QVERIFY2(message.contains(path + QStringLiteral(": ") + says), qPrintable(message));
         QVERIFY(f.ButtonFont->isEnabled());
         QVERIFY(!f.ButtonCreate->isEnabled());
+    }
+
+    void theMenuBarHoldsTheCommandsAndAFinishedRunIsSaidThere() {
+        TForm1& f = *form_;
+        // Each command in the menu bar, with the shortcut users expect.
+        const std::pair<const char*, QKeySequence> commands[] = {
+            {"chooseFont", QKeySequence::Open},
+            {"makeBanks", QKeySequence::Save},
+            {"chooseFolder", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)},
+            {"quit", QKeySequence::Quit},
+            {"showLastBanks", QKeySequence(Qt::CTRL | Qt::Key_B)},
+            {"showFolderBanks", QKeySequence()},
+            {"showSummary", QKeySequence(Qt::CTRL | Qt::Key_I)},
+            {"about", QKeySequence()},
+        };
+        QList<QAction*> inMenus;
+        for (QAction* menu : f.MenuBar()->actions())
+            inMenus << menu->menu()->actions();
+        for (const auto& [name, keys] : commands) {
+            QAction* a = f.findChild<QAction*>(QString::fromUtf8(name));
+            QVERIFY2(a && inMenus.contains(a), name);
+            QCOMPARE(a->shortcut(), keys);
+        }
+        for (QAction* menu : f.MenuBar()->actions())
+            QVERIFY2(menu->text().contains('&'), qPrintable(menu->text())); // a mnemonic
+        // The menu's create command follows the button.
+        QAction* make = f.findChild<QAction*>(QStringLiteral("makeBanks"));
+        QVERIFY(!make->isEnabled());
+        AnswerFontDialog("IPAGothic", 11);
+        f.findChild<QAction*>(QStringLiteral("chooseFont"))->trigger();
+        QVERIFY(f.ButtonCreate->isEnabled());
+        QVERIFY(make->isEnabled());
+        // A finished run says so, and where, without hovering.
+        TempDir out;
+        f.SetOutputFolder(QString::fromStdString(out / "banks"));
+        QDir().mkpath(QString::fromStdString(out / "banks"));
+        QVERIFY(f.RunNotice()->text().isEmpty());
+        make->trigger();
+        for (const BankSpec& b : kBankTable)
+            QVERIFY(Exists(out / ("banks/" + std::string(b.FileName))));
+        QCOMPARE(f.RunNotice()->text(), QStringLiteral("Made: banks"));
+        QCOMPARE(f.RunNotice()->toolTip(), f.LastSummary());
+        // The custom widgets are named for assistive technology.
+        QVERIFY(!f.ImagePreview->accessibleName().isEmpty());
+        QVERIFY(!f.ProgressBar1->accessibleName().isEmpty());
+        // The icon is drawn, at every size a desktop asks for.
+        const QIcon icon = ProgramIcon();
+        QVERIFY(icon.availableSizes().contains(QSize(32, 32)));
+        const QImage small = icon.pixmap(32, 32).toImage();
+        QVERIFY(small.pixelColor(16, 16).alpha() > 0);
     }
 
     void aRangeAddedInTheDialogReachesPreviewBanksAndSettings() {

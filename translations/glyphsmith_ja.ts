@@ -1,672 +1,738 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="ja_JP" sourcelanguage="en">
-  <context>
+<context>
     <name>BankBrowser</name>
     <message>
-      <source>A character or U+XXXX</source>
-      <translation>文字または U+XXXX</translation>
+        <source>A character or U+XXXX</source>
+        <translation>文字または U+XXXX</translation>
     </message>
     <message>
-      <source>Fix…</source>
-      <translation>修正…</translation>
+        <source>Fix…</source>
+        <translation>修正…</translation>
     </message>
     <message>
-      <source>Compare…</source>
-      <translation>比較…</translation>
+        <source>Compare…</source>
+        <translation>比較…</translation>
     </message>
     <message>
-      <source>Make with other settings and compare…</source>
-      <translation>別の設定で作って比較…</translation>
+        <source>Make with other settings and compare…</source>
+        <translation>別の設定で作って比較…</translation>
     </message>
     <message>
-      <source>Makes the same font with another hinting or layout into a temporary folder and shows the cells that differ</source>
-      <translation>同じフォントをほかのヒンティングや配置で一時フォルダーに作り、違うセルを示します</translation>
+        <source>Makes the same font with another hinting or layout into a temporary folder and shows the cells that differ</source>
+        <translation>同じフォントをほかのヒンティングや配置で一時フォルダーに作り、違うセルを示します</translation>
     </message>
     <message>
-      <source>Reading the report…</source>
-      <translation>レポートを読んでいます…</translation>
+        <source>Reading the report…</source>
+        <translation>レポートを読んでいます…</translation>
     </message>
     <message>
-      <source>Show:</source>
-      <translation>表示:</translation>
+        <source>Show:</source>
+        <translation>表示:</translation>
     </message>
     <message>
-      <source>Go to:</source>
-      <translation>移動:</translation>
+        <source>Go to:</source>
+        <translation>移動:</translation>
     </message>
     <message>
-      <source>Zoom:</source>
-      <translation>拡大:</translation>
+        <source>Zoom:</source>
+        <translation>拡大:</translation>
     </message>
     <message>
-      <source>Folder of banks to compare with</source>
-      <translation>比べるバンクのフォルダー</translation>
+        <source>Folder of banks to compare with</source>
+        <translation>比べるバンクのフォルダー</translation>
     </message>
     <message>
-      <source>Hinting:</source>
-      <translation>ヒンティング:</translation>
+        <source>Hinting:</source>
+        <translation>ヒンティング:</translation>
     </message>
     <message>
-      <source>Layout:</source>
-      <translation>配置:</translation>
+        <source>Layout:</source>
+        <translation>配置:</translation>
     </message>
     <message>
-      <source>the bits alone (no report beside the banks)</source>
-      <translation>ビットだけ (横にレポートがありません)</translation>
+        <source>the bits alone (no report beside the banks)</source>
+        <translation>ビットだけ (横にレポートがありません)</translation>
     </message>
     <message>
-      <source>this session's run</source>
-      <translation>この作成</translation>
+        <source>this session&apos;s run</source>
+        <translation>この作成</translation>
     </message>
     <message>
-      <source>the report </source>
-      <translation>レポート </translation>
+        <source>the report </source>
+        <translation>レポート </translation>
     </message>
     <message>
-      <source>, being read…</source>
-      <translation> を読んでいます…</translation>
+        <source>, being read…</source>
+        <translation> を読んでいます…</translation>
     </message>
     <message>
-      <source>the bits alone (</source>
-      <translation>ビットだけ (</translation>
+        <source>the bits alone (</source>
+        <translation>ビットだけ (</translation>
     </message>
     <message>
-      <source>Banks: </source>
-      <translation>バンク: </translation>
+        <source>Banks: </source>
+        <translation>バンク: </translation>
     </message>
     <message>
-      <source>All cells</source>
-      <translation>すべて</translation>
+        <source>All cells</source>
+        <translation>すべて</translation>
     </message>
     <message>
-      <source>Clipped</source>
-      <translation>切れたもの</translation>
+        <source>Clipped</source>
+        <translation>切れたもの</translation>
     </message>
     <message>
-      <source>Lost or repaired strokes</source>
-      <translation>画が欠けた・補修したもの</translation>
+        <source>Lost or repaired strokes</source>
+        <translation>画が欠けた・補修したもの</translation>
     </message>
     <message>
-      <source>From a fallback face</source>
-      <translation>代替フォントから</translation>
+        <source>From a fallback face</source>
+        <translation>代替フォントから</translation>
     </message>
     <message>
-      <source>Not rendered</source>
-      <translation>描けなかったもの</translation>
+        <source>Not rendered</source>
+        <translation>描けなかったもの</translation>
     </message>
     <message>
-      <source>Blank</source>
-      <translation>空白</translation>
+        <source>Blank</source>
+        <translation>空白</translation>
     </message>
     <message>
-      <source>JIS X 0208 only</source>
-      <translation>JIS X 0208 のみ</translation>
+        <source>JIS X 0208 only</source>
+        <translation>JIS X 0208 のみ</translation>
     </message>
     <message>
-      <source>%1 cells</source>
-      <translation>%1 個</translation>
+        <source>%1 cells</source>
+        <translation>%1 個</translation>
     </message>
     <message>
-      <source>Give a character or a code unit from U+0000 to U+9FFF</source>
-      <translation>U+0000 から U+9FFF の文字か番号を入れてください</translation>
+        <source>Give a character or a code unit from U+0000 to U+9FFF</source>
+        <translation>U+0000 から U+9FFF の文字か番号を入れてください</translation>
     </message>
     <message>
-      <source>The font these banks were made with is not known</source>
-      <translation>このバンクを作ったフォントがわかりません</translation>
+        <source>The font these banks were made with is not known</source>
+        <translation>このバンクを作ったフォントがわかりません</translation>
     </message>
     <message>
-      <source>No temporary folder: </source>
-      <translation>一時フォルダーを作れません: </translation>
+        <source>No temporary folder: </source>
+        <translation>一時フォルダーを作れません: </translation>
     </message>
     <message>
-      <source>The second set could not be made:
+        <source>The second set could not be made:
 </source>
-      <translation>二つ目のセットを作れませんでした:
+        <translation>二つ目のセットを作れませんでした:
 </translation>
     </message>
     <message>
-      <source>Differing from %1 (%2)</source>
-      <translation>%1 と違うもの (%2 個)</translation>
+        <source>Differing from %1 (%2)</source>
+        <translation>%1 と違うもの (%2 個)</translation>
     </message>
     <message>
-      <source>The fixes file cannot be read, so it is not written over.
+        <source>The fixes file cannot be read, so it is not written over.
 
 </source>
-      <translation>修正ファイルを読めないため、上書きしません。
+        <translation>修正ファイルを読めないため、上書きしません。
 
 </translation>
     </message>
     <message>
-      <source>
+        <source>
 
 Keep it aside under a dated name and save the fix into a new fixes file?</source>
-      <translation>
+        <translation>
 
 このファイルを日付付きの名前で横に残し、新しい修正ファイルに保存しますか?</translation>
     </message>
     <message>
-      <source>Keep aside and save</source>
-      <translation>横に残して保存</translation>
+        <source>Keep aside and save</source>
+        <translation>横に残して保存</translation>
     </message>
     <message>
-      <source>The fixes file that could not be read is kept as </source>
-      <translation>読めなかった修正ファイルを残しました: </translation>
+        <source>The fixes file that could not be read is kept as </source>
+        <translation>読めなかった修正ファイルを残しました: </translation>
     </message>
     <message>
-      <source>Could not save the fix: </source>
-      <translation>保存できませんでした: </translation>
+        <source>Could not save the fix: </source>
+        <translation>保存できませんでした: </translation>
     </message>
     <message>
-      <source>blank</source>
-      <translation>空白</translation>
+        <source>blank</source>
+        <translation>空白</translation>
     </message>
     <message>
-      <source>clipped</source>
-      <translation>切れた</translation>
+        <source>clipped</source>
+        <translation>切れた</translation>
     </message>
     <message>
-      <source>lost stroke</source>
-      <translation>画が欠けた</translation>
+        <source>lost stroke</source>
+        <translation>画が欠けた</translation>
     </message>
     <message>
-      <source>repaired</source>
-      <translation>補修した</translation>
+        <source>repaired</source>
+        <translation>補修した</translation>
     </message>
     <message>
-      <source>fixed by hand</source>
-      <translation>手で修正</translation>
+        <source>fixed by hand</source>
+        <translation>手で修正</translation>
     </message>
     <message>
-      <source>its bank was not written by that run</source>
-      <translation>このバンクは書かれていません</translation>
+        <source>its bank was not written by that run</source>
+        <translation>このバンクは書かれていません</translation>
     </message>
     <message>
-      <source>bitmap</source>
-      <translation>ビットマップ</translation>
+        <source>bitmap</source>
+        <translation>ビットマップ</translation>
     </message>
     <message>
-      <source>hinting </source>
-      <translation>ヒンティング </translation>
+        <source>hinting </source>
+        <translation>ヒンティング </translation>
     </message>
     <message>
-      <source>clipped: </source>
-      <translation>切れた辺: </translation>
+        <source>clipped: </source>
+        <translation>切れた辺: </translation>
     </message>
     <message>
-      <source>lost a stroke</source>
-      <translation>画が欠けた</translation>
+        <source>lost a stroke</source>
+        <translation>画が欠けた</translation>
     </message>
     <message>
-      <source>stroke repaired</source>
-      <translation>画を補修した</translation>
+        <source>stroke repaired</source>
+        <translation>画を補修した</translation>
     </message>
     <message>
-      <source>not rendered</source>
-      <translation>描けなかった</translation>
+        <source>not rendered</source>
+        <translation>描けなかった</translation>
     </message>
     <message>
-      <source>fixed by hand (</source>
-      <translation>手で修正 (</translation>
+        <source>fixed by hand (</source>
+        <translation>手で修正 (</translation>
     </message>
     <message>
-      <source>ink %1 px</source>
-      <translation>インク %1 ドット</translation>
+        <source>ink %1 px</source>
+        <translation>インク %1 ドット</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>FontDialogWindow</name>
     <message>
-      <source>Black</source>
-      <translation>黒</translation>
+        <source>Black</source>
+        <translation>黒</translation>
     </message>
     <message>
-      <source>Maroon</source>
-      <translation>栗色</translation>
+        <source>Maroon</source>
+        <translation>栗色</translation>
     </message>
     <message>
-      <source>Green</source>
-      <translation>緑</translation>
+        <source>Green</source>
+        <translation>緑</translation>
     </message>
     <message>
-      <source>Olive</source>
-      <translation>オリーブ</translation>
+        <source>Olive</source>
+        <translation>オリーブ</translation>
     </message>
     <message>
-      <source>Navy</source>
-      <translation>濃紺</translation>
+        <source>Navy</source>
+        <translation>濃紺</translation>
     </message>
     <message>
-      <source>Purple</source>
-      <translation>紫</translation>
+        <source>Purple</source>
+        <translation>紫</translation>
     </message>
     <message>
-      <source>Teal</source>
-      <translation>青緑</translation>
+        <source>Teal</source>
+        <translation>青緑</translation>
     </message>
     <message>
-      <source>Gray</source>
-      <translation>灰色</translation>
+        <source>Gray</source>
+        <translation>灰色</translation>
     </message>
     <message>
-      <source>Silver</source>
-      <translation>銀色</translation>
+        <source>Silver</source>
+        <translation>銀色</translation>
     </message>
     <message>
-      <source>Red</source>
-      <translation>赤</translation>
+        <source>Red</source>
+        <translation>赤</translation>
     </message>
     <message>
-      <source>Lime</source>
-      <translation>ライム</translation>
+        <source>Lime</source>
+        <translation>ライム</translation>
     </message>
     <message>
-      <source>Yellow</source>
-      <translation>黄</translation>
+        <source>Yellow</source>
+        <translation>黄</translation>
     </message>
     <message>
-      <source>Blue</source>
-      <translation>青</translation>
+        <source>Blue</source>
+        <translation>青</translation>
     </message>
     <message>
-      <source>Fuchsia</source>
-      <translation>赤紫</translation>
+        <source>Fuchsia</source>
+        <translation>赤紫</translation>
     </message>
     <message>
-      <source>Aqua</source>
-      <translation>水色</translation>
+        <source>Aqua</source>
+        <translation>水色</translation>
     </message>
     <message>
-      <source>White</source>
-      <translation>白</translation>
+        <source>White</source>
+        <translation>白</translation>
     </message>
     <message>
-      <source>Font</source>
-      <translation>フォント</translation>
+        <source>Font</source>
+        <translation>フォント</translation>
     </message>
     <message>
-      <source>For every glyph</source>
-      <translation>全グリフに保つ</translation>
+        <source>For every glyph</source>
+        <translation>全グリフに保つ</translation>
     </message>
     <message>
-      <source>Unticked, a glyph whose hinting loses a stroke is drawn again with the auto-hinter, or without hinting</source>
-      <translation>切ると、ヒンティングで画が消えたグリフは自動ヒンティング、またはヒンティングなしで描き直します</translation>
+        <source>Unticked, a glyph whose hinting loses a stroke is drawn again with the auto-hinter, or without hinting</source>
+        <translation>切ると、ヒンティングで画が消えたグリフは自動ヒンティング、またはヒンティングなしで描き直します</translation>
     </message>
     <message>
-      <source>Em box: the font's em square is centred down the cell and its height is what the size check measures (a 16-pixel em fills the cell)</source>
-      <translation>em ボックス: フォントの em の正方形をセルの縦の中央に置き、em の高さで大きさを確かめます (16 px の em がセルを満たします)</translation>
+        <source>Em box: the font&apos;s em square is centred down the cell and its height is what the size check measures (a 16-pixel em fills the cell)</source>
+        <translation>em ボックス: フォントの em の正方形をセルの縦の中央に置き、em の高さで大きさを確かめます (16 px の em がセルを満たします)</translation>
     </message>
     <message>
-      <source>File...</source>
-      <translation>ファイル...</translation>
+        <source>File...</source>
+        <translation>ファイル...</translation>
     </message>
     <message>
-      <source>(%1 is no longer used: the family %2 was chosen)</source>
-      <translation>(%1 は使いません: ファミリー %2 を選びました)</translation>
+        <source>(%1 is no longer used: the family %2 was chosen)</source>
+        <translation>(%1 は使いません: ファミリー %2 を選びました)</translation>
     </message>
     <message>
-      <source>Add family</source>
-      <translation>ファミリーを追加</translation>
+        <source>Add family</source>
+        <translation>ファミリーを追加</translation>
     </message>
     <message>
-      <source>Add file...</source>
-      <translation>ファイルを追加...</translation>
+        <source>Add file...</source>
+        <translation>ファイルを追加...</translation>
     </message>
     <message>
-      <source>Remove</source>
-      <translation>削除</translation>
+        <source>Remove</source>
+        <translation>削除</translation>
     </message>
     <message>
-      <source>Up</source>
-      <translation>上へ</translation>
+        <source>Up</source>
+        <translation>上へ</translation>
     </message>
     <message>
-      <source>Down</source>
-      <translation>下へ</translation>
+        <source>Down</source>
+        <translation>下へ</translation>
     </message>
     <message>
-      <source>Fallback font</source>
-      <translation>代替フォント</translation>
+        <source>Fallback font</source>
+        <translation>代替フォント</translation>
     </message>
     <message>
-      <source>Family to add:</source>
-      <translation>追加するファミリー:</translation>
+        <source>Family to add:</source>
+        <translation>追加するファミリー:</translation>
     </message>
     <message>
-      <source>Add...</source>
-      <translation>追加...</translation>
+        <source>Add...</source>
+        <translation>追加...</translation>
     </message>
     <message>
-      <source>Edit...</source>
-      <translation>編集...</translation>
+        <source>Edit...</source>
+        <translation>編集...</translation>
     </message>
     <message>
-      <source>Colour:</source>
-      <translation>色:</translation>
+        <source>Colour:</source>
+        <translation>色:</translation>
     </message>
     <message>
-      <source>Hinting:</source>
-      <translation>ヒンティング:</translation>
+        <source>Hinting:</source>
+        <translation>ヒンティング:</translation>
     </message>
     <message>
-      <source>Layout:</source>
-      <translation>配置:</translation>
+        <source>Layout:</source>
+        <translation>配置:</translation>
     </message>
     <message>
-      <source>Fallback fonts (for characters the font lacks, in order):</source>
-      <translation>代替フォント (フォントにない文字に使う順):</translation>
+        <source>Fallback fonts (for characters the font lacks, in order):</source>
+        <translation>代替フォント (フォントにない文字に使う順):</translation>
     </message>
     <message>
-      <source>Ranges (characters drawn from other fonts; a later one wins):</source>
-      <translation>範囲 (別のフォントから描く文字。後のものが優先):</translation>
+        <source>Ranges (characters drawn from other fonts; a later one wins):</source>
+        <translation>範囲 (別のフォントから描く文字。後のものが優先):</translation>
     </message>
     <message>
-      <source>Font file</source>
-      <translation>フォントファイル</translation>
+        <source>Font file</source>
+        <translation>フォントファイル</translation>
     </message>
     <message>
-      <source>Fonts</source>
-      <translation>フォント</translation>
+        <source>Fonts</source>
+        <translation>フォント</translation>
     </message>
     <message>
-      <source>All files</source>
-      <translation>すべてのファイル</translation>
+        <source>All files</source>
+        <translation>すべてのファイル</translation>
     </message>
     <message>
-      <source>None of the fonts in this file can be read:</source>
-      <translation>このファイルのフォントはどれも読めません:</translation>
+        <source>None of the fonts in this file can be read:</source>
+        <translation>このファイルのフォントはどれも読めません:</translation>
     </message>
     <message>
-      <source>This file holds several fonts:</source>
-      <translation>このファイルには複数のフォントがあります:</translation>
+        <source>This file holds several fonts:</source>
+        <translation>このファイルには複数のフォントがあります:</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>GlyphEditor</name>
     <message>
-      <source>Fix: </source>
-      <translation>修正: </translation>
+        <source>Fix: </source>
+        <translation>修正: </translation>
     </message>
     <message>
-      <source>Undo</source>
-      <translation>元に戻す</translation>
+        <source>Undo</source>
+        <translation>元に戻す</translation>
     </message>
     <message>
-      <source>Redo</source>
-      <translation>やり直す</translation>
+        <source>Redo</source>
+        <translation>やり直す</translation>
     </message>
     <message>
-      <source>Click a pixel to set or clear it</source>
-      <translation>クリックで点を打つ・消す</translation>
+        <source>Click a pixel to set or clear it</source>
+        <translation>クリックで点を打つ・消す</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>Glyphsmith</name>
     <message>
-      <source>The font's own</source>
-      <translation>フォント自身</translation>
+        <source>The font&apos;s own</source>
+        <translation>フォント自身</translation>
     </message>
     <message>
-      <source>Auto (FreeType)</source>
-      <translation>自動 (FreeType)</translation>
+        <source>Auto (FreeType)</source>
+        <translation>自動 (FreeType)</translation>
     </message>
     <message>
-      <source>None</source>
-      <translation>なし</translation>
+        <source>None</source>
+        <translation>なし</translation>
     </message>
     <message>
-      <source>Line (ascent + descent)</source>
-      <translation>行 (アセント + ディセント)</translation>
+        <source>Line (ascent + descent)</source>
+        <translation>行 (アセント + ディセント)</translation>
     </message>
     <message>
-      <source>Em box</source>
-      <translation>em ボックス</translation>
+        <source>Em box</source>
+        <translation>em ボックス</translation>
     </message>
     <message>
-      <source>As the font</source>
-      <translation>フォントと同じ</translation>
+        <source>As the font</source>
+        <translation>フォントと同じ</translation>
     </message>
     <message>
-      <source>%1: no such font file</source>
-      <translation>%1: フォントファイルがありません</translation>
+        <source>%1: no such font file</source>
+        <translation>%1: フォントファイルがありません</translation>
     </message>
     <message>
-      <source>%1: a folder, not a font file</source>
-      <translation>%1: フォルダーです。フォントファイルではありません</translation>
+        <source>%1: a folder, not a font file</source>
+        <translation>%1: フォルダーです。フォントファイルではありません</translation>
     </message>
     <message>
-      <source>%1: not a regular file, so not read as a font (%2)</source>
-      <translation>%1: 通常のファイルではないので、フォントとして読みません (%2)</translation>
+        <source>%1: not a regular file, so not read as a font (%2)</source>
+        <translation>%1: 通常のファイルではないので、フォントとして読みません (%2)</translation>
     </message>
     <message>
-      <source>%1: too large for a font file (%2 bytes)</source>
-      <translation>%1: フォントファイルとしては大きすぎます (%2 バイト)</translation>
+        <source>%1: too large for a font file (%2 bytes)</source>
+        <translation>%1: フォントファイルとしては大きすぎます (%2 バイト)</translation>
     </message>
     <message>
-      <source>%1: cannot be read (%2)</source>
-      <translation>%1: 読めません (%2)</translation>
+        <source>%1: cannot be read (%2)</source>
+        <translation>%1: 読めません (%2)</translation>
     </message>
     <message>
-      <source>%1: not a font file</source>
-      <translation>%1: フォントファイルではありません</translation>
+        <source>%1: not a font file</source>
+        <translation>%1: フォントファイルではありません</translation>
     </message>
     <message>
-      <source>%1: no face of that number (%2; faces are counted from 0)</source>
-      <translation>%1: その番号のフェースはありません (%2。番号は 0 から数えます)</translation>
+        <source>%1: no face of that number (%2; faces are counted from 0)</source>
+        <translation>%1: その番号のフェースはありません (%2。番号は 0 から数えます)</translation>
     </message>
     <message>
-      <source>%1: "%2" is not a face number (the N of FILE:N is a whole number counted from 0)</source>
-      <translation>%1: "%2" はフェースの番号ではありません (FILE:N の N は 0 から数えた整数です)</translation>
+        <source>%1: &quot;%2&quot; is not a face number (the N of FILE:N is a whole number counted from 0)</source>
+        <translation>%1: &quot;%2&quot; はフェースの番号ではありません (FILE:N の N は 0 から数えた整数です)</translation>
     </message>
     <message>
-      <source>%1: face number %2 is too large (a font file holds at most 65536 faces, counted from 0)</source>
-      <translation>%1: フェース番号 %2 は大きすぎます (フォントファイルのフェースは多くて 65536 個で、0 から数えます)</translation>
+        <source>%1: face number %2 is too large (a font file holds at most 65536 faces, counted from 0)</source>
+        <translation>%1: フェース番号 %2 は大きすぎます (フォントファイルのフェースは多くて 65536 個で、0 から数えます)</translation>
     </message>
     <message>
-      <source>%1: the font cannot be opened (%2)</source>
-      <translation>%1: フォントを開けません (%2)</translation>
+        <source>%1: the font cannot be opened (%2)</source>
+        <translation>%1: フォントを開けません (%2)</translation>
     </message>
     <message>
-      <source>%1: the encoding "%2" cannot be read (what can: Unicode fonts, and bitmap fonts in JIS X 0208, 0201, 0213 and 0212, GB 2312, GBK, GB 18030, Big5, KS X 1001, CNS 11643, ISO 8859, KOI8 and CP1250 to CP1258)</source>
-      <translation>%1: エンコーディング "%2" は読めません (読めるのは Unicode のフォントと、JIS X 0208・0201・0213・0212、GB 2312、GBK、GB 18030、Big5、KS X 1001、CNS 11643、ISO 8859、KOI8、CP1250〜CP1258 のビットマップフォントです)</translation>
+        <source>%1: the encoding &quot;%2&quot; cannot be read (what can: Unicode fonts, and bitmap fonts in JIS X 0208, 0201, 0213 and 0212, GB 2312, GBK, GB 18030, Big5, KS X 1001, CNS 11643, ISO 8859, KOI8 and CP1250 to CP1258)</source>
+        <translation>%1: エンコーディング &quot;%2&quot; は読めません (読めるのは Unicode のフォントと、JIS X 0208・0201・0213・0212、GB 2312、GBK、GB 18030、Big5、KS X 1001、CNS 11643、ISO 8859、KOI8、CP1250〜CP1258 のビットマップフォントです)</translation>
     </message>
     <message>
-      <source>%1: no character map, so no character can be found</source>
-      <translation>%1: 文字の対応表がないので、文字を探せません</translation>
+        <source>%1: no character map, so no character can be found</source>
+        <translation>%1: 文字の対応表がないので、文字を探せません</translation>
     </message>
     <message>
-      <source>no font family named "%1" is installed (nearest: %2)</source>
-      <translation>フォントファミリー "%1" はインストールされていません (近いもの: %2)</translation>
+        <source>no font family named &quot;%1&quot; is installed (nearest: %2)</source>
+        <translation>フォントファミリー &quot;%1&quot; はインストールされていません (近いもの: %2)</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>RangeEditor</name>
     <message>
-      <source>Range</source>
-      <translation>範囲</translation>
+        <source>Range</source>
+        <translation>範囲</translation>
     </message>
     <message>
-      <source>Family name or file</source>
-      <translation>ファミリー名またはファイル</translation>
+        <source>Family name or file</source>
+        <translation>ファミリー名またはファイル</translation>
     </message>
     <message>
-      <source>File...</source>
-      <translation>ファイル...</translation>
+        <source>File...</source>
+        <translation>ファイル...</translation>
     </message>
     <message>
-      <source>Font file</source>
-      <translation>フォントファイル</translation>
+        <source>Font file</source>
+        <translation>フォントファイル</translation>
     </message>
     <message>
-      <source>As the font</source>
-      <translation>フォントと同じ</translation>
+        <source>As the font</source>
+        <translation>フォントと同じ</translation>
     </message>
     <message>
-      <source>Centre by ink</source>
-      <translation>インクで中央に置く</translation>
+        <source>Centre by ink</source>
+        <translation>インクで中央に置く</translation>
     </message>
     <message>
-      <source>Right</source>
-      <translation>右へ</translation>
+        <source>Right</source>
+        <translation>右へ</translation>
     </message>
     <message>
-      <source>Down</source>
-      <translation>下へ</translation>
+        <source>Down</source>
+        <translation>下へ</translation>
     </message>
     <message>
-      <source>Characters:</source>
-      <translation>文字:</translation>
+        <source>Characters:</source>
+        <translation>文字:</translation>
     </message>
     <message>
-      <source>Font:</source>
-      <translation>フォント:</translation>
+        <source>Font:</source>
+        <translation>フォント:</translation>
     </message>
     <message>
-      <source>Size (em):</source>
-      <translation>大きさ (em):</translation>
+        <source>Size (em):</source>
+        <translation>大きさ (em):</translation>
     </message>
     <message>
-      <source>Layout:</source>
-      <translation>配置:</translation>
+        <source>Layout:</source>
+        <translation>配置:</translation>
     </message>
     <message>
-      <source>Hinting:</source>
-      <translation>ヒンティング:</translation>
+        <source>Hinting:</source>
+        <translation>ヒンティング:</translation>
     </message>
     <message>
-      <source>Offset:</source>
-      <translation>ずらす:</translation>
+        <source>Offset:</source>
+        <translation>ずらす:</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>TForm1</name>
     <message>
-      <source>Show the banks just made</source>
-      <translation>作成したバンクを見る</translation>
+        <source>Show the banks just made</source>
+        <translation>作成したバンクを見る</translation>
     </message>
     <message>
-      <source>Show the banks of a folder…</source>
-      <translation>フォルダーのバンクを見る…</translation>
+        <source>Other sizes could not be measured: </source>
+        <translation>ほかの大きさを測れませんでした: </translation>
     </message>
     <message>
-      <source>Output folder…</source>
-      <translation>出力フォルダー…</translation>
+        <source>No size fits</source>
+        <translation>どの大きさも収まりません</translation>
     </message>
     <message>
-      <source>What the last run made…</source>
-      <translation>作成の結果…</translation>
+        <source>This font is drawn only at %1 px, and no size of it fits the cell. </source>
+        <translation>このフォントは %1 px でしか描けず、どの大きさもセルに収まりません。</translation>
     </message>
     <message>
-      <source>Other sizes could not be measured: </source>
-      <translation>ほかの大きさを測れませんでした: </translation>
+        <source>No bitmap font of its set (%1) drawn at 10 to 16 px is installed</source>
+        <translation>同じ文字集合 (%1) で 10〜16 px のビットマップフォントは入っていません</translation>
     </message>
     <message>
-      <source>No size fits</source>
-      <translation>どの大きさも収まりません</translation>
+        <source>Fonts of its set (%1) that fit: </source>
+        <translation>同じ文字集合 (%1) で収まるフォント: </translation>
     </message>
     <message>
-      <source>This font is drawn only at %1 px, and no size of it fits the cell. </source>
-      <translation>このフォントは %1 px でしか描けず、どの大きさもセルに収まりません。</translation>
+        <source>Largest size that fits: </source>
+        <translation>収まる最大の大きさ: </translation>
     </message>
     <message>
-      <source>No bitmap font of its set (%1) drawn at 10 to 16 px is installed</source>
-      <translation>同じ文字集合 (%1) で 10〜16 px のビットマップフォントは入っていません</translation>
+        <source>Smallest size that fits: </source>
+        <translation>収まる最小の大きさ: </translation>
     </message>
     <message>
-      <source>Fonts of its set (%1) that fit: </source>
-      <translation>同じ文字集合 (%1) で収まるフォント: </translation>
+        <source>, or </source>
+        <translation>、または </translation>
     </message>
     <message>
-      <source>Largest size that fits: </source>
-      <translation>収まる最大の大きさ: </translation>
+        <source>Off the grid (dots drawn unevenly): </source>
+        <translation>格子から外れた大きさ (ドットが不揃いに描かれます) の</translation>
     </message>
     <message>
-      <source>Smallest size that fits: </source>
-      <translation>収まる最小の大きさ: </translation>
+        <source> with the em box layout</source>
+        <translation> em ボックスの配置で</translation>
     </message>
     <message>
-      <source>, or </source>
-      <translation>、または </translation>
+        <source> with the line layout</source>
+        <translation> 行の配置で</translation>
     </message>
     <message>
-      <source>Off the grid (dots drawn unevenly): </source>
-      <translation>格子から外れた大きさ (ドットが不揃いに描かれます) の</translation>
+        <source>This font is drawn on a grid of %1 dots an em. </source>
+        <translation>このフォントは 1 em %1 ドットの格子で描かれています。</translation>
     </message>
     <message>
-      <source> with the em box layout</source>
-      <translation> em ボックスの配置で</translation>
+        <source>No whole multiple of it fits the cell.</source>
+        <translation>格子の整数倍ではどの大きさも収まりません。</translation>
     </message>
     <message>
-      <source> with the line layout</source>
-      <translation> 行の配置で</translation>
+        <source>Whole multiples of it that fit: </source>
+        <translation>格子の整数倍で収まる大きさ: </translation>
     </message>
     <message>
-      <source>This font is drawn on a grid of %1 dots an em. </source>
-      <translation>このフォントは 1 em %1 ドットの格子で描かれています。</translation>
+        <source>, </source>
+        <translation>、</translation>
     </message>
     <message>
-      <source>No whole multiple of it fits the cell.</source>
-      <translation>格子の整数倍ではどの大きさも収まりません。</translation>
+        <source>At em %1 px, %2 times the grid, its dots are drawn unevenly. </source>
+        <translation>em %1 px は格子の %2 倍で、ドットが不揃いに描かれます。</translation>
     </message>
     <message>
-      <source>Whole multiples of it that fit: </source>
-      <translation>格子の整数倍で収まる大きさ: </translation>
+        <source>Out of memory</source>
+        <translation>メモリが足りません</translation>
     </message>
     <message>
-      <source>, </source>
-      <translation>、</translation>
+        <source>Writes into: </source>
+        <translation>書き込み先: </translation>
     </message>
     <message>
-      <source>At em %1 px, %2 times the grid, its dots are drawn unevenly. </source>
-      <translation>em %1 px は格子の %2 倍で、ドットが不揃いに描かれます。</translation>
+        <source>Folder to write the banks into</source>
+        <translation>バンクを書き込むフォルダー</translation>
     </message>
     <message>
-      <source>Out of memory</source>
-      <translation>メモリが足りません</translation>
-    </message>
-    <message>
-      <source>Writes into: </source>
-      <translation>書き込み先: </translation>
-    </message>
-    <message>
-      <source>Folder to write the banks into</source>
-      <translation>バンクを書き込むフォルダー</translation>
-    </message>
-    <message>
-      <source>The choices kept from last time could not be read; the window starts without them.
+        <source>The choices kept from last time could not be read; the window starts without them.
 
 </source>
-      <translation>前回の設定を読めませんでした。初期の設定で始めます。
+        <translation>前回の設定を読めませんでした。初期の設定で始めます。
 
 </translation>
     </message>
     <message>
-      <source>The choices could not be kept: </source>
-      <translation>設定を保存できませんでした: </translation>
+        <source>The choices could not be kept: </source>
+        <translation>設定を保存できませんでした: </translation>
     </message>
     <message>
-      <source>The settings file that could not be read is kept aside, and the new choices saved. The old file: </source>
-      <translation>読めなかった設定ファイルを残してから、新しい設定を保存しました: </translation>
+        <source>The settings file that could not be read is kept aside, and the new choices saved. The old file: </source>
+        <translation>読めなかった設定ファイルを残してから、新しい設定を保存しました: </translation>
     </message>
     <message>
-      <source>Folder of banks</source>
-      <translation>バンクのフォルダー</translation>
+        <source>Folder of banks</source>
+        <translation>バンクのフォルダー</translation>
     </message>
     <message>
-      <source>out of memory</source>
-      <translation>メモリが足りません</translation>
+        <source>out of memory</source>
+        <translation>メモリが足りません</translation>
     </message>
     <message>
-      <source>not written: the run stopped</source>
-      <translation>作成を中止しました</translation>
+        <source>not written: the run stopped</source>
+        <translation>作成を中止しました</translation>
     </message>
     <message>
-      <source>Folder: </source>
-      <translation>フォルダー: </translation>
+        <source>Folder: </source>
+        <translation>フォルダー: </translation>
     </message>
     <message>
-      <source>Fallback faces that could not be opened were passed over:</source>
-      <translation>開けなかった代替フォントを飛ばしました:</translation>
+        <source>Fallback faces that could not be opened were passed over:</source>
+        <translation>開けなかった代替フォントを飛ばしました:</translation>
     </message>
-  </context>
+    <message>
+        <source>&amp;Font…</source>
+        <translation>フォント(&amp;F)…</translation>
+    </message>
+    <message>
+        <source>&amp;Make the banks</source>
+        <translation>バンクを作成(&amp;M)</translation>
+    </message>
+    <message>
+        <source>Show the &amp;banks just made</source>
+        <translation>作成したバンクを表示(&amp;B)</translation>
+    </message>
+    <message>
+        <source>Show the banks of a &amp;folder…</source>
+        <translation>フォルダーのバンクを表示(&amp;F)…</translation>
+    </message>
+    <message>
+        <source>&amp;Output folder…</source>
+        <translation>出力フォルダー(&amp;O)…</translation>
+    </message>
+    <message>
+        <source>&amp;What the last run made…</source>
+        <translation>前回の作成結果(&amp;W)…</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>終了(&amp;Q)</translation>
+    </message>
+    <message>
+        <source>&amp;About Glyphsmith</source>
+        <translation>Glyphsmith について(&amp;A)</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>ファイル(&amp;F)</translation>
+    </message>
+    <message>
+        <source>&amp;Banks</source>
+        <translation>バンク(&amp;B)</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>ヘルプ(&amp;H)</translation>
+    </message>
+    <message>
+        <source>About Glyphsmith</source>
+        <translation>Glyphsmith について</translation>
+    </message>
+    <message>
+        <source>Glyphsmith for Corvane %1
+
+Turns a font into the five 16x16 font bank files of the Corvane target.
+FreeType %2</source>
+        <translation>Glyphsmith for Corvane %1
+
+フォントから Corvane 用の 16x16 フォントバンク 5 つを作ります。
+FreeType %2</translation>
+    </message>
+    <message>
+        <source>Preview of the font as the banks get it</source>
+        <translation>バンクに入るとおりのフォントのプレビュー</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>プレビュー</translation>
+    </message>
+    <message>
+        <source>Banks made</source>
+        <translation>作成したバンク</translation>
+    </message>
+    <message>
+        <source>Made: %1</source>
+        <translation>作成済み: %1</translation>
+    </message>
+    <message>
+        <source>Not made</source>
+        <translation>作成できませんでした</translation>
+    </message>
+</context>
 </TS>

@@ -5,11 +5,16 @@
 #include "bank/Settings.h"
 #include "bank/Preview.h"
 #include "Texts.h"
+#include "Version.h"
 #include "platform/Fonts.h"
 #include "platform/Text.h"
 #include "ui_Unit1.h"
 
 #include <QAction>
+#include <QEvent>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -38,9 +43,19 @@ TForm1::TForm1(QWidget* parent)
     Label2 = ui_->Label2;
     ProgressBar1 = ui_->ProgressBar1;
 
-    // Single border, not resizable; client area 338 x 141.
-    setFixedSize(338, 141);
-    move(203, 113);
+    // The form's controls sit in a client area of 338 x 141 under the menu
+    // bar, each where the form puts it; single border, not resizable.
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("clientArea"));
+    for (QWidget* w : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(ButtonFont),
+                       static_cast<QWidget*>(ButtonCreate), static_cast<QWidget*>(Label1),
+                       static_cast<QWidget*>(Label2), static_cast<QWidget*>(Panel1),
+                       static_cast<QWidget*>(ProgressBar1)}) {
+        const QRect at = w->geometry();
+        w->setParent(client_);
+        w->setGeometry(at);
+    }
+    menuBar_ = new QMenuBar(this);
     // "ＭＳ Ｐゴシック" at 12 pixels, Japanese: fontconfig names the installed
     // face that stands in for it.
     TFont formFont;
@@ -55,30 +70,90 @@ TForm1::TForm1(QWidget* parent)
 
     connect(ButtonFont, &QPushButton::clicked, this, &TForm1::ButtonFontClick);
     connect(ButtonCreate, &QPushButton::clicked, this, &TForm1::ButtonCreateClick);
-    // The bank browser, from the window's menu (a right click): the banks
-    // the last create run wrote, or any folder of banks.
+    // The commands: the menu bar (with the usual shortcuts), and the same
+    // for the bank browser, the folder and the last run on a right click.
     setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto* lastBanks = new QAction(tr("Show the banks just made"), this);
+    auto* fontAction = new QAction(tr("&Font…"), this);
+    fontAction->setObjectName(QStringLiteral("chooseFont"));
+    fontAction->setShortcut(QKeySequence::Open);
+    auto* createAction = new QAction(tr("&Make the banks"), this);
+    createAction->setObjectName(QStringLiteral("makeBanks"));
+    createAction->setShortcut(QKeySequence::Save);
+    createAction->setEnabled(false);
+    auto* lastBanks = new QAction(tr("Show the &banks just made"), this);
     lastBanks->setObjectName(QStringLiteral("showLastBanks"));
+    lastBanks->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
     lastBanks->setEnabled(false);
-    auto* anyBanks = new QAction(tr("Show the banks of a folder…"), this);
+    auto* anyBanks = new QAction(tr("Show the banks of a &folder…"), this);
     anyBanks->setObjectName(QStringLiteral("showFolderBanks"));
     // Where the banks go, and what the last create run did.
-    auto* folder = new QAction(tr("Output folder…"), this);
+    auto* folder = new QAction(tr("&Output folder…"), this);
     folder->setObjectName(QStringLiteral("chooseFolder"));
-    auto* summary = new QAction(tr("What the last run made…"), this);
+    folder->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    auto* summary = new QAction(tr("&What the last run made…"), this);
     summary->setObjectName(QStringLiteral("showSummary"));
+    summary->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     summary->setEnabled(false);
+    auto* quit = new QAction(tr("&Quit"), this);
+    quit->setObjectName(QStringLiteral("quit"));
+    quit->setShortcut(QKeySequence::Quit);
+    auto* about = new QAction(tr("&About Glyphsmith"), this);
+    about->setObjectName(QStringLiteral("about"));
     addAction(lastBanks);
     addAction(anyBanks);
     addAction(folder);
     addAction(summary);
+    QMenu* file = menuBar_->addMenu(tr("&File"));
+    file->addAction(fontAction);
+    file->addAction(createAction);
+    file->addAction(folder);
+    file->addSeparator();
+    file->addAction(quit);
+    QMenu* banks = menuBar_->addMenu(tr("&Banks"));
+    banks->addAction(lastBanks);
+    banks->addAction(anyBanks);
+    banks->addAction(summary);
+    menuBar_->addMenu(tr("&Help"))->addAction(about);
+    // When a run has finished: where its banks went, at the menu bar's end.
+    runNotice_ = new QLabel(menuBar_);
+    runNotice_->setObjectName(QStringLiteral("runNotice"));
+    runNotice_->setTextFormat(Qt::PlainText);
+    runNotice_->setContentsMargins(0, 0, 6, 0);
+    menuBar_->setCornerWidget(runNotice_, Qt::TopRightCorner);
+    connect(fontAction, &QAction::triggered, ButtonFont, &QPushButton::click);
+    connect(createAction, &QAction::triggered, ButtonCreate, &QPushButton::click);
+    // The menu's command is enabled with the button it stands for.
+    ButtonCreate->installEventFilter(this);
     connect(lastBanks, &QAction::triggered, this, [this] { ShowBanks(true); });
     connect(anyBanks, &QAction::triggered, this, [this] { ShowBanks(false); });
     connect(folder, &QAction::triggered, this, &TForm1::ChooseFolder);
     connect(summary, &QAction::triggered, this, &TForm1::ShowSummary);
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+    connect(about, &QAction::triggered, this, [this] {
+        QMessageBox::about(this, tr("About Glyphsmith"),
+                           tr("Glyphsmith for Corvane %1\n\nTurns a font into the five 16x16 "
+                              "font bank files of the Corvane target.\nFreeType %2")
+                               .arg(QString::fromUtf8(kGlyphsmithVersion),
+                                    QString::fromStdString(FreeTypeVersion())));
+    });
+    // The menu bar above the client area, as high as its menus ask.
+    const int menuHeight = menuBar_->sizeHint().height();
+    menuBar_->setGeometry(0, 0, 338, menuHeight);
+    client_->setGeometry(0, menuHeight, 338, 141);
+    setFixedSize(338, 141 + menuHeight);
+    move(203, 113);
+    ImagePreview->setAccessibleName(tr("Preview of the font as the banks get it"));
+    Panel1->setAccessibleName(tr("Preview"));
+    ProgressBar1->setAccessibleName(tr("Banks made"));
     FormCreate();
     RestoreSettings();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ButtonCreate && event->type() == QEvent::EnabledChange)
+        if (auto* make = findChild<QAction*>(QStringLiteral("makeBanks")))
+            make->setEnabled(ButtonCreate->isEnabled());
+    return QWidget::eventFilter(watched, event);
 }
 
 TForm1::~TForm1() {
@@ -464,6 +539,14 @@ void TForm1::ButtonCreateClick() {
     lines << failures;
     lastSummary_ = lines.join(QStringLiteral("\n\n")); // a bank's line wraps: a gap between them
     ProgressBar1->setToolTip(lastSummary_);
+    // Said where the user looks without hovering: done, and where.
+    const QString notice =
+        failures.isEmpty() ? tr("Made: %1").arg(QDir(folder).dirName().isEmpty() ? folder
+                                                                                   : QDir(folder).dirName())
+                           : tr("Not made");
+    runNotice_->setText(runNotice_->fontMetrics().elidedText(notice, Qt::ElideMiddle, 150));
+    runNotice_->setToolTip(lastSummary_);
+    runNotice_->setAccessibleName(notice);
     if (auto* summary = findChild<QAction*>(QStringLiteral("showSummary")))
         summary->setEnabled(true);
     // However the run ended, the bar is full until the next run.

@@ -24,6 +24,7 @@ class QPushButton;
 class QLabel;
 class QFrame;
 class QProgressBar;
+class QMenuBar;
 class TImage;
 
 class TForm1 : public QWidget {
@@ -116,6 +117,19 @@ public:
     // A file that cannot be read or written is said in a message box.
     void RestoreSettings();
     void SaveSettings();
+    // The client area under the menu bar, holding the form's controls.
+    QWidget* ClientArea() const { return client_; }
+    QMenuBar* MenuBar() const { return menuBar_; }
+    // What the menu bar's end says of the last run.
+    QLabel* RunNotice() const { return runNotice_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* client_ = nullptr;
+    QMenuBar* menuBar_ = nullptr;
+    QLabel* runNotice_ = nullptr;
     std::unique_ptr<Ui::TForm1> ui_;
     std::unique_ptr<TFontDialog> fontDialog_;
 };

@@ -1,5 +1,6 @@
 // The process entry: the application, its main window, the message loop.
 #include "BankBrowser.h"
+#include "Icon.h"
 #include "Texts.h"
 #include "Unit1.h"
 #include "Version.h"
@@ -8,10 +9,9 @@
 #include "platform/Text.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
+#include <QCommandLineParser>
 #include <QLocale>
 #include <QMessageBox>
-#include <QTranslator>
 
 #include <cstdio>
 #include <string>
@@ -38,10 +38,28 @@ public:
 
 } // namespace
 
+namespace {
+
+constexpr const char* kHelp =
+    "Usage: glyphsmith [Qt options] [DIR]\n"
+    "Glyphsmith for Corvane: the window that turns a font into the five 16x16\n"
+    "font bank files of the Corvane target.\n\n"
+    "Choose a font with \"フォント選択\"; \"ファイル作成\" writes the banks into\n"
+    "the current directory. glyphsmith-cli does the same without a window.\n\n"
+    "glyphsmith DIR opens the bank browser on the five banks in DIR: every\n"
+    "cell, tinted by the face that drew it, with the facts of DIR/report.tsv\n"
+    "(glyphsmith-cli make --report DIR/report.tsv) when it describes these\n"
+    "banks.\n\n"
+    "Options:\n"
+    "  --report FILE  with DIR: read the facts from FILE instead\n"
+    "  --help         show this text and exit\n"
+    "  --version      show the version and exit\n\n"
+    "Qt's own options (-platform NAME, -style NAME, -reverse, ...) are taken too.\n";
+
+} // namespace
+
 int main(int argc, char** argv) {
-    // The window takes no arguments; --version and --help answer without one;
-    // a folder opens the bank browser on the banks in it.
-    std::string folder, report;
+    // --version and --help answer without a display, whatever else is given.
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--version") {
@@ -49,45 +67,48 @@ int main(int argc, char** argv) {
                         FreeTypeVersion().c_str());
             return 0;
         }
-        if (arg == "--help") {
-            std::printf("Usage: glyphsmith [DIR]\n"
-                        "Glyphsmith for Corvane: the window that turns a font into the five 16x16\n"
-                        "font bank files of the Corvane target.\n\n"
-                        "Choose a font with \"フォント選択\"; \"ファイル作成\" writes the banks into\n"
-                        "the current directory. glyphsmith-cli does the same without a window.\n\n"
-                        "glyphsmith DIR opens the bank browser on the five banks in DIR: every\n"
-                        "cell, tinted by the face that drew it, with the facts of DIR/report.tsv\n"
-                        "(glyphsmith-cli make --report DIR/report.tsv) when it describes these\n"
-                        "banks.\n\n"
-                        "Options:\n"
-                        "  --report FILE  with DIR: read the facts from FILE instead\n"
-                        "  --help         show this text and exit\n"
-                        "  --version      show the version and exit\n");
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kHelp, stdout);
             return 0;
         }
-        if (arg == "--report" && i + 1 < argc) {
-            report = argv[++i];
-            continue;
-        }
-        if (arg.rfind("-", 0) == 0 || !folder.empty()) {
-            std::fprintf(stderr, "glyphsmith: unexpected argument: %s (see --help)\n",
-                         Printable(arg).c_str());
-            return 2;
-        }
-        folder = arg;
     }
-    if (!report.empty() && folder.empty()) {
+    platform::RemoveTemporariesOnSignals();
+    // Qt takes its own options out of the arguments; the program's are read
+    // from what is left.
+    TApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("glyphsmith"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Glyphsmith for Corvane"));
+    QApplication::setApplicationVersion(QString::fromUtf8(kGlyphsmithVersion));
+    QGuiApplication::setDesktopFileName(QStringLiteral("glyphsmith"));
+    QApplication::setWindowIcon(ProgramIcon());
+    LoadTranslations(app, QLocale());
+    QCommandLineParser parser;
+    const QCommandLineOption reportOption(QStringLiteral("report"),
+                                          QStringLiteral("facts of DIR's banks"),
+                                          QStringLiteral("FILE"));
+    parser.addOption(reportOption);
+    parser.addPositionalArgument(QStringLiteral("DIR"), QStringLiteral("a folder of banks"));
+    if (!parser.parse(QApplication::arguments())) {
+        std::fprintf(stderr, "glyphsmith: %s (see --help)\n",
+                     parser.errorText().toLocal8Bit().constData());
+        return 2;
+    }
+    const QStringList rest = parser.positionalArguments();
+    if (rest.size() > 1) {
+        std::fprintf(stderr, "glyphsmith: unexpected argument: %s (see --help)\n",
+                     rest[1].toLocal8Bit().constData());
+        return 2;
+    }
+    const QString folder = rest.isEmpty() ? QString() : rest[0];
+    const QString report = parser.value(reportOption);
+    if (!report.isEmpty() && folder.isEmpty()) {
         std::fprintf(stderr, "glyphsmith: --report goes with a folder of banks (see --help)\n");
         return 2;
     }
-    platform::RemoveTemporariesOnSignals();
-    TApplication app(argc, argv);
-    LoadTranslations(app, QLocale());
-    if (!folder.empty()) {
+    if (!folder.isEmpty()) {
         BankBrowser browser;
         QString error;
-        if (!browser.Open(QString::fromStdString(folder), error, nullptr,
-                          QString::fromStdString(report))) {
+        if (!browser.Open(folder, error, nullptr, report)) {
             std::fprintf(stderr, "glyphsmith: %s\n", error.toLocal8Bit().constData());
             return 2;
         }

@@ -663,6 +663,15 @@ private slots:
         QCOMPARE(b.Grid->Shown(), blank);
         show("Basic Latin");
         QCOMPARE(b.Grid->Shown().size(), std::size_t(128));
+        QCOMPARE(b.Grid->RowLabel(1), QStringLiteral("U+0010")); // consecutive: by code unit
+        // A row of the blank cells that are not consecutive: by its place.
+        show("Blank");
+        const auto& shown = b.Grid->Shown();
+        std::size_t row = 0;
+        while ((row + 1) * 16 <= shown.size() && shown[row * 16 + 15] - shown[row * 16] == 15)
+            ++row;
+        QVERIFY((row + 1) * 16 <= shown.size());
+        QCOMPARE(b.Grid->RowLabel(int(row)), QStringLiteral("#%1").arg(row * 16 + 1));
         show("JIS X 0208 only"); // those the banks hold (not the full-width forms past U+FF00)
         const auto jis = CharsetCodePoints("JIS X 0208");
         QCOMPARE(b.Grid->Shown().size(),
@@ -677,9 +686,10 @@ private slots:
         QVERIFY2(cut.contains(QStringLiteral("clipped: ") +
                               QString::fromStdString(rows[clipped.front()][4])),
                  qPrintable(cut));
-        QCOMPARE(b.Grid->TintOf('A'), BankGrid::FaceTint(0));
+        QCOMPARE(b.Grid->TintOf('A'), BankGrid::KindTint(BankGrid::SourceKind::Font));
         QCOMPARE(b.Grid->TintOf(0x4E00), QColor(Qt::white)); // no fallback: blank
-        QVERIFY(b.Legend->text().contains(QStringLiteral("font: DejaVu Sans (DejaVuSans.ttf)")));
+        QVERIFY2(b.Legend->text().contains(QStringLiteral("the font (")), qPrintable(b.Legend->text()));
+        QVERIFY(b.FactsText('A').contains(QStringLiteral("font: DejaVu Sans (DejaVuSans.ttf)")));
         // The jump box takes a character or a code unit, and shows every
         // cell again for one the filter hides.
         b.Jump->setText(QStringLiteral("Z"));
@@ -963,6 +973,11 @@ private slots:
         // The selected cell beside its other glyph, each at 8x.
         QVERIFY(browser.Grid->Select(differ.front()));
         QCOMPARE(browser.Beside->pixmap().width(), 2 * (16 * 8 + 2) + 8);
+        // Each labelled with its folder: the picture is taller than the
+        // glyphs, and says which is which.
+        QVERIFY(browser.Beside->pixmap().height() > 16 * 8 + 2);
+        QVERIFY2(browser.Beside->toolTip().contains(QString::fromStdString(automatic.path())),
+                 qPrintable(browser.Beside->toolTip()));
         TempDir empty;
         QVERIFY(!browser.CompareWith(QString::fromStdString(empty.path()), error));
         QVERIFY2(error.contains(QStringLiteral("090unicode_font(all_skip).bin")), qPrintable(error));

@@ -213,6 +213,28 @@ Keep it aside under a dated name and save the fix into a new fixes file?</source
         <source>ink %1 px</source>
         <translation>インク %1 ドット</translation>
     </message>
+    <message>
+        <source>Left: %1
+Right: %2</source>
+        <translation>左: %1
+右: %2</translation>
+    </message>
+    <message>
+        <source>This cell in %1 and in %2</source>
+        <translation>%1 と %2 のこのセル</translation>
+    </message>
+    <message>
+        <source>the font</source>
+        <translation>フォント</translation>
+    </message>
+    <message>
+        <source>a range&apos;s face</source>
+        <translation>範囲のフォント</translation>
+    </message>
+    <message>
+        <source>a fallback face</source>
+        <translation>代替フォント</translation>
+    </message>
 </context>
 <context>
     <name>FontDialogWindow</name>

@@ -140,6 +140,17 @@ bool BankGrid::Select(std::uint16_t cu) {
     return true;
 }
 
+QString BankGrid::RowLabel(int row) const {
+    const std::size_t first = std::size_t(row) * 16;
+    const std::size_t last = std::min(shown_.size(), first + 16) - 1;
+    // A row of consecutive code units is labelled by its first; a row of a
+    // filtered view, whose cells are not, by its place in the view: each
+    // cell's code unit is in its facts.
+    if (shown_[last] - shown_[first] == last - first)
+        return CodeUnitText(shown_[first]);
+    return QStringLiteral("#%1").arg(first + 1);
+}
+
 std::optional<std::uint16_t> BankGrid::CodeUnitAt(QPoint at) const {
     const int x = at.x() + horizontalScrollBar()->value() - LabelWidth();
     const int y = at.y() + verticalScrollBar()->value();
@@ -151,23 +162,42 @@ std::optional<std::uint16_t> BankGrid::CodeUnitAt(QPoint at) const {
     return shown_[i];
 }
 
-QColor BankGrid::FaceTint(int k) {
-    // The font pale blue; fallback faces in pale colours far from it and
-    // from each other, then round the colour wheel.
-    static const QColor kTints[] = {
-        {0xDD, 0xEE, 0xFF}, {0xD8, 0xF5, 0xD0}, {0xFF, 0xE4, 0xC4}, {0xF3, 0xD9, 0xF7},
-        {0xFF, 0xF5, 0xB8}, {0xD0, 0xF4, 0xF0}, {0xFF, 0xD6, 0xD6}, {0xE4, 0xE0, 0xC8},
-        {0xE0, 0xD8, 0xFF}, {0xC8, 0xE8, 0xC8}};
-    if (k >= 0 && k < int(std::size(kTints)))
-        return kTints[k];
-    return QColor::fromHsv((40 + k * 67) % 360, 40, 255);
+BankGrid::SourceKind BankGrid::KindOf(std::uint16_t cu) const {
+    if (!facts_ || !facts_->Known || !facts_->written[cu])
+        return SourceKind::Unknown;
+    const int face = facts_->face[cu];
+    if (face < 0)
+        return SourceKind::Blank;
+    // The record names each face by what it is: "font: ", "range ", "fallback: ".
+    const std::string& name = facts_->faces[std::size_t(face)];
+    if (name.rfind("range ", 0) == 0)
+        return SourceKind::Range;
+    if (name.rfind("fallback: ", 0) == 0)
+        return SourceKind::Fallback;
+    return SourceKind::Font;
+}
+
+QColor BankGrid::KindTint(SourceKind k) {
+    // Three pale tints far apart (blue, green, orange), white for a blank
+    // cell and grey where nothing is known; which face it was is in the
+    // cell's facts.
+    switch (k) {
+    case SourceKind::Font:
+        return {0xD6, 0xE8, 0xFF};
+    case SourceKind::Range:
+        return {0xCF, 0xF2, 0xC4};
+    case SourceKind::Fallback:
+        return {0xFF, 0xDD, 0xB0};
+    case SourceKind::Blank:
+        return Qt::white;
+    case SourceKind::Unknown:
+        break;
+    }
+    return {0xF4, 0xF4, 0xF4};
 }
 
 QColor BankGrid::TintOf(std::uint16_t cu) const {
-    if (!facts_ || !facts_->Known || !facts_->written[cu])
-        return QColor(0xF4, 0xF4, 0xF4); // nothing known but the bits
-    const int face = facts_->face[cu];
-    return face < 0 ? QColor(Qt::white) : FaceTint(face);
+    return KindTint(KindOf(cu));
 }
 
 void BankGrid::paintEvent(QPaintEvent*) {
@@ -183,7 +213,7 @@ void BankGrid::paintEvent(QPaintEvent*) {
         const int y0 = row * pitch - dy;
         p.setPen(palette().text().color());
         p.drawText(QRect(2 - dx, y0, label - 6, pitch), Qt::AlignRight | Qt::AlignVCenter,
-                   CodeUnitText(shown_[std::size_t(row) * 16]));
+                   RowLabel(row));
         for (int col = 0; col < 16; ++col) {
             const std::size_t i = std::size_t(row) * 16 + std::size_t(col);
             if (i >= shown_.size())
@@ -196,26 +226,13 @@ void BankGrid::paintEvent(QPaintEvent*) {
                 for (int x = 0; pixels[std::size_t(y)] && x < kCellSize; ++x)
                     if (pixels[std::size_t(y)] & (0x8000u >> x))
                         p.fillRect(cell.x() + x * zoom_, cell.y() + y * zoom_, zoom_, zoom_, ink);
-            if (facts_ && facts_->Known && facts_->written[cu]) {
-                const GlyphFacts& f = facts_->notes[cu];
-                // Clipped: a red corner; a lost stroke red round, a mended one green.
-                if (f.Clipped) {
-                    const int s = std::max(4, pitch / 4);
-                    const QPoint corner = cell.topRight();
-                    const QPoint tri[3] = {corner, corner - QPoint(s, 0), corner + QPoint(0, s)};
-                    p.setPen(Qt::NoPen);
-                    p.setBrush(QColor(0xE0, 0x20, 0x20));
-                    p.drawPolygon(tri, 3);
-                    p.setBrush(Qt::NoBrush);
-                }
-                if (f.LostStroke || f.Repaired || f.NotRendered) {
-                    p.setPen(QPen(f.Repaired ? QColor(0x20, 0xA0, 0x40) : QColor(0xE0, 0x20, 0x20), 1));
-                    p.drawRect(cell.adjusted(0, 0, -1, -1));
-                }
-            }
+            if (facts_ && facts_->Known && facts_->written[cu])
+                DrawMarks(p, cell, facts_->notes[cu]);
             if (fixes_ && fixes_->count(cu)) {
-                p.setPen(QPen(QColor(0x20, 0x40, 0xE0), 1));
-                p.drawRect(cell.adjusted(0, 0, -1, -1));
+                // Fixed by hand: a blue frame, two pixels wide.
+                p.setPen(QPen(QColor(0x20, 0x40, 0xE0), 2));
+                p.setBrush(Qt::NoBrush);
+                p.drawRect(cell.adjusted(1, 1, -1, -1));
             }
             if (selected_ && *selected_ == cu) {
                 p.setPen(QPen(palette().highlight().color(), 2));
@@ -225,6 +242,36 @@ void BankGrid::paintEvent(QPaintEvent*) {
         p.setPen(grid);
         p.drawLine(label - dx, y0, label + 16 * pitch - dx, y0);
     }
+}
+
+void BankGrid::DrawMarks(QPainter& p, const QRect& cell, const GlyphFacts& f) {
+    // Each fault its own shape in its own place: clipped a red corner at the
+    // top right, a lost stroke a red dot and a mended one a green diamond at
+    // the bottom left, a glyph not rendered a red cross.
+    const int s = std::max(4, Pitch() / 4);
+    p.setPen(Qt::NoPen);
+    if (f.Clipped) {
+        const QPoint corner = cell.topRight();
+        const QPoint tri[3] = {corner, corner - QPoint(s, 0), corner + QPoint(0, s)};
+        p.setBrush(QColor(0xE0, 0x20, 0x20));
+        p.drawPolygon(tri, 3);
+    }
+    const QPoint foot = cell.bottomLeft() + QPoint(s / 2 + 1, -s / 2 - 1);
+    if (f.LostStroke) {
+        p.setBrush(QColor(0xE0, 0x20, 0x20));
+        p.drawEllipse(foot, s / 2, s / 2);
+    } else if (f.Repaired) {
+        const QPoint diamond[4] = {foot + QPoint(0, -s / 2), foot + QPoint(s / 2, 0),
+                                   foot + QPoint(0, s / 2), foot + QPoint(-s / 2, 0)};
+        p.setBrush(QColor(0x20, 0xA0, 0x40));
+        p.drawPolygon(diamond, 4);
+    }
+    if (f.NotRendered) {
+        p.setPen(QPen(QColor(0xE0, 0x20, 0x20), 2));
+        p.drawLine(cell.topLeft() + QPoint(3, 3), cell.bottomRight() - QPoint(3, 3));
+        p.drawLine(cell.topRight() + QPoint(-3, 3), cell.bottomLeft() + QPoint(3, -3));
+    }
+    p.setBrush(Qt::NoBrush);
 }
 
 void BankGrid::mousePressEvent(QMouseEvent* e) {
@@ -730,14 +777,24 @@ void BankBrowser::ShowBeside(std::uint16_t cu) {
         return;
     }
     const QImage theirs = CellImage(RecordOf(other_, cu), 8);
-    QImage both(mine.width() * 2 + 8, mine.height(), QImage::Format_RGB32);
+    // Each glyph over the name of the folder it is from.
+    const QFontMetrics fm(font());
+    const int gap = 8, label = fm.height() + 2, width = mine.width();
+    QImage both(width * 2 + gap, mine.height() + label, QImage::Format_RGB32);
     both.fill(palette().window().color());
     QPainter p(&both);
-    p.drawImage(0, 0, mine);
-    p.drawImage(mine.width() + 8, 0, theirs);
+    p.setPen(palette().windowText().color());
+    p.setFont(font());
+    const QString names[2] = {QDir(dir_).dirName(), QDir(otherDir_).dirName()};
+    for (int k = 0; k < 2; ++k)
+        p.drawText(QRect(k * (width + gap), 0, width, label), Qt::AlignCenter,
+                   fm.elidedText(names[k], Qt::ElideMiddle, width));
+    p.drawImage(0, label, mine);
+    p.drawImage(width + gap, label, theirs);
     p.end();
     Beside->setPixmap(QPixmap::fromImage(both));
-    Beside->setToolTip(dir_ + QStringLiteral(" | ") + otherDir_);
+    Beside->setToolTip(tr("Left: %1\nRight: %2").arg(dir_, otherDir_));
+    Beside->setAccessibleName(tr("This cell in %1 and in %2").arg(dir_, otherDir_));
 }
 
 void BankBrowser::EditSelected() {
@@ -807,18 +864,29 @@ void BankBrowser::ShowLegend() {
         return QStringLiteral("<span style=\"background:%1\">&nbsp;&nbsp;&nbsp;&nbsp;</span> ").arg(c.name());
     };
     QStringList items;
-    for (std::size_t k = 0; k < facts_.faces.size(); ++k)
-        items << swatch(BankGrid::FaceTint(int(k))) +
-                     QString::fromStdString(Printable(facts_.faces[k])).toHtmlEscaped();
-    if (facts_.Known)
-        items << swatch(Qt::white) + tr("blank")
-              << QStringLiteral("<span style=\"color:#e02020\">◥</span> ") + tr("clipped")
-              << QStringLiteral("<span style=\"color:#e02020\">□</span> ") + tr("lost stroke")
-              << QStringLiteral("<span style=\"color:#20a040\">□</span> ") + tr("repaired")
-              << QStringLiteral("<span style=\"color:#2040e0\">□</span> ") + tr("fixed by hand");
-    else
-        items << swatch(QColor(0xF4, 0xF4, 0xF4)) + factsSource_
-              << QStringLiteral("<span style=\"color:#2040e0\">□</span> ") + tr("fixed by hand");
+    if (facts_.Known) {
+        // How many cells of each kind, and the marks.
+        std::size_t count[5] = {};
+        for (std::size_t cu = 0; cu < kCodeUnits; ++cu)
+            ++count[int(Grid->KindOf(std::uint16_t(cu)))];
+        const std::pair<BankGrid::SourceKind, QString> kinds[] = {
+            {BankGrid::SourceKind::Font, tr("the font")},
+            {BankGrid::SourceKind::Range, tr("a range's face")},
+            {BankGrid::SourceKind::Fallback, tr("a fallback face")},
+            {BankGrid::SourceKind::Blank, tr("blank")}};
+        for (const auto& [kind, name] : kinds)
+            if (count[int(kind)] || kind != BankGrid::SourceKind::Range)
+                items << swatch(BankGrid::KindTint(kind)) + name +
+                             QStringLiteral(" (%1)").arg(count[int(kind)]);
+        items << QStringLiteral("<span style=\"color:#e02020\">◥</span> ") + tr("clipped")
+              << QStringLiteral("<span style=\"color:#e02020\">●</span> ") + tr("lost stroke")
+              << QStringLiteral("<span style=\"color:#20a040\">◆</span> ") + tr("repaired")
+              << QStringLiteral("<span style=\"color:#e02020\">✕</span> ") + tr("not rendered")
+              << QStringLiteral("<span style=\"color:#2040e0\">▢</span> ") + tr("fixed by hand");
+    } else {
+        items << swatch(BankGrid::KindTint(BankGrid::SourceKind::Unknown)) + factsSource_
+              << QStringLiteral("<span style=\"color:#2040e0\">▢</span> ") + tr("fixed by hand");
+    }
     Legend->setText(items.join(QStringLiteral(" &nbsp; ")));
 }
 

@@ -20,13 +20,15 @@ class QComboBox;
 class QTemporaryDir;
 class QPushButton;
 class QLabel;
+class QPainter;
 class QProgressBar;
 class QThread;
 class QLineEdit;
 class QSpinBox;
 
 // The grid: the cells shown, sixteen a row, each row labelled with the code
-// unit of its first cell.
+// unit of its first cell where its cells are consecutive, else with its
+// place in the view.
 class BankGrid : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -43,10 +45,15 @@ public:
     std::optional<std::uint16_t> Selected() const { return selected_; }
     // The code unit under a point of the viewport.
     std::optional<std::uint16_t> CodeUnitAt(QPoint at) const;
-    // The background of a cell: by the face that drew it, white for blank.
+    // What drew a cell, as its background shows it.
+    enum class SourceKind { Unknown, Blank, Font, Range, Fallback };
+    SourceKind KindOf(std::uint16_t cu) const;
+    static QColor KindTint(SourceKind k);
+    // The background of a cell: by the kind of face that drew it, white for
+    // blank, grey where nothing is known.
     QColor TintOf(std::uint16_t cu) const;
-    // The tint of face k of the facts (0: the font).
-    static QColor FaceTint(int k);
+    // The label of row row of the view.
+    QString RowLabel(int row) const;
 
 signals:
     void selectedChanged(int cu);
@@ -66,6 +73,8 @@ private:
     int LabelWidth() const;
     int Rows() const { return int((shown_.size() + 15) / 16); }
     void UpdateScroll();
+    // A cell's marks: clipped, lost stroke, repaired, not rendered.
+    void DrawMarks(QPainter& p, const QRect& cell, const GlyphFacts& f);
 
     const BankSet* banks_ = nullptr;
     const RunRecord* facts_ = nullptr;

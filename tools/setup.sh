@@ -12,6 +12,7 @@ packages=(
   fonts-unifont fonts-dejavu-core fonts-ipafont-gothic
   xfonts-shinonome fonts-wqy-zenhei
   strace help2man desktop-file-utils python3-fonttools xfonts-utils ncompress
+  appstream bash-completion
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -516,8 +516,8 @@ int Make(FontOptions o, std::string dir, bool dirGiven, int jobs, const std::str
     if (!report.empty() && !WriteReport(report, *run, failed))
         status = kExitBankFailed;
     if (failed)
-        std::fprintf(stderr, _("error: no bank written: the five are replaced together, and the "
-                             "old set is left as it was\n"));
+        std::fputs(_("error: no bank written: the five are replaced together, and the "
+                             "old set is left as it was\n"), stderr);
     return status;
 }
 

@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("glyphsmith"));
     QApplication::setApplicationDisplayName(QStringLiteral("Glyphsmith for Corvane"));
     QApplication::setApplicationVersion(QString::fromUtf8(kGlyphsmithVersion));
-    QGuiApplication::setDesktopFileName(QStringLiteral("glyphsmith"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("dev.glyphsmith.Glyphsmith"));
     QApplication::setWindowIcon(ProgramIcon());
     LoadTranslations(app, QLocale());
     QCommandLineParser parser;

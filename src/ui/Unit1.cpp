@@ -139,6 +139,11 @@ TForm1::TForm1(QWidget* parent)
     // The menu bar above the client area, as high as its menus ask.
     const int menuHeight = menuBar_->sizeHint().height();
     menuBar_->setGeometry(0, 0, 338, menuHeight);
+    // The notice takes the bar's width past its menus.
+    const QList<QAction*> menus = menuBar_->actions();
+    const int menusEnd = menus.isEmpty() ? 0 : menuBar_->actionGeometry(menus.back()).right();
+    runNotice_->setFixedWidth(std::max(40, 338 - menusEnd - 12));
+    runNotice_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     client_->setGeometry(0, menuHeight, 338, 141);
     setFixedSize(338, 141 + menuHeight);
     move(203, 113);
@@ -544,7 +549,8 @@ void TForm1::ButtonCreateClick() {
         failures.isEmpty() ? tr("Made: %1").arg(QDir(folder).dirName().isEmpty() ? folder
                                                                                    : QDir(folder).dirName())
                            : tr("Not made");
-    runNotice_->setText(runNotice_->fontMetrics().elidedText(notice, Qt::ElideMiddle, 150));
+    runNotice_->setText(runNotice_->fontMetrics().elidedText(notice, Qt::ElideMiddle,
+                                                             runNotice_->width() - 8));
     runNotice_->setToolTip(lastSummary_);
     runNotice_->setAccessibleName(notice);
     if (auto* summary = findChild<QAction*>(QStringLiteral("showSummary")))

@@ -13,10 +13,16 @@ complete_words() {
     _glyphsmith_cli
     printf '%s\n' "${COMPREPLY[@]}"
 }
-expect() { # expect WANTED WORDS...
-    local want=$1; shift
-    if ! complete_words "$@" | grep -qxF -- "$want"; then
-        echo "FAIL: '$*<TAB>' does not offer '$want'; it offers: $(complete_words "$@" | tr '\n' ' ')"
+expect() { # expect WANTED WORDS...: WANTED is offered, and nothing that does not
+    local want=$1; shift  # start with the word typed
+    local typed=${!#} offered
+    offered=$(complete_words "$@")
+    if ! grep -qxF -- "$want" <<<"$offered"; then
+        echo "FAIL: '$*<TAB>' does not offer '$want'; it offers: $(tr '\n' ' ' <<<"$offered")"
+        failed=1
+    fi
+    if grep -v -- "^$typed" <<<"$offered" | grep -q .; then
+        echo "FAIL: '$*<TAB>' offers what does not start with '$typed': $(tr '\n' ' ' <<<"$offered")"
         failed=1
     fi
 }

@@ -7,6 +7,7 @@
 #include "FontDialog.h"
 #include "Icon.h"
 #include "Image.h"
+#include "PreviewZoom.h"
 #include "RangeEditor.h"
 #include "Unit1.h"
 #include "bank/Preview.h"
@@ -30,6 +31,8 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QListView>
+#include <QStyledItemDelegate>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -288,6 +291,16 @@ private slots:
             expected.Canvas()->TextOut(0, 0, message.toStdString());
             QVERIFY(SamePixels(*f.ImagePreview->Picture(), expected));
             QVERIFY(!AllWhite(expected));
+            // The advice is seen without hovering: drawn in the preview,
+            // under the message, as the label draws that text.
+            QLabel* advice = f.AdviceLabel();
+            QVERIFY(advice->isVisible());
+            QCOMPARE(advice->text(), f.ImagePreview->toolTip());
+            QVERIFY(!advice->text().isEmpty());
+            QVERIFY(advice->geometry().top() > 0);
+            const QImage shown = f.ImagePreview->grab().toImage().copy(advice->geometry());
+            QCOMPARE(shown.convertToFormat(QImage::Format_RGB32),
+                     advice->grab().toImage().convertToFormat(QImage::Format_RGB32));
             // Cancelling afterwards leaves create disabled and the rest as it was.
             AnswerFontDialog("IPAGothic", 11, /*accept=*/false);
             f.ButtonFont->click();
@@ -1092,6 +1105,86 @@ private slots:
         QVERIFY2(message.contains(path + QStringLiteral(": ") + says), qPrintable(message));
         QVERIFY(f.ButtonFont->isEnabled());
         QVERIFY(!f.ButtonCreate->isEnabled());
+    }
+
+    void whatTheWindowShowsIsWhatWillBeMade() {
+        TForm1& f = *form_;
+        TempDir dir;
+        // A bitmap font drawn only at 20 px, chosen by file: the size is its
+        // strike's, in pixels and in points at 96 an inch.
+        BdfFont big;
+        big.Ascent = 16;
+        big.Descent = 4;
+        big.Glyphs.push_back({'A', std::vector<std::string>(20, "########..")});
+        WriteBdf(dir / "big20.bdf", big);
+        const QString path = QString::fromStdString(dir / "big20.bdf");
+        AnswerFontDialog("IPAGothic", 9); // the dialog's size before: 9 pt
+        f.ButtonFont->click();
+        WhenModal<FontDialogWindow>([=](FontDialogWindow* d) {
+            d->SelectFile(path);
+            d->accept();
+        });
+        f.ButtonFont->click();
+        QCOMPARE(f.Label2->text(), QStringLiteral("Font size: 15pt / 20px"));
+        QCOMPARE(f.FontDialog1->Font.Height, -20);
+        // Reopened, the dialog is on that file at that size.
+        QString reopenedFile;
+        double reopenedPoints = 0;
+        WhenModal<FontDialogWindow>([&](FontDialogWindow* d) {
+            reopenedFile = d->File();
+            reopenedPoints = d->Chooser()->currentFont().pointSizeF();
+            d->reject();
+        });
+        f.ButtonFont->click();
+        QCOMPARE(reopenedFile, path);
+        QCOMPARE(reopenedPoints, 15.0);
+
+        // Spacing: each family of the list marked, and typing a name's
+        // beginning prefers the fixed-width family.
+        FontDialogWindow d(TFont(), nullptr);
+        QVERIFY(d.IsFixedWidth(QStringLiteral("IPAGothic")));
+        QVERIFY(!d.IsFixedWidth(QStringLiteral("IPAPGothic")));
+        QVERIFY(d.FamilyList());
+        QAbstractItemModel* model = d.FamilyList()->model();
+        QAbstractItemDelegate* delegate = d.FamilyList()->itemDelegate();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QString name = model->index(row, 0).data().toString();
+            if (name != QStringLiteral("IPAGothic") && name != QStringLiteral("IPAPGothic"))
+                continue;
+            const QString shown = static_cast<QStyledItemDelegate*>(delegate)->displayText(name, QLocale());
+            QCOMPARE(shown.endsWith(QStringLiteral("(fixed-width)")), name == QStringLiteral("IPAGothic"));
+            QCOMPARE(shown.endsWith(QStringLiteral("(proportional)")), name == QStringLiteral("IPAPGothic"));
+        }
+        d.PreferFamily(QStringLiteral("ipapgothic")); // the very name, whatever its case
+        QCOMPARE(d.Chooser()->currentFont().family(), QStringLiteral("IPAPGothic"));
+        d.PreferFamily(QStringLiteral("IPA"));
+        QVERIFY(d.IsFixedWidth(d.Chooser()->currentFont().family()));
+        QVERIFY2(d.SpacingLabel()->text().contains(QStringLiteral("fixed-width")),
+                 qPrintable(d.SpacingLabel()->text()));
+
+        // A closer look: the same 80 cells, each pixel a square.
+        AnswerFontDialog("IPAGothic", 11);
+        f.ButtonFont->click();
+        const TBitmap& preview = *f.ImagePreview->Picture();
+        for (int factor : {2, 4, 8}) {
+            const QImage zoomed = ZoomedPreview(preview, factor);
+            const int pitch = 16 * factor + 1;
+            QCOMPARE(zoomed.size(), QSize(20 * pitch + 1, 4 * pitch + 1));
+            int differ = 0;
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 320; ++x) {
+                    const TRGB& c = preview.Palette()[preview.ScanLine(y)[x]];
+                    const QPoint at(1 + (x / 16) * pitch + (x % 16) * factor + factor - 1,
+                                    1 + (y / 16) * pitch + (y % 16) * factor);
+                    differ += zoomed.pixel(at) != qRgb(c.r, c.g, c.b);
+                }
+            QCOMPARE(differ, 0);
+        }
+        WhenModal<PreviewZoom>([](PreviewZoom* z) {
+            QCOMPARE(z->FactorBox()->value(), 4);
+            z->accept();
+        });
+        QTest::mouseDClick(f.ImagePreview, Qt::LeftButton);
     }
 
     void theMenuBarHoldsTheCommandsAndAFinishedRunIsSaidThere() {

@@ -402,6 +402,22 @@ Right: %2</source>
         <source>This file holds several fonts:</source>
         <translation>このファイルには複数のフォントがあります:</translation>
     </message>
+    <message>
+        <source>(fixed-width)</source>
+        <translation>(固定幅)</translation>
+    </message>
+    <message>
+        <source>(proportional)</source>
+        <translation>(プロポーショナル)</translation>
+    </message>
+    <message>
+        <source>%1 is fixed-width.</source>
+        <translation>%1 は固定幅です。</translation>
+    </message>
+    <message>
+        <source>%1 is proportional: each glyph is centred in the cell by its own width.</source>
+        <translation>%1 はプロポーショナルです。グリフはそれぞれの幅でセルの中央に置かれます。</translation>
+    </message>
 </context>
 <context>
     <name>GlyphEditor</name>
@@ -499,6 +515,25 @@ Right: %2</source>
     <message>
         <source>no font family named &quot;%1&quot; is installed (nearest: %2)</source>
         <translation>フォントファミリー &quot;%1&quot; はインストールされていません (近いもの: %2)</translation>
+    </message>
+</context>
+<context>
+    <name>PreviewZoom</name>
+    <message>
+        <source>Preview, closer</source>
+        <translation>プレビューの拡大</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>拡大率</translation>
+    </message>
+    <message>
+        <source>The preview&apos;s cells, closer</source>
+        <translation>プレビューのセルの拡大</translation>
+    </message>
+    <message>
+        <source>Zoom:</source>
+        <translation>拡大:</translation>
     </message>
 </context>
 <context>
@@ -755,6 +790,10 @@ FreeType %2</translation>
     <message>
         <source>Not made</source>
         <translation>作成できませんでした</translation>
+    </message>
+    <message>
+        <source>Look &amp;closer at the preview…</source>
+        <translation>プレビューを拡大(&amp;C)…</translation>
     </message>
 </context>
 </TS>

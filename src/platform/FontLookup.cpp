@@ -301,4 +301,26 @@ std::vector<FaceCoverage> SortedFaces(FcPattern* pattern, bool japaneseOnly) {
     return faces;
 }
 
+std::set<std::string> FixedWidthFamilyNames() {
+    EnsureFontconfig();
+    PatternPtr all(FcPatternCreate());
+    std::unique_ptr<FcObjectSet, void (*)(FcObjectSet*)> os(
+        FcObjectSetBuild(FC_FAMILY, FC_SPACING, nullptr), FcObjectSetDestroy);
+    FontSetPtr set(FcFontList(nullptr, all.get(), os.get()));
+    // A family is fixed-width when every face of it is (monospaced, or dual:
+    // full-width and half-width glyphs, as CJK fonts are).
+    std::set<std::string> fixed, proportional;
+    for (int i = 0; set && i < set->nfont; ++i) {
+        int spacing = FC_PROPORTIONAL;
+        FcPatternGetInteger(set->fonts[i], FC_SPACING, 0, &spacing);
+        const bool mono = spacing == FC_MONO || spacing == FC_DUAL || spacing == FC_CHARCELL;
+        FcChar8* fam = nullptr;
+        for (int k = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, k, &fam) == FcResultMatch; ++k)
+            (mono ? fixed : proportional).insert(reinterpret_cast<const char*>(fam));
+    }
+    for (const std::string& name : proportional)
+        fixed.erase(name);
+    return fixed;
+}
+
 } // namespace platform

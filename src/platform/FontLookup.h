@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,5 +67,8 @@ struct FaceCoverage {
 // those that add to the coverage of the ones before them, or with
 // japaneseOnly every face made for Japanese, whether it adds or not.
 std::vector<FaceCoverage> SortedFaces(FcPattern* pattern, bool japaneseOnly = false);
+
+// Families whose faces are all fixed-width (FixedWidthFamilies).
+std::set<std::string> FixedWidthFamilyNames();
 
 } // namespace platform

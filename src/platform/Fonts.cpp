@@ -72,6 +72,10 @@ std::string SubstitutedFamily(const TFont& font) {
     }
 }
 
+std::set<std::string> FixedWidthFamilies() {
+    return platform::FixedWidthFamilyNames();
+}
+
 std::vector<FaceEntry> FaceNames(const std::string& path) {
     return platform::FaceNamesOf(path);
 }

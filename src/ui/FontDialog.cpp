@@ -25,8 +25,15 @@
 #include <QLocale>
 #include <QListWidget>
 #include <QPushButton>
+#include <algorithm>
+#include <set>
+#include <QAbstractItemModel>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
+#include <QListView>
 #include <QVBoxLayout>
 
+#include "bank/Bank.h"
 #include "bank/Ranges.h"
 
 #include "platform/Fonts.h"
@@ -44,6 +51,22 @@ void MoveItem(QListWidget* list, int step) {
     list->insertItem(to, item);
     list->setCurrentRow(to);
 }
+
+// The chooser's family list with each family's spacing after its name.
+class SpacingDelegate : public QStyledItemDelegate {
+public:
+    SpacingDelegate(std::set<std::string> fixed, QObject* parent)
+        : QStyledItemDelegate(parent), fixed_(std::move(fixed)) {}
+    QString displayText(const QVariant& value, const QLocale& locale) const override {
+        const QString family = QStyledItemDelegate::displayText(value, locale);
+        return family + QStringLiteral("  ") +
+               (fixed_.count(family.toStdString()) ? FontDialogWindow::tr("(fixed-width)")
+                                                    : FontDialogWindow::tr("(proportional)"));
+    }
+
+private:
+    std::set<std::string> fixed_;
+};
 
 struct NamedColour {
     const char* name; // in English, translated where shown
@@ -139,6 +162,17 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
     chooser_->setWindowFlags(Qt::Widget);
     chooser_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     chooser_->setCurrentFont(ToQFont(initial));
+    // Each family of the list marked by its spacing; what the one chosen is
+    // said under the chooser, and typing a name prefers the family of that
+    // exact name, then a fixed-width one.
+    fixed_ = FixedWidthFamilies();
+    for (auto* list : chooser_->findChildren<QListView*>())
+        if (list->model() && list->model()->rowCount() > 0 &&
+            list->model()->index(0, 0).data().toString() ==
+                QFontDatabase::families().value(0))
+            (familyList_ = list)->setItemDelegate(new SpacingDelegate(fixed_, list));
+    spacing_ = new QLabel(this);
+    spacing_->setObjectName(QStringLiteral("spacing"));
     // The sample shows kana and kanji, the characters the banks are made for.
     for (auto* sample : chooser_->findChildren<QLineEdit*>())
         if (sample->text() == QStringLiteral("AaBbYyZz"))
@@ -194,7 +228,14 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
                                     .arg(dropped, f.family()));
         }
         DrawFileSample(); // a new size or style
+        ShowSpacing();
     });
+    for (auto* edit : chooser_->findChildren<QLineEdit*>())
+        if (edit->text() == chooser_->currentFont().family() && !familyEdit_)
+            familyEdit_ = edit;
+    if (familyEdit_)
+        connect(familyEdit_, &QLineEdit::textEdited, this,
+                [this](const QString& typed) { PreferFamily(typed); });
 
     // The fallback faces, in order.
     fallbacks_ = new QListWidget(this);
@@ -289,6 +330,7 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
     fallbackRow->addLayout(fallbackButtons);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(chooser_);
+    layout->addWidget(spacing_);
     layout->addLayout(fileRow);
     layout->addWidget(fileSample_);
     layout->addLayout(colourRow);
@@ -298,6 +340,52 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
                                  this));
     layout->addLayout(rangeRow);
     layout->addWidget(buttons);
+}
+
+bool FontDialogWindow::IsFixedWidth(const QString& family) const {
+    return fixed_.count(family.toStdString()) != 0;
+}
+
+void FontDialogWindow::ShowSpacing() {
+    if (!file_.isEmpty()) {
+        spacing_->clear();
+        return;
+    }
+    const QString family = chooser_->currentFont().family();
+    spacing_->setText(IsFixedWidth(family)
+                          ? tr("%1 is fixed-width.").arg(family)
+                          : tr("%1 is proportional: each glyph is centred in the cell by its own "
+                               "width.").arg(family));
+}
+
+void FontDialogWindow::PreferFamily(const QString& typed) {
+    if (typed.isEmpty() || !familyList_)
+        return;
+    // Of the families the typed text begins: the one of that very name, else
+    // the first fixed-width one, else the chooser's own choice.
+    QAbstractItemModel* model = familyList_->model();
+    int exact = -1, fixed = -1;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QString name = model->index(row, 0).data().toString();
+        if (!name.startsWith(typed, Qt::CaseInsensitive))
+            continue;
+        if (name.compare(typed, Qt::CaseInsensitive) == 0)
+            exact = row;
+        else if (fixed < 0 && IsFixedWidth(name))
+            fixed = row;
+    }
+    const int row = exact >= 0 ? exact : fixed;
+    if (row < 0)
+        return;
+    QFont f = chooser_->currentFont();
+    f.setFamily(model->index(row, 0).data().toString());
+    chooser_->setCurrentFont(f);
+    // The text the user typed stays; the rest of the name is selected.
+    if (familyEdit_) {
+        const QString full = model->index(row, 0).data().toString();
+        familyEdit_->setText(full);
+        familyEdit_->setSelection(typed.size(), full.size() - typed.size());
+    }
 }
 
 void FontDialogWindow::SelectHinting(THinting h) {
@@ -339,6 +427,31 @@ void FontDialogWindow::DrawFileSample() {
 void FontDialogWindow::SelectFile(const QString& name) {
     file_ = name;
     familyAtFile_ = chooser_->currentFont().family();
+    ShowSpacing();
+    // A bitmap face is drawn at one of its strikes: the size fields say the
+    // nearest to the size asked, in points at 96 pixels an inch.
+    if (!name.isEmpty()) {
+        TBitmap probe;
+        probe.SetSize(kCellSize, kCellSize);
+        TFont face = Chosen(TFont());
+        face.Ranges.clear();
+        probe.Canvas()->Font.Assign(face);
+        try {
+            const std::vector<int> strikes = probe.Canvas()->Facts().Strikes;
+            if (!strikes.empty()) {
+                const int asked = face.EmPixels();
+                const int strike = *std::min_element(
+                    strikes.begin(), strikes.end(),
+                    [asked](int a, int b) { return std::abs(a - asked) < std::abs(b - asked); });
+                QFont f = chooser_->currentFont();
+                f.setPointSizeF(strike * 72.0 / 96.0);
+                const QSignalBlocker quiet(chooser_);
+                chooser_->setCurrentFont(f);
+            }
+        } catch (const EFontError&) {
+            // The sample below says why the file cannot be drawn.
+        }
+    }
     fileLabel_->setToolTip(name);
     DrawFileSample();
     const auto parsed = ParseFontFileName(name.toStdString());

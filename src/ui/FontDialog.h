@@ -8,10 +8,15 @@
 
 #include <QDialog>
 
+#include <set>
+#include <string>
+
 class QComboBox;
 class QFontDialog;
 class QLabel;
 class QListWidget;
+class QListView;
+class QLineEdit;
 class QCheckBox;
 class QPushButton;
 class QWidget;
@@ -58,6 +63,14 @@ public:
     bool EditRange(int row);
     QListWidget* RangeList() const { return ranges_; }
 
+    // Whether a family's faces are all fixed-width (fontconfig's spacing).
+    bool IsFixedWidth(const QString& family) const;
+    // Typing in the family box: the family of exactly that name, else the
+    // first fixed-width family it begins, is chosen; nothing else changes.
+    void PreferFamily(const QString& typed);
+    QLabel* SpacingLabel() const { return spacing_; }
+    QListView* FamilyList() const { return familyList_; }
+
     // The chosen file's face drawn as the banks get it; hidden with no file.
     TImage* FileSample() const { return fileSample_; }
     static constexpr int kFileSampleWidth = 420, kFileSampleHeight = 36;
@@ -90,6 +103,11 @@ private:
     QPushButton* up_;
     QPushButton* down_;
     QListWidget* ranges_ = nullptr; // made after the file's sample is first drawn
+    std::set<std::string> fixed_;    // the fixed-width families
+    QListView* familyList_ = nullptr; // the chooser's family list
+    QLineEdit* familyEdit_ = nullptr; // and its family box
+    QLabel* spacing_ = nullptr;       // what the chosen family's spacing is
+    void ShowSpacing();
     TFont initial_; // what a new range takes its size, layout and hinting from
 };
 

@@ -4,6 +4,7 @@
 #include "bank/Fixes.h"
 #include "bank/Settings.h"
 #include "bank/Preview.h"
+#include "PreviewZoom.h"
 #include "Texts.h"
 #include "Version.h"
 #include "platform/Fonts.h"
@@ -94,6 +95,9 @@ TForm1::TForm1(QWidget* parent)
     summary->setObjectName(QStringLiteral("showSummary"));
     summary->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     summary->setEnabled(false);
+    auto* zoom = new QAction(tr("Look &closer at the preview…"), this);
+    zoom->setObjectName(QStringLiteral("zoomPreview"));
+    zoom->setShortcut(QKeySequence::ZoomIn);
     auto* quit = new QAction(tr("&Quit"), this);
     quit->setObjectName(QStringLiteral("quit"));
     quit->setShortcut(QKeySequence::Quit);
@@ -107,6 +111,7 @@ TForm1::TForm1(QWidget* parent)
     file->addAction(fontAction);
     file->addAction(createAction);
     file->addAction(folder);
+    file->addAction(zoom);
     file->addSeparator();
     file->addAction(quit);
     QMenu* banks = menuBar_->addMenu(tr("&Banks"));
@@ -129,6 +134,21 @@ TForm1::TForm1(QWidget* parent)
     connect(folder, &QAction::triggered, this, &TForm1::ChooseFolder);
     connect(summary, &QAction::triggered, this, &TForm1::ShowSummary);
     connect(quit, &QAction::triggered, this, &QWidget::close);
+    connect(zoom, &QAction::triggered, this, &TForm1::ShowZoom);
+    // A double click on the preview looks closer too.
+    ImagePreview->installEventFilter(this);
+    // A refused size's advice, under the message the preview shows.
+    advice_ = new QLabel(ImagePreview);
+    advice_->setObjectName(QStringLiteral("sizeAdvice"));
+    advice_->setWordWrap(true);
+    advice_->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    advice_->setGeometry(0, 30, ImagePreview->width(), ImagePreview->height() - 30);
+    advice_->setStyleSheet(QStringLiteral("QLabel { background: white; "
+                                          "color: #202020; padding: 1px 2px; }"));
+    QFont adviceFont = advice_->font();
+    adviceFont.setPixelSize(10);
+    advice_->setFont(adviceFont);
+    advice_->hide();
     connect(about, &QAction::triggered, this, [this] {
         QMessageBox::about(this, tr("About Glyphsmith"),
                            tr("Glyphsmith for Corvane %1\n\nTurns a font into the five 16x16 "
@@ -154,7 +174,16 @@ TForm1::TForm1(QWidget* parent)
     RestoreSettings();
 }
 
+void TForm1::ShowZoom() {
+    PreviewZoom zoom(*ImagePreview->Picture(), this);
+    zoom.exec();
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ImagePreview && event->type() == QEvent::MouseButtonDblClick) {
+        ShowZoom();
+        return true;
+    }
     if (watched == ButtonCreate && event->type() == QEvent::EnabledChange)
         if (auto* make = findChild<QAction*>(QStringLiteral("makeBanks")))
             make->setEnabled(ButtonCreate->isEnabled());
@@ -231,6 +260,9 @@ bool TForm1::UpdatePreview() {
         advice = GridWarningText(font);
     Label2->setToolTip(advice);
     ImagePreview->setToolTip(advice);
+    // Refused: the advice seen without hovering, under the message.
+    advice_->setText(facts.Accepted ? QString() : advice);
+    advice_->setVisible(!facts.Accepted && !advice.isEmpty());
     ImagePreview->Changed();
     return facts.Accepted;
 }

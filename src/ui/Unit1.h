@@ -122,6 +122,10 @@ public:
     QMenuBar* MenuBar() const { return menuBar_; }
     // What the menu bar's end says of the last run.
     QLabel* RunNotice() const { return runNotice_; }
+    // The advice under a refused size's message in the preview.
+    QLabel* AdviceLabel() const { return advice_; }
+    // The preview's cells, closer (a double click on it, or the menu).
+    void ShowZoom();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -130,6 +134,7 @@ private:
     QWidget* client_ = nullptr;
     QMenuBar* menuBar_ = nullptr;
     QLabel* runNotice_ = nullptr;
+    QLabel* advice_ = nullptr;
     std::unique_ptr<Ui::TForm1> ui_;
     std::unique_ptr<TFontDialog> fontDialog_;
 };

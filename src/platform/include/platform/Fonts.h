@@ -19,6 +19,7 @@
 #include "platform/Graphics.h"
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,11 @@ struct FaceEntry {
 // The faces a font file holds, for choosing one of a collection; empty when
 // the file cannot be read as a font at all.
 std::vector<FaceEntry> FaceNames(const std::string& path);
+
+// The installed families (every name they give) whose faces are all
+// fixed-width, as fontconfig's spacing says: monospaced, or dual (full- and
+// half-width, as CJK faces are). Every other family is proportional.
+std::set<std::string> FixedWidthFamilies();
 
 // ---------------------------------------------------------------- Bitmap fonts by character set
 

@@ -31,6 +31,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QItemSelectionModel>
 #include <QListView>
 #include <QStyledItemDelegate>
 #include <QPointer>
@@ -1130,14 +1131,17 @@ private slots:
         // Reopened, the dialog is on that file at that size.
         QString reopenedFile;
         double reopenedPoints = 0;
+        bool anotherFamilyShown = true;
         WhenModal<FontDialogWindow>([&](FontDialogWindow* d) {
             reopenedFile = d->File();
             reopenedPoints = d->Chooser()->currentFont().pointSizeF();
+            anotherFamilyShown = d->FamilyList()->selectionModel()->hasSelection();
             d->reject();
         });
         f.ButtonFont->click();
         QCOMPARE(reopenedFile, path);
         QCOMPARE(reopenedPoints, 15.0);
+        QVERIFY(!anotherFamilyShown); // the list names no family the file is not
 
         // Spacing: each family of the list marked, and typing a name's
         // beginning prefers the fixed-width family.
@@ -1159,6 +1163,10 @@ private slots:
         QCOMPARE(d.Chooser()->currentFont().family(), QStringLiteral("IPAPGothic"));
         d.PreferFamily(QStringLiteral("IPA"));
         QVERIFY(d.IsFixedWidth(d.Chooser()->currentFont().family()));
+        // As typed on the list: its own search, then the preference.
+        d.FamilyList()->setFocus();
+        QTest::keyClicks(d.FamilyList(), QStringLiteral("IPA"));
+        QTRY_VERIFY(d.IsFixedWidth(d.Chooser()->currentFont().family()));
         QVERIFY2(d.SpacingLabel()->text().contains(QStringLiteral("fixed-width")),
                  qPrintable(d.SpacingLabel()->text()));
 

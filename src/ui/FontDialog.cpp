@@ -25,6 +25,10 @@
 #include <QLocale>
 #include <QListWidget>
 #include <QPushButton>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QApplication>
+#include <QTimer>
 #include <algorithm>
 #include <set>
 #include <QAbstractItemModel>
@@ -230,12 +234,11 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
         DrawFileSample(); // a new size or style
         ShowSpacing();
     });
-    for (auto* edit : chooser_->findChildren<QLineEdit*>())
-        if (edit->text() == chooser_->currentFont().family() && !familyEdit_)
-            familyEdit_ = edit;
-    if (familyEdit_)
-        connect(familyEdit_, &QLineEdit::textEdited, this,
-                [this](const QString& typed) { PreferFamily(typed); });
+    // Typing on the family list searches it by the names' beginnings; what
+    // was typed then prefers the family of that very name, else a
+    // fixed-width one (PreferFamily).
+    if (familyList_)
+        familyList_->installEventFilter(this);
 
     // The fallback faces, in order.
     fallbacks_ = new QListWidget(this);
@@ -377,15 +380,24 @@ void FontDialogWindow::PreferFamily(const QString& typed) {
     const int row = exact >= 0 ? exact : fixed;
     if (row < 0)
         return;
-    QFont f = chooser_->currentFont();
-    f.setFamily(model->index(row, 0).data().toString());
-    chooser_->setCurrentFont(f);
-    // The text the user typed stays; the rest of the name is selected.
-    if (familyEdit_) {
-        const QString full = model->index(row, 0).data().toString();
-        familyEdit_->setText(full);
-        familyEdit_->setSelection(typed.size(), full.size() - typed.size());
+    // Chosen as a click on the list chooses it.
+    familyList_->setCurrentIndex(model->index(row, 0));
+}
+
+bool FontDialogWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == familyList_ && event->type() == QEvent::KeyPress) {
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        if (!text.isEmpty() && text.at(0).isPrint()) {
+            // The list's own search forgets what was typed after a pause;
+            // so does this.
+            if (!typedAt_.isValid() || typedAt_.elapsed() > QApplication::keyboardInputInterval())
+                typed_.clear();
+            typed_ += text;
+            typedAt_.start();
+            QTimer::singleShot(0, this, [this, t = typed_] { PreferFamily(t); });
+        }
     }
+    return QDialog::eventFilter(watched, event);
 }
 
 void FontDialogWindow::SelectHinting(THinting h) {
@@ -454,6 +466,19 @@ void FontDialogWindow::SelectFile(const QString& name) {
     }
     fileLabel_->setToolTip(name);
     DrawFileSample();
+    // The family list does not name another family while a file is used:
+    // nothing is highlighted and the box is empty (choosing a family there
+    // drops the file).
+    if (familyList_ && !name.isEmpty()) {
+        const QSignalBlocker quietList(familyList_->selectionModel());
+        familyList_->clearSelection();
+        for (auto* edit : chooser_->findChildren<QLineEdit*>())
+            if (edit->geometry().left() == familyList_->geometry().left() &&
+                edit->geometry().bottom() < familyList_->geometry().top()) {
+                edit->clear();
+                edit->setPlaceholderText(QFileInfo(name).fileName());
+            }
+    }
     const auto parsed = ParseFontFileName(name.toStdString());
     if (!parsed) {
         fileLabel_->setText(QString());

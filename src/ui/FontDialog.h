@@ -7,6 +7,7 @@
 #include "platform/Graphics.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include <set>
 #include <string>
@@ -65,7 +66,7 @@ public:
 
     // Whether a family's faces are all fixed-width (fontconfig's spacing).
     bool IsFixedWidth(const QString& family) const;
-    // Typing in the family box: the family of exactly that name, else the
+    // Typing on the family list: the family of exactly that name, else the
     // first fixed-width family it begins, is chosen; nothing else changes.
     void PreferFamily(const QString& typed);
     QLabel* SpacingLabel() const { return spacing_; }
@@ -82,6 +83,9 @@ public:
     QPushButton* UpButton() const { return up_; }
     QPushButton* DownButton() const { return down_; }
     QListWidget* FallbackList() const { return fallbacks_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QFontDialog* chooser_;
@@ -105,7 +109,8 @@ private:
     QListWidget* ranges_ = nullptr; // made after the file's sample is first drawn
     std::set<std::string> fixed_;    // the fixed-width families
     QListView* familyList_ = nullptr; // the chooser's family list
-    QLineEdit* familyEdit_ = nullptr; // and its family box
+    QString typed_;                   // typed on the list, since the last pause
+    QElapsedTimer typedAt_;
     QLabel* spacing_ = nullptr;       // what the chosen family's spacing is
     void ShowSpacing();
     TFont initial_; // what a new range takes its size, layout and hinting from

@@ -772,3 +772,49 @@ TEST(CompressedFonts, ABombOrADamagedFileIsRefusedWithAMessage) {
         EXPECT_TRUE(out.List().empty()) << c.file;
     }
 }
+
+TEST(BitmapFamilies, AFamilyByNameDrawsAsTheStackOfItsFacesByFile) {
+    TempDir dir;
+    // A family of two faces at 16 px, a wide one and a half-width one, in a
+    // fontconfig of its own that rejects bitmap fonts as Debian's does.
+    BdfFont wide, half;
+    wide.Family = half.Family = "Stack Test";
+    wide.Glyphs = {{0x4E00, std::vector<std::string>(16, "################")},
+                   {'A', std::vector<std::string>(16, "#..............#")}};
+    half.Glyphs = {{'A', std::vector<std::string>(16, "#.#.#.#.")},
+                   {'B', std::vector<std::string>(16, "##....##")}};
+    WriteBdf(dir / "wide.bdf", wide);
+    WriteBdf(dir / "half.bdf", half);
+    const std::string conf = dir / "fonts.conf";
+    const std::string text =
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig><dir>" +
+        dir.path() + "</dir><cachedir>" + dir.path() +
+        "/cache</cachedir><selectfont><rejectfont><pattern><patelt name=\"scalable\"><bool>false"
+        "</bool></patelt></pattern></rejectfont></selectfont></fontconfig>\n";
+    WriteBytes(conf, std::vector<std::uint8_t>(text.begin(), text.end()));
+    const std::vector<std::string> env = {"FONTCONFIG_FILE=" + conf};
+    mkdir((dir / "byname").c_str(), 0755);
+    mkdir((dir / "byfile").c_str(), 0755);
+    const ProcessResult byName = Cli({"make", "--font", "Stack Test", "--height", "16",
+                                      "--no-fallback", "-o", dir / "byname"},
+                                     env);
+    ASSERT_EQ(byName.status, 0) << byName.err;
+    EXPECT_NE(byName.out.find("font: " + dir / "wide.bdf"), std::string::npos) << byName.out;
+    EXPECT_NE(byName.out.find("with: Stack Test (half.bdf)"), std::string::npos) << byName.out;
+    const ProcessResult byFile =
+        Cli({"make", "--font", dir / "wide.bdf", "--fallback", dir / "half.bdf", "--height", "16",
+             "--no-fallback", "-o", dir / "byfile"},
+            env);
+    ASSERT_EQ(byFile.status, 0) << byFile.err;
+    for (const BankSpec& b : kBankTable)
+        EXPECT_EQ(ReadBytes(dir / ("byname/" + std::string(b.FileName))),
+                  ReadBytes(dir / ("byfile/" + std::string(b.FileName))))
+            << b.FileName;
+    // A name not installed is still refused, with the nearest names,
+    // bitmap families among them.
+    const ProcessResult unknown = Cli({"make", "--font", "Stack Tst", "--height", "16", "-o",
+                                       dir / "byname"},
+                                      env);
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("stack test"), std::string::npos) << unknown.err;
+}

@@ -1195,6 +1195,45 @@ private slots:
         QTest::mouseDClick(f.ImagePreview, Qt::LeftButton);
     }
 
+    void bitmapFamiliesAreListedWithTheirStrikes() {
+        // Shinonome's Gothic (installed by the set-up; Debian's fontconfig
+        // rejects bitmap fonts, the program's takes them).
+        FontDialogWindow d(TFont(), nullptr);
+        QAbstractItemModel* model = d.FamilyList()->model();
+        QString shown;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QString name = model->index(row, 0).data().toString();
+            if (name == QStringLiteral("Gothic") || name.startsWith(QStringLiteral("Gothic [")))
+                shown = static_cast<QStyledItemDelegate*>(d.FamilyList()->itemDelegate())
+                            ->displayText(name, QLocale());
+        }
+        QVERIFY2(shown.contains(QStringLiteral("(bitmap: ")) && shown.contains(QStringLiteral("16")),
+                 qPrintable(shown));
+        // Chosen by name at 12 pt (16 px), it draws as its faces do by file.
+        TempDir byName;
+        TForm1& f = *form_;
+        AnswerFontDialog("Gothic", 12);
+        f.ButtonFont->click();
+        QVERIFY2(f.ButtonCreate->isEnabled(), qPrintable(f.Label2->text()));
+        QCOMPARE(CreateIn(f, byName), QString());
+        TempDir byFile;
+        const std::string misc = "/usr/share/fonts/X11/misc/";
+        const auto r = Run({kCli, "make", "--font", misc + "shnmk16.pcf.gz", "--fallback",
+                            misc + "shnm8x16r.pcf.gz", "--fallback", misc + "shnm8x16a.pcf.gz",
+                            "--height", "16", "-o", byFile.path()});
+        QVERIFY2(r.status == 0, r.err.c_str());
+        // The family's own faces draw the same glyphs (fontconfig's
+        // fallback for what none of them has depends on the name asked).
+        for (std::uint16_t cu : {std::uint16_t('A'), std::uint16_t('~'), std::uint16_t(0x6F22),
+                                 std::uint16_t(0x3042), std::uint16_t(0x00E9)})
+            QVERIFY2(RecordIn(byName, cu) == RecordIn(byFile, cu),
+                     qPrintable(QStringLiteral("U+%1\n").arg(cu, 4, 16, QLatin1Char('0')) +
+                                QString::fromStdString(RecordIn(byName, cu) + "\n" +
+                                                       RecordIn(byFile, cu))));
+        QVERIFY2(f.LastSummary().contains(QStringLiteral("Gothic (shnm8x16r.pcf.gz)")),
+                 qPrintable(f.LastSummary()));
+    }
+
     void theMenuBarHoldsTheCommandsAndAFinishedRunIsSaidThere() {
         TForm1& f = *form_;
         // Each command in the menu bar, with the shortcut users expect.
@@ -1534,5 +1573,11 @@ private:
     QStringList stray_;
 };
 
-QTEST_MAIN(WindowTest)
+// As the program does: bitmap fonts in fontconfig before the toolkit asks it.
+int main(int argc, char** argv) {
+    InitFonts();
+    QApplication app(argc, argv);
+    WindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "WindowTest.moc"

@@ -418,6 +418,10 @@ Right: %2</source>
         <source>%1 is proportional: each glyph is centred in the cell by its own width.</source>
         <translation>%1 はプロポーショナルです。グリフはそれぞれの幅でセルの中央に置かれます。</translation>
     </message>
+    <message>
+        <source>(bitmap: %1 px)</source>
+        <translation>(ビットマップ: %1 px)</translation>
+    </message>
 </context>
 <context>
     <name>GlyphEditor</name>

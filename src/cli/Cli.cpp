@@ -297,9 +297,16 @@ Measured Measure(const TFont& font, bool fallback, TBitmap* preview) {
                      "for them, so they may land on the 1983 set's other character (see the "
                      "README's list)\n"),
                      Printable(m.facts.File).c_str());
+    // A bitmap family: the faces of its strike after the first, in order.
+    for (std::size_t k = 0; k < m.facts.Stack.size(); ++k)
+        std::printf("with: %s\n", Printable(m.facts.Stack[k]).c_str());
+    if (!m.facts.FamilyNote.empty())
+        std::fprintf(stderr, _("warning: %s\n"), Printable(m.facts.FamilyNote).c_str());
+    const std::size_t stacked = m.facts.Stack.size();
     for (std::size_t k = 0; k < font.Fallbacks.size(); ++k)
         std::printf("fallback %zu: %s\n", k + 1,
-                    Printable(bmp.Canvas()->FallbackFaceName(static_cast<int>(k))).c_str());
+                    Printable(bmp.Canvas()->FallbackFaceName(static_cast<int>(stacked + k)))
+                        .c_str());
     // Each range's face is sized as the font is, and passes the same check.
     for (std::size_t k = 0; k < font.Ranges.size(); ++k) {
         TBitmap own;

@@ -14,7 +14,11 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <cctype>
+#include <vector>
 #include <set>
 #include <tuple>
 
@@ -102,4 +106,125 @@ std::vector<BitmapFace> BitmapFacesOfCharset(const std::string& charset, int min
         return std::tie(b.Pixels, a.Family, a.File) < std::tie(a.Pixels, b.Family, b.File);
     });
     return found;
+}
+
+namespace {
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return s;
+}
+
+// "-shinonome-gothic-medium-r-normal--16-150-75-75-c-160-jisx0208.1983-0".
+bool ParseXlfd(const std::string& name, InstalledBitmapFace& f) {
+    std::vector<std::string> fields;
+    std::size_t at = 0;
+    if (name.empty() || name[0] != '-')
+        return false;
+    while (at != std::string::npos) {
+        const std::size_t next = name.find('-', at + 1);
+        fields.push_back(name.substr(at + 1, next == std::string::npos ? std::string::npos
+                                                                        : next - at - 1));
+        at = next;
+    }
+    if (fields.size() != 14)
+        return false;
+    f.Foundry = Lower(fields[0]);
+    f.Family = Lower(fields[1]);
+    f.Bold = Lower(fields[2]).find("bold") != std::string::npos;
+    f.Italic = fields[3] == "i" || fields[3] == "o";
+    f.Pixels = std::atoi(fields[6].c_str());
+    f.AverageWidth = std::atoi(fields[11].c_str());
+    f.Charset = Lower(fields[12] + "-" + fields[13]);
+    return f.Pixels > 0;
+}
+
+// A face's XLFD from its own BDF properties.
+bool FromProperties(FT_Face face, InstalledBitmapFace& f) {
+    auto text = [&](const char* name) -> std::string {
+        BDF_PropertyRec p;
+        if (FT_Get_BDF_Property(face, name, &p) == 0 && p.type == BDF_PROPERTY_TYPE_ATOM &&
+            p.u.atom)
+            return p.u.atom;
+        return {};
+    };
+    auto number = [&](const char* name) -> int {
+        BDF_PropertyRec p;
+        if (FT_Get_BDF_Property(face, name, &p) == 0 &&
+            (p.type == BDF_PROPERTY_TYPE_INTEGER || p.type == BDF_PROPERTY_TYPE_CARDINAL))
+            return p.type == BDF_PROPERTY_TYPE_INTEGER ? int(p.u.integer) : int(p.u.cardinal);
+        return 0;
+    };
+    f.Foundry = Lower(text("FOUNDRY"));
+    f.Family = Lower(text("FAMILY_NAME"));
+    f.Bold = Lower(text("WEIGHT_NAME")).find("bold") != std::string::npos;
+    const std::string slant = Lower(text("SLANT"));
+    f.Italic = slant == "i" || slant == "o";
+    f.Pixels = number("PIXEL_SIZE");
+    if (f.Pixels <= 0 && face->num_fixed_sizes > 0)
+        f.Pixels = platform::StrikePixels(face->available_sizes[0]);
+    f.AverageWidth = number("AVERAGE_WIDTH");
+    // Without the property, the widest of the first glyphs stands for it.
+    if (f.AverageWidth <= 0 && face->num_fixed_sizes > 0 && FT_Select_Size(face, 0) == 0)
+        for (FT_Long gi = 0; gi < std::min<FT_Long>(face->num_glyphs, 64); ++gi)
+            if (FT_Load_Glyph(face, FT_UInt(gi), FT_LOAD_DEFAULT) == 0)
+                f.AverageWidth =
+                    std::max(f.AverageWidth, int(face->glyph->metrics.horiAdvance >> 6) * 10);
+    f.Charset = Lower(CharsetOf(face));
+    return !f.Family.empty() && f.Pixels > 0;
+}
+
+} // namespace
+
+const std::vector<InstalledBitmapFace>& InstalledBitmapFaces() {
+    static const std::vector<InstalledBitmapFace> all = [] {
+        std::vector<InstalledBitmapFace> faces;
+        platform::Library l;
+        std::set<std::string> seen;
+        FcStrList* dirs = FcConfigGetFontDirs(nullptr);
+        while (FcChar8* d = dirs ? FcStrListNext(dirs) : nullptr) {
+            const std::string dir = reinterpret_cast<const char*>(d);
+            // X's own index of the folder, where there is one.
+            std::set<std::string> listed;
+            if (FILE* index = std::fopen((dir + "/fonts.dir").c_str(), "r")) {
+                char line[1024];
+                while (std::fgets(line, sizeof line, index)) {
+                    std::string text = line;
+                    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+                        text.pop_back();
+                    const std::size_t space = text.find(' ');
+                    if (space == std::string::npos || !IsBitmapFontName(text.substr(0, space)))
+                        continue;
+                    InstalledBitmapFace f;
+                    f.File = dir + "/" + text.substr(0, space);
+                    listed.insert(f.File);
+                    if (seen.insert(f.File).second && ParseXlfd(text.substr(space + 1), f))
+                        faces.push_back(std::move(f));
+                }
+                std::fclose(index);
+            }
+            // Files the index does not name, read themselves.
+            DIR* listing = opendir(dir.c_str());
+            while (dirent* e = listing ? readdir(listing) : nullptr) {
+                const std::string path = dir + "/" + e->d_name;
+                if (!IsBitmapFontName(e->d_name) || listed.count(path) || !seen.insert(path).second)
+                    continue;
+                FT_Face face = nullptr;
+                if (!l.lib || FT_New_Face(l.lib, path.c_str(), 0, &face) != 0)
+                    continue;
+                InstalledBitmapFace f;
+                f.File = path;
+                if (face->num_fixed_sizes > 0 && FromProperties(face, f))
+                    faces.push_back(std::move(f));
+                FT_Done_Face(face);
+            }
+            if (listing)
+                closedir(listing);
+        }
+        if (dirs)
+            FcStrListDone(dirs);
+        return faces;
+    }();
+    return all;
 }

@@ -1,19 +1,57 @@
 #include "FontLookup.h"
 
+#include "platform/Fonts.h"
+
 #include <strings.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <mutex>
+#include <optional>
 #include <set>
 
 namespace platform {
 
 namespace {
 
+// The program's fontconfig: the system's configuration with one rule on
+// top, that bitmap fonts are taken (Debian's own configuration rejects every
+// font that is not scalable; an acceptfont overrides a rejectfont). The
+// system's files are not changed.
+constexpr const char* kAcceptBitmaps =
+    "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"fonts.dtd\"><fontconfig>"
+    "<selectfont><acceptfont><pattern><patelt name=\"scalable\"><bool>false</bool></patelt>"
+    "</pattern></acceptfont></selectfont></fontconfig>";
+
+// The system's configuration as it is, which matching and fallback use (so
+// that what a name or a fallback draws is what it always drew), and the
+// program's own on top of it, which lists fonts (for names, the window's
+// toolkit and the font dialog).
+FcConfig* g_system = nullptr;
+
 void EnsureFontconfig() {
     static std::once_flag once;
-    std::call_once(once, [] { FcInit(); });
+    std::call_once(once, [] {
+        FcInit();
+        g_system = FcConfigReference(FcConfigGetCurrent());
+        FcConfig* config = FcInitLoadConfig();
+        if (config &&
+            FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kAcceptBitmaps),
+                                           FcTrue) &&
+            FcConfigBuildFonts(config) && FcConfigSetCurrent(config)) {
+            FcConfigDestroy(config); // the current configuration holds its own reference
+            return;
+        }
+        if (config)
+            FcConfigDestroy(config);
+    });
+}
+
+// The configuration that matches names and sorts fallback faces.
+FcConfig* SystemConfig() {
+    EnsureFontconfig();
+    return g_system;
 }
 
 const FcChar8* Utf8(const std::string& s) {
@@ -54,7 +92,7 @@ PatternPtr PatternFor(const TFont& font, const std::string& family, int em) {
                                                                   : FC_SLANT_ROMAN);
     if (font.Charset == SHIFTJIS_CHARSET)
         FcPatternAddString(p.get(), FC_LANG, Utf8("ja"));
-    FcConfigSubstitute(nullptr, p.get(), FcMatchPattern);
+    FcConfigSubstitute(SystemConfig(), p.get(), FcMatchPattern);
     FcDefaultSubstitute(p.get());
     return p;
 }
@@ -83,7 +121,7 @@ const FamilyList& InstalledFamilies() {
         PatternPtr all(FcPatternCreate());
         std::unique_ptr<FcObjectSet, void (*)(FcObjectSet*)> os(
             FcObjectSetBuild(FC_FAMILY, nullptr), FcObjectSetDestroy);
-        FontSetPtr set(FcFontList(nullptr, all.get(), os.get()));
+        FontSetPtr set(FcFontList(SystemConfig(), all.get(), os.get()));
         std::set<std::string> names;
         for (int i = 0; set && i < set->nfont; ++i) {
             FcChar8* fam = nullptr;
@@ -179,7 +217,10 @@ std::size_t Distance(const std::string& a, const std::string& b) {
 std::string Nearest(const std::string& family) {
     const std::string want = Folded(family);
     std::vector<std::pair<std::size_t, std::string>> scored;
-    for (const std::string& n : InstalledFamilies().names)
+    std::set<std::string> names(InstalledFamilies().names.begin(), InstalledFamilies().names.end());
+    for (const InstalledBitmapFace& f : InstalledBitmapFaces())
+        names.insert(f.Foundry.empty() ? f.Family : f.Foundry + " " + f.Family);
+    for (const std::string& n : names)
         scored.emplace_back(Distance(want, Folded(n)), n);
     std::stable_sort(scored.begin(), scored.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -196,7 +237,7 @@ MatchedFace Match(const TFont& font, const std::string& family, const std::strin
         f.Charset = SHIFTJIS_CHARSET;
     PatternPtr p = PatternFor(f, family, font.EmPixels());
     FcResult r;
-    PatternPtr m(FcFontMatch(nullptr, p.get(), &r));
+    PatternPtr m(FcFontMatch(SystemConfig(), p.get(), &r));
     FcChar8* file = nullptr;
     if (!m || FcPatternGetString(m.get(), FC_FILE, 0, &file) != FcResultMatch)
         throw EFontError("no installed font matches \"" + asked + "\"");
@@ -212,11 +253,135 @@ MatchedFace Match(const TFont& font, const std::string& family, const std::strin
 
 } // namespace
 
+namespace {
+
+// The installed bitmap faces of family (of foundry, when given) in font's
+// weight and slant, names compared without case.
+std::vector<InstalledBitmapFace> BitmapFacesOf(const TFont& font, const std::string& family,
+                                               const std::string& foundry) {
+    EnsureFontconfig();
+    const bool bold = font.Style.Contains(TFontStyle::fsBold);
+    const bool italic = font.Style.Contains(TFontStyle::fsItalic);
+    std::vector<InstalledBitmapFace> faces;
+    for (const InstalledBitmapFace& f : InstalledBitmapFaces())
+        if (strcasecmp(f.Family.c_str(), family.c_str()) == 0 &&
+            (foundry.empty() || strcasecmp(f.Foundry.c_str(), foundry.c_str()) == 0) &&
+            f.Bold == bold && f.Italic == italic)
+            faces.push_back(f);
+    return faces;
+}
+
+// A bitmap family as the stack of its faces at the strike nearest font's
+// em: the face with the most characters first (the kanji face before its
+// half-width one), the rest after it. Empty when the family has no bitmap
+// face (an outline family, or none of that style).
+std::optional<MatchedFace> BitmapFamily(const TFont& font, const std::string& family,
+                                        const std::string& foundry) {
+    std::vector<InstalledBitmapFace> faces = BitmapFacesOf(font, family, foundry);
+    if (faces.empty())
+        return std::nullopt;
+    // Which foundry, where the name did not say and several make the family.
+    std::set<std::string> foundries;
+    for (const InstalledBitmapFace& b : faces)
+        foundries.insert(b.Foundry);
+    MatchedFace m;
+    if (foundry.empty() && foundries.size() > 1) {
+        // A Japanese font asked (the dialog's charset): the foundry with a
+        // face in a JIS set, else the first by name.
+        std::string taken = *foundries.begin();
+        if (font.Charset == SHIFTJIS_CHARSET)
+            for (const InstalledBitmapFace& b : faces)
+                if (b.Charset.rfind("jis", 0) == 0) {
+                    taken = b.Foundry;
+                    break;
+                }
+        std::string others;
+        for (const std::string& f : foundries)
+            if (f != taken)
+                others += (others.empty() ? "" : ", ") + f;
+        m.Note = "\"" + family + "\" is made by several foundries; took " + taken +
+                 "'s (others: " + others + "; name one as \"" + family + " [Foundry]\")";
+        std::erase_if(faces, [&](const InstalledBitmapFace& b) { return b.Foundry != taken; });
+    }
+    // The strike nearest the em asked.
+    const int em = font.EmPixels();
+    const int strike =
+        std::min_element(faces.begin(), faces.end(), [em](const auto& a, const auto& b) {
+            return std::abs(a.Pixels - em) < std::abs(b.Pixels - em);
+        })->Pixels;
+    std::erase_if(faces, [strike](const InstalledBitmapFace& b) { return b.Pixels != strike; });
+    // The widest (the kanji face) first, then the faces of its own set's
+    // family (JIS X 0201 after JIS X 0208), then the rest, each by file.
+    std::stable_sort(faces.begin(), faces.end(), [](const auto& a, const auto& b) {
+        return a.AverageWidth != b.AverageWidth ? a.AverageWidth > b.AverageWidth
+                                                : a.File < b.File;
+    });
+    const std::string set = faces.front().Charset.substr(0, 3);
+    std::stable_sort(faces.begin() + 1, faces.end(), [&set](const auto& a, const auto& b) {
+        return (a.Charset.rfind(set, 0) == 0) > (b.Charset.rfind(set, 0) == 0);
+    });
+    m.File = faces.front().File;
+    m.Family = family;
+    m.How = "the bitmap family \"" + family + "\" of " + faces.front().Foundry; // not a substitute
+    for (std::size_t i = 1; i < faces.size(); ++i)
+        m.Stack.emplace_back(faces[i].File, 0);
+    return m;
+}
+
+// A bitmap family of that name (without case) is installed.
+bool IsBitmapFamily(const std::string& family, const std::string& foundry = "") {
+    for (const InstalledBitmapFace& f : InstalledBitmapFaces())
+        if (strcasecmp(f.Family.c_str(), family.c_str()) == 0 &&
+            (foundry.empty() || strcasecmp(f.Foundry.c_str(), foundry.c_str()) == 0))
+            return true;
+    return false;
+}
+
+// "Family [Foundry]" as Qt writes it, or "Foundry Family" as X users say it:
+// the family and foundry, when the pair is installed.
+std::optional<std::pair<std::string, std::string>> FoundryAndFamily(const std::string& name) {
+    if (name.size() > 3 && name.back() == ']') {
+        const std::size_t open = name.rfind(" [");
+        if (open != std::string::npos && open > 0)
+            return std::make_pair(name.substr(open + 2, name.size() - open - 3),
+                                  name.substr(0, open));
+    }
+    const std::size_t space = name.find(' ');
+    if (space != std::string::npos && space > 0 && space + 1 < name.size()) {
+        const std::string foundry = name.substr(0, space), family = name.substr(space + 1);
+        if (IsBitmapFamily(family, foundry))
+            return std::make_pair(foundry, family);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 MatchedFace MatchFamily(const TFont& font, const std::string& name) {
     if (name.empty())
         throw EFontError("no font name given");
+    // A bitmap family, by its name alone or with its foundry, where no
+    // outline face has the name.
+    if (IsBitmapFamily(name)) {
+        bool scalable = false;
+        {
+            PatternPtr pat(FcPatternCreate());
+            FcPatternAddString(pat.get(), FC_FAMILY, Utf8(name));
+            FcPatternAddBool(pat.get(), FC_SCALABLE, FcTrue);
+            std::unique_ptr<FcObjectSet, void (*)(FcObjectSet*)> os(
+                FcObjectSetBuild(FC_FILE, nullptr), FcObjectSetDestroy);
+            FontSetPtr set(FcFontList(SystemConfig(), pat.get(), os.get()));
+            scalable = set && set->nfont > 0;
+        }
+        if (!scalable)
+            if (auto m = BitmapFamily(font, name, ""))
+                return *m;
+    }
     if (IsInstalled(name))
         return Match(font, name, name, false);
+    if (const auto pair = FoundryAndFamily(name))
+        if (auto m = BitmapFamily(font, pair->second, pair->first))
+            return *m;
     if (IsGeneric(name)) {
         MatchedFace m = Match(font, name, name, false);
         m.How = "the generic family's face";
@@ -276,7 +441,7 @@ bool MadeForJapanese(FcPattern* face) {
 std::vector<FaceCoverage> SortedFaces(FcPattern* pattern, bool japaneseOnly) {
     std::vector<FaceCoverage> faces;
     FcResult r;
-    FontSetPtr set(FcFontSort(nullptr, pattern, japaneseOnly ? FcFalse : FcTrue, nullptr, &r));
+    FontSetPtr set(FcFontSort(SystemConfig(), pattern, japaneseOnly ? FcFalse : FcTrue, nullptr, &r));
     if (!set)
         return faces;
     for (int i = 0; i < set->nfont; ++i) {
@@ -321,6 +486,10 @@ std::set<std::string> FixedWidthFamilyNames() {
     for (const std::string& name : proportional)
         fixed.erase(name);
     return fixed;
+}
+
+void StartFontconfig() {
+    EnsureFontconfig();
 }
 
 } // namespace platform

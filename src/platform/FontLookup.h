@@ -39,6 +39,11 @@ struct MatchedFace {
     std::string Family;       // the matched face's first family name
     bool Substituted = false; // none of its family names is the one asked for
     std::string How;          // how it was chosen when Substituted
+    // A bitmap family: its other faces of the same strike, drawn after this
+    // one (file and index, most characters first), and what was taken
+    // where the name left a choice (which foundry).
+    std::vector<std::pair<std::string, int>> Stack;
+    std::string Note;
 };
 
 // The face for name, read as a family by the rules of platform/Fonts.h, with
@@ -67,6 +72,9 @@ struct FaceCoverage {
 // those that add to the coverage of the ones before them, or with
 // japaneseOnly every face made for Japanese, whether it adds or not.
 std::vector<FaceCoverage> SortedFaces(FcPattern* pattern, bool japaneseOnly = false);
+
+// Sets up the program's fontconfig once (InitFonts).
+void StartFontconfig();
 
 // Families whose faces are all fixed-width (FixedWidthFamilies).
 std::set<std::string> FixedWidthFamilyNames();

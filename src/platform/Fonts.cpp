@@ -72,6 +72,10 @@ std::string SubstitutedFamily(const TFont& font) {
     }
 }
 
+void InitFonts() {
+    platform::StartFontconfig();
+}
+
 std::set<std::string> FixedWidthFamilies() {
     return platform::FixedWidthFamilyNames();
 }

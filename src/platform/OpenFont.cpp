@@ -153,6 +153,15 @@ std::shared_ptr<OpenFont> OpenFont::For(const TFont& font) {
         f->facts_.UnmappedSequences = f->face_->UnmappedSequences();
         f->facts_.Encoding1978 = f->face_->Is1978();
     }
+    // A bitmap family's other faces of its strike come first after it, as a
+    // user would stack them by file.
+    for (const auto& [file, index] : main.match.Stack) {
+        f->own_.push_back(f->FittingFace(file, index));
+        f->ownFiles_.emplace_back(file, index);
+        f->ownNames_.push_back(FaceLabel(f->own_.back()->Family(), file));
+        f->facts_.Stack.push_back(f->ownNames_.back());
+    }
+    f->facts_.FamilyNote = main.match.Note;
     // The font's own fallback faces are found and opened now, so that a name
     // that stands for nothing fails here rather than leaving glyphs blank.
     for (const std::string& name : font.Fallbacks) {

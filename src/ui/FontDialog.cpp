@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <algorithm>
+#include <map>
 #include <set>
 #include <QAbstractItemModel>
 #include <QSignalBlocker>
@@ -60,16 +61,31 @@ void MoveItem(QListWidget* list, int step) {
 class SpacingDelegate : public QStyledItemDelegate {
 public:
     SpacingDelegate(std::set<std::string> fixed, QObject* parent)
-        : QStyledItemDelegate(parent), fixed_(std::move(fixed)) {}
+        : QStyledItemDelegate(parent), fixed_(std::move(fixed)) {
+        // Bitmap families and their strikes, by family name without case.
+        for (const InstalledBitmapFace& f : InstalledBitmapFaces())
+            strikes_[QString::fromStdString(f.Family).toLower()].insert(f.Pixels);
+    }
     QString displayText(const QVariant& value, const QLocale& locale) const override {
         const QString family = QStyledItemDelegate::displayText(value, locale);
-        return family + QStringLiteral("  ") +
-               (fixed_.count(family.toStdString()) ? FontDialogWindow::tr("(fixed-width)")
-                                                    : FontDialogWindow::tr("(proportional)"));
+        // Qt writes a family several foundries make as "Family [Foundry]".
+        QString bare = family;
+        if (const qsizetype open = bare.lastIndexOf(QStringLiteral(" [")); open > 0)
+            bare.truncate(open);
+        QString mark = fixed_.count(family.toStdString()) ? FontDialogWindow::tr("(fixed-width)")
+                                                           : FontDialogWindow::tr("(proportional)");
+        if (const auto it = strikes_.find(bare.toLower()); it != strikes_.end()) {
+            QStringList px;
+            for (int p : it->second)
+                px << QString::number(p);
+            mark = FontDialogWindow::tr("(bitmap: %1 px)").arg(px.join(QStringLiteral(", ")));
+        }
+        return family + QStringLiteral("  ") + mark;
     }
 
 private:
     std::set<std::string> fixed_;
+    std::map<QString, std::set<int>> strikes_;
 };
 
 struct NamedColour {

@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
         }
     }
     platform::RemoveTemporariesOnSignals();
+    InitFonts(); // bitmap fonts for the toolkit's font list too
     // Qt takes its own options out of the arguments; the program's are read
     // from what is left.
     TApplication app(argc, argv);

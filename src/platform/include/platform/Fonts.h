@@ -85,6 +85,24 @@ struct BitmapFace {
 // first, then by family.
 std::vector<BitmapFace> BitmapFacesOfCharset(const std::string& charset, int minPx, int maxPx);
 
+// An installed bitmap face as X names it (its XLFD, from the folder's
+// fonts.dir, else from the file's own properties).
+struct InstalledBitmapFace {
+    std::string File;
+    std::string Foundry, Family; // as X writes them: "shinonome", "gothic"
+    bool Bold = false, Italic = false;
+    int Pixels = 0;
+    int AverageWidth = 0;  // tenths of a pixel
+    std::string Charset;   // "jisx0208.1983-0"
+};
+
+// Sets up the program's fontconfig (the system's, taking bitmap fonts too)
+// before anything else asks fontconfig, the window's toolkit included.
+void InitFonts();
+
+// Every bitmap face (BDF, PCF) in fontconfig's font folders, read once.
+const std::vector<InstalledBitmapFace>& InstalledBitmapFaces();
+
 // ---------------------------------------------------------------- Pixel fonts
 
 // The dots an em of an outline face drawn on a pixel grid (every outline

@@ -281,6 +281,10 @@ struct TFontFacts {
     std::vector<unsigned> UnmappedCodes; // the font's codes that map to no character
     std::map<unsigned, std::u32string> UnmappedSequences; // of those, the ones Unicode writes as several
     bool Encoding1978 = false; // a JIS C 6226-1978 font read through JIS X 0208
+    // A bitmap family named: the other faces of its strike drawn after the
+    // first, in order ("Family (file)"), and which of its foundries it is.
+    std::vector<std::string> Stack;
+    std::string FamilyNote;
 };
 
 namespace platform {

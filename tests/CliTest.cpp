@@ -484,7 +484,9 @@ TEST(Settings, TextGivesBackEveryChoice) {
     s.Font.Hinting = THinting::None;
     s.Font.Layout = TLayout::Em;
     s.Font.KeepHinting = true;
-    s.Folder = "/tmp/two\nlines\tand a tab\x1b";
+    // Every escape the writer makes: a backslash, a line feed, a carriage
+    // return and other control codes.
+    s.Folder = "/tmp/two\nlines\r\tand a tab\x1b\x7f\\end";
     RunSettings back;
     std::string error;
     ASSERT_TRUE(Ok(ParseSettings(SettingsText(s), back), error)) << error;

@@ -3,6 +3,7 @@
 #include "Helpers.h"
 
 #include "bank/Bank.h"
+#include "bank/Fixes.h"
 #include "bank/Report.h"
 
 #include <gtest/gtest.h>
@@ -375,6 +376,9 @@ TEST(View, TakesTheCharacterItselfAndNeedsTheFirstCodeUnitOfAnOddName) {
     EXPECT_EQ(unnamed.status, 2);
     EXPECT_NE(unnamed.err.find("--first"), std::string::npos) << unnamed.err;
     EXPECT_EQ(Cli({"view", copy, "--first", "U+4000", "--char", "乂"}).out, byName.out);
+    // The largest first code unit --help promises, and one past it.
+    EXPECT_EQ(Cli({"view", copy, "--first", "U+E000", "--char", "U+E000"}).status, 0);
+    EXPECT_EQ(Cli({"view", copy, "--first", "U+E001", "--char", "U+E001"}).status, 2);
 
     // The sheet: 16 cells a row under a row of column labels, beside a column
     // of row labels; --scale makes every pixel larger.
@@ -421,4 +425,35 @@ TEST(Report, IsTheRunsRecordWrittenAndReadBackAsTheSameRecord) {
     EXPECT_GT(run.ink['A'], 0);
     ASSERT_GE(run.face[0x6C38], 0);
     EXPECT_TRUE(run.faces[std::size_t(run.face[0x6C38])].starts_with("fallback: "));
+}
+
+TEST(HandFixes, EveryFixLandsAtTheEndsOfEachBank) {
+    // Fixes at the first code unit of each bank (U+4000, U+6000 and U+8000
+    // are CJK characters) and at the last of one, each a pattern of its own.
+    TempDir out;
+    const std::uint16_t at[] = {0x0041, 0x1FFF, 0x2000, 0x4000, 0x6000, 0x8000, 0x9FFF};
+    FixSet fixes;
+    for (std::uint16_t cu : at) {
+        std::array<std::uint16_t, kCellSize> rows{};
+        for (int y = 0; y < kCellSize; ++y)
+            rows[std::size_t(y)] = std::uint16_t(cu ^ (0x9249u << (y % 3)));
+        fixes[cu] = RecordOfRows(rows);
+    }
+    std::string why;
+    ASSERT_TRUE(Ok(WriteFixes(FixesPath(out.path()), fixes), why)) << why;
+    const ProcessResult r = Cli({"make", "--font", "Unifont", "--height", "16", "-o", out.path()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (std::uint16_t cu : at)
+        EXPECT_EQ(RecordIn(out, cu), RecordArt(fixes[cu].data())) << std::hex << cu;
+    // Each bank's line counts its own.
+    for (const char* line : {"090unicode_font(all_skip).bin", "091unicode_font(all_skip).bin",
+                             "092unicode_font(all_skip).bin", "093unicode_font(all_skip).bin",
+                             "094unicode_font(all_skip).bin"}) {
+        const auto from = r.out.find(line);
+        ASSERT_NE(from, std::string::npos);
+        const std::string text = r.out.substr(from, r.out.find('\n', from) - from);
+        const bool two = std::string(line).rfind("090", 0) == 0 || std::string(line).rfind("094", 0) == 0;
+        EXPECT_NE(text.find(two ? ", 2 fixed by hand" : ", 1 fixed by hand"), std::string::npos)
+            << text;
+    }
 }

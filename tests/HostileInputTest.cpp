@@ -189,7 +189,7 @@ TEST(Names, ControlCodesAreEscapedWhereverTheyArePrintedOrWritten) {
     // name holds a newline.
     TempDir dir, out;
     BdfFont font;
-    font.Family = "Evil\tFace\x1b[31m";
+    font.Family = "Evil\tFace\x1b[31m\x7f\xc2\x9b"; // and DEL, and the C1 control CSI
     font.Glyphs = {{'A', std::vector<std::string>(16, "#......#")}};
     const std::string file = dir / "bad\nname.bdf";
     WriteBdf(file, font);
@@ -197,12 +197,16 @@ TEST(Names, ControlCodesAreEscapedWhereverTheyArePrintedOrWritten) {
                         out.path(), "--report", out / "report.tsv"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("bad\\x0Aname.bdf (family \"Evil\\x09Face\\x1B[31m\""), std::string::npos)
+    EXPECT_EQ(r.out.find('\x7f'), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("\xc2\x9b"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("bad\\x0Aname.bdf (family \"Evil\\x09Face\\x1B[31m\\x7F\\u009B\""),
+              std::string::npos)
         << r.out;
     const auto bytes = ReadBytes(out / "report.tsv");
     const std::string text(bytes.begin(), bytes.end());
     EXPECT_EQ(text.find('\x1b'), std::string::npos);
-    EXPECT_NE(text.find("U+0041\tA\tfont: Evil\\x09Face\\x1B[31m (bad\\x0Aname.bdf)\tbitmap\t\t"),
+    EXPECT_EQ(text.find('\x7f'), std::string::npos);
+    EXPECT_NE(text.find("U+0041\tA\tfont: Evil\\x09Face\\x1B[31m\\x7F\\u009B (bad\\x0Aname.bdf)\tbitmap\t\t"),
               std::string::npos);
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 using namespace testing_helpers;
@@ -129,7 +130,42 @@ TEST(Bank, FallbackFillsWhatTheFontLacksAndCanBeTurnedOff) {
 
 TEST(Bank, SameFontSameBytes) {
     const TFont f = FontOf("IPAGothic", 15);
-    EXPECT_EQ(Render(f, 0x2000).bytes, Render(f, 0x2000).bytes);
+    const Bank once = Render(f, 0x2000);
+    EXPECT_EQ(once.bytes, Render(f, 0x2000).bytes);
+    // And the bytes are the known ones, not merely the same twice (a blank
+    // bank is that too): あ as IPAGothic draws it at 15 px with FreeType
+    // 2.12 (Debian 12), written out by hand.
+    const std::size_t i = 0x3042 - 0x2000;
+    EXPECT_EQ(RecordArt(&once.bytes[i * kGlyphBytes]), Art({
+                                                           // clang-format off
+        "................",
+        ".....##.........",
+        ".....#....#.....",
+        "..########......",
+        ".....#..........",
+        ".....#..##......",
+        ".....#######....",
+        "....##..#..##...",
+        "...#.#.#....#...",
+        "..#..###....#...",
+        "..#..##.....#...",
+        "..#.##.....#....",
+        "..##.#..###.....",
+        "................",
+        "................",
+        "................",
+                                                           // clang-format on
+                                                       }));
+    // The same record as the bank holds it: four 8x8 quarters in the
+    // format's order and bit layout (which a decode through the same table
+    // could not tell from another).
+    std::string hex;
+    char two[3];
+    for (std::size_t k = 0; k < kGlyphBytes; ++k) {
+        std::snprintf(two, sizeof two, "%02x", once.bytes[i * kGlyphBytes + k]);
+        hex += two;
+    }
+    EXPECT_EQ(hex, "0000080888fe4a48e86844c08000000000001e11081f06031010100807000000");
 }
 
 TEST(Bank, AFontThatCannotBeOpenedWritesNoFile) {

@@ -613,3 +613,26 @@ TEST(Cli, AFolderThatIsNotThereIsMadeOnceTheFontIsAccepted) {
     for (const BankSpec& b : kBankTable)
         EXPECT_EQ(ReadBytes(dir / ("a/b/banks/" + std::string(b.FileName))).size(), kBankSize);
 }
+
+TEST(Cli, AnOddGlyphInAnOddLineIsCentredAsTheCellRuleSays) {
+    // The font's own glyph (no fallback), 7 columns wide in a line of 15
+    // rows: left = (16 - 7) / 2 = 4, top = (16 - 15) / 2 = 0, both rounded
+    // down, as the cell rule says.
+    TempDir dir;
+    BdfFont odd;
+    odd.Ascent = 12;
+    odd.Descent = 3;
+    odd.Glyphs = {{'A', std::vector<std::string>(15, "#.....#")}};
+    odd.Glyphs[0].Rows[0] = "#######";
+    WriteBdf(dir / "odd.bdf", odd);
+    mkdir((dir / "out").c_str(), 0755);
+    const ProcessResult r = Cli({"make", "--font", dir / "odd.bdf", "--height", "15",
+                                 "--no-fallback", "-o", dir / "out"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string expected = "....#######.....\n";
+    for (int y = 1; y < 15; ++y)
+        expected += "....#.....#.....\n";
+    expected += "................\n";
+    const auto bank = ReadBytes(dir / ("out/" + std::string(kBankTable[0].FileName)));
+    EXPECT_EQ(RecordArt(&bank['A' * kGlyphBytes]), expected);
+}

@@ -468,11 +468,15 @@ TEST(JisFonts, EveryRegistryLandsOnItsCodeUnitsAndNoGlyphIsDroppedWithoutAWord) 
         font.Glyphs = {{0x7921, art}};
         if (row85)
             font.Glyphs.push_back({0x7521, art});
+        else
+            font.Glyphs.push_back({0x2D60, art}); // cell 0x60 of an odd row: 〝 through CP932
         WriteBdf(dir / "font.bdf", font);
         const auto r = Cli({"make", "--font", dir / "font.bdf", "--height", "16", "--no-fallback",
                             "-o", out.path()});
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(RecordIn(out, std::uint16_t(row85 ? U'硃' : U'纊')), Joined(art)) << row85;
+        if (!row85)
+            EXPECT_EQ(RecordIn(out, std::uint16_t(U'〝')), Joined(art));
         EXPECT_NE(r.out.find(row85 ? "leaves empty read through JIS X 0213 plane 1"
                                    : "leaves empty read through CP932"),
                   std::string::npos)

@@ -195,10 +195,14 @@ TEST(Hinting, OnlyGlyphsThatLoseAStrokeChangeWhenMended) {
             }
         }
         EXPECT_EQ(unmarkedDiffer, 0u) << font;
-        if (font == "IPAGothic")
+        if (font == "IPAGothic") {
             EXPECT_EQ(marked, 0u);
-        else
+        } else {
             EXPECT_GT(differ, 1000u);
+            // Strokes lost by three pixels are found and mended: 丹 and 乳.
+            for (std::size_t cu : {0x4E39u, 0x4E73u})
+                EXPECT_EQ(rows[cu][6], "repaired") << rows[cu][0];
+        }
     }
 }
 

@@ -89,30 +89,27 @@ std::string BankLine(const RunRecord& run, std::size_t row) {
         line += ", " + std::to_string(c.NotRendered) + " not rendered";
     if (c.Fixed)
         line += ", " + std::to_string(c.Fixed) + " fixed by hand";
-    // The fallback faces in the order the font's fallback takes them.
-    std::vector<std::pair<int, std::int32_t>> byFace; // count, name, by fallback index
-    for (std::size_t i = first; i < first + kGlyphsPerBank; ++i) {
-        const GlyphFacts& g = run.notes[i];
-        if (g.Source != TGlyphSource::Fallback || g.FallbackFace < 0 || run.face[i] < 0)
-            continue;
-        const std::size_t k = std::size_t(g.FallbackFace);
-        if (byFace.size() <= k)
-            byFace.resize(k + 1, {0, -1});
-        ++byFace[k].first;
-        byFace[k].second = run.face[i];
-    }
-    // The ranges, in the order of the font's list.
-    std::vector<std::pair<int, std::int32_t>> byRange;
-    for (std::size_t i = first; i < first + kGlyphsPerBank; ++i) {
-        const GlyphFacts& g = run.notes[i];
-        if (g.Source != TGlyphSource::Font || g.Range < 0 || run.face[i] < 0)
-            continue;
-        const std::size_t k = std::size_t(g.Range);
-        if (byRange.size() <= k)
-            byRange.resize(k + 1, {0, -1});
-        ++byRange[k].first;
-        byRange[k].second = run.face[i];
-    }
+    // How many glyphs each fallback face and each range gave, in the order
+    // of the font's lists: by the index indexOf gives a glyph (-1: none).
+    auto countBy = [&](auto indexOf) {
+        std::vector<std::pair<int, std::int32_t>> by; // count, face name
+        for (std::size_t i = first; i < first + kGlyphsPerBank; ++i) {
+            const int k = indexOf(run.notes[i]);
+            if (k < 0 || run.face[i] < 0)
+                continue;
+            if (by.size() <= std::size_t(k))
+                by.resize(std::size_t(k) + 1, {0, -1});
+            ++by[std::size_t(k)].first;
+            by[std::size_t(k)].second = run.face[i];
+        }
+        return by;
+    };
+    const auto byFace = countBy([](const GlyphFacts& g) {
+        return g.Source == TGlyphSource::Fallback ? int(g.FallbackFace) : -1;
+    });
+    const auto byRange = countBy([](const GlyphFacts& g) {
+        return g.Source == TGlyphSource::Font ? int(g.Range) : -1;
+    });
     for (const auto& [n, face] : byRange)
         if (n)
             line += "; " + run.faces[std::size_t(face)] + " " + std::to_string(n);

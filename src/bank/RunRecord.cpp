@@ -9,7 +9,7 @@
 #include <filesystem>
 
 std::int32_t RunRecord::FaceIndex(const std::string& name) {
-    auto [it, added] = seen_.emplace(name, std::int32_t(faces.size()));
+    auto [it, added] = seen_.try_emplace(name, std::int32_t(faces.size()));
     if (added)
         faces.push_back(name);
     return it->second;
@@ -25,32 +25,38 @@ void RunRecorder::Bank(std::size_t row, const BankRun& r) {
         run_.fixed[cu] = true;
     if (digests_)
         run_.digest[row] = Sha256Hex(r.Bytes.data(), r.Bytes.size());
+    // Each face is named once, when its first glyph is met; its glyphs take
+    // the index of that name.
     TCanvas* canvas = r.Canvas;
-    if (font_.empty()) {
+    if (font_ < 0) {
         const TFontFacts& facts = canvas->Facts();
-        font_ = "font: " + Printable(facts.Family + " (" +
-                                     std::filesystem::path(facts.File).filename().string() + ")");
+        font_ = run_.FaceIndex("font: " + Printable(facts.Family + " (" +
+                                                    std::filesystem::path(facts.File).filename().string() +
+                                                    ")"));
     }
+    auto indexOf = [](std::vector<std::int32_t>& known, std::size_t k, auto name) {
+        if (known.size() <= k)
+            known.resize(k + 1, -1);
+        if (known[k] < 0)
+            known[k] = name();
+        return known[k];
+    };
     for (std::size_t i = first; i < first + kGlyphsPerBank; ++i) {
         const GlyphFacts& g = run_.notes[i];
         run_.face[i] = -1;
         if (g.Source == TGlyphSource::Font && g.Range >= 0) {
             const std::size_t k = std::size_t(g.Range);
-            if (range_.size() <= k)
-                range_.resize(k + 1);
-            if (range_[k].empty())
-                range_[k] = "range " + RangeSpan(canvas->Font.Ranges.at(k)) + ": " +
-                            Printable(canvas->RangeFaceName(int(k)));
-            run_.face[i] = run_.FaceIndex(range_[k]);
+            run_.face[i] = indexOf(range_, k, [&] {
+                return run_.FaceIndex("range " + RangeSpan(canvas->Font.Ranges.at(k)) + ": " +
+                                      Printable(canvas->RangeFaceName(int(k))));
+            });
         } else if (g.Source == TGlyphSource::Font) {
-            run_.face[i] = run_.FaceIndex(font_);
+            run_.face[i] = font_;
         } else if (g.Source == TGlyphSource::Fallback && g.FallbackFace >= 0) {
             const std::size_t k = std::size_t(g.FallbackFace);
-            if (fallback_.size() <= k)
-                fallback_.resize(k + 1);
-            if (fallback_[k].empty())
-                fallback_[k] = "fallback: " + Printable(canvas->FallbackFaceName(int(k)));
-            run_.face[i] = run_.FaceIndex(fallback_[k]);
+            run_.face[i] = indexOf(fallback_, k, [&] {
+                return run_.FaceIndex("fallback: " + Printable(canvas->FallbackFaceName(int(k))));
+            });
         }
     }
 }

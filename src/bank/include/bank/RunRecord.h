@@ -57,9 +57,12 @@ public:
 private:
     RunRecord& run_;
     bool digests_;
-    std::string font_;                  // "font: Family (file)"
-    std::vector<std::string> fallback_; // "fallback: Family (file)", by face index
-    std::vector<std::string> range_;    // "range U+0041-U+005A: Family (file)", by range
+    // The index in run_.faces of the font's name ("font: Family (file)"),
+    // of each fallback face's ("fallback: ..."), by face, and of each
+    // range's ("range U+0041-U+005A: ..."), by range; -1 until named.
+    std::int32_t font_ = -1;
+    std::vector<std::int32_t> fallback_;
+    std::vector<std::int32_t> range_;
 };
 
 // How the code units [first, first + count) of a record were drawn.

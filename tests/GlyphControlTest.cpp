@@ -117,13 +117,6 @@ TEST(Hinting, AFontWhoseOwnHintingDropsStrokesIsDrawnWholeByTheOtherChoices) {
             ink += art[std::size_t(r) * 17 + 7] == '#';
         return ink;
     };
-    // The number before `what` in a bank's line.
-    auto countIn = [](const std::string& out, const char* bank, const char* what) {
-        const auto at = out.find(std::string(bank) + ": ");
-        const auto end = out.find(what, at);
-        const auto comma = out.rfind(", ", end);
-        return std::stoi(out.substr(comma + 2, end - comma - 2));
-    };
     struct Case {
         std::vector<std::string> hinting;
         bool whole;
@@ -147,15 +140,15 @@ TEST(Hinting, AFontWhoseOwnHintingDropsStrokesIsDrawnWholeByTheOtherChoices) {
             widest = std::max(widest, int(std::count(sa.begin() + row * 17,
                                                      sa.begin() + row * 17 + 16, '#')));
         EXPECT_EQ(widest >= 8, c.whole) << c.hinting[1] << "\n" << sa;
-        const int lost = countIn(r.out, kBankTable[1].FileName, " lost strokes");
-        const int repaired = countIn(r.out, kBankTable[1].FileName, " repaired");
+        const int lost = BankCount(r.out, 1, " lost strokes");
+        const int repaired = BankCount(r.out, 1, " repaired");
         EXPECT_EQ(lost > 100, c.lostCounted) << r.out;
         EXPECT_EQ(repaired > 100, c.repairedCounted) << r.out;
         if (c.repairedCounted) {
             // The same glyphs: what one run counts lost the other repairs.
             const auto kept = Cli({"make", "--font", zenHei, "--height", "12", "--no-fallback",
                                    "--keep-hinting", "-o", out.path()});
-            EXPECT_EQ(countIn(kept.out, kBankTable[1].FileName, " lost strokes"), repaired);
+            EXPECT_EQ(BankCount(kept.out, 1, " lost strokes"), repaired);
         }
     }
 }

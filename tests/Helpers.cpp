@@ -1,5 +1,7 @@
 #include "Helpers.h"
 
+#include <cctype>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -221,8 +223,25 @@ const std::string kUnifontU9FFF = Art({
     // clang-format on
 });
 
+int BankCount(const std::string& out, std::size_t row, const std::string& what) {
+    const std::string head = std::string(kBankTable.at(row).FileName) + ": ";
+    std::size_t at = out.find(head);
+    while (at != std::string::npos && at > 0 && out[at - 1] != '\n')
+        at = out.find(head, at + 1);
+    if (at == std::string::npos)
+        return -1;
+    const std::string line = out.substr(at, out.find('\n', at) - at);
+    const std::size_t end = line.find(what);
+    if (end == std::string::npos)
+        return 0;
+    std::size_t from = end;
+    while (from > 0 && std::isdigit(static_cast<unsigned char>(line[from - 1])))
+        --from;
+    return std::stoi(line.substr(from, end - from));
+}
+
 std::string BdfText(const BdfFont& f) {
-    const int height = f.Ascent + f.Descent;
+    const int height = f.PixelSize > 0 ? f.PixelSize : f.Ascent + f.Descent;
     int widest = 1;
     for (const BdfGlyph& g : f.Glyphs)
         widest = std::max(widest, g.Rows.empty() ? 1 : int(g.Rows[0].size()));
@@ -230,7 +249,8 @@ std::string BdfText(const BdfFont& f) {
                     std::to_string(height) + "-" + std::to_string(height * 10) + "-75-75-c-" +
                     std::to_string(widest * 10) + "-" + f.Registry + "-" + f.Encoding + "\n";
     s += "SIZE " + std::to_string(height) + " 75 75\n";
-    s += "FONTBOUNDINGBOX " + std::to_string(widest) + " " + std::to_string(height) + " 0 -" +
+    s += "FONTBOUNDINGBOX " + std::to_string(widest) + " " + std::to_string(f.Ascent + f.Descent) +
+         " 0 -" +
          std::to_string(f.Descent) + "\n";
     s += "STARTPROPERTIES 6\nFAMILY_NAME \"" + f.Family + "\"\nPIXEL_SIZE " +
          std::to_string(height) + "\nFONT_ASCENT " + std::to_string(f.Ascent) +
@@ -243,7 +263,8 @@ std::string BdfText(const BdfFont& f) {
         s += "STARTCHAR u" + std::to_string(g.Encoding) + "\nENCODING " +
              std::to_string(g.Encoding) + "\nSWIDTH " + std::to_string(w * 1000 / height) +
              " 0\nDWIDTH " + std::to_string(w) + " 0\nBBX " + std::to_string(w) + " " +
-             std::to_string(g.Rows.size()) + " 0 -" + std::to_string(f.Descent) + "\nBITMAP\n";
+             std::to_string(g.Rows.size()) + " 0 -" +
+             std::to_string(g.Below >= 0 ? g.Below : f.Descent) + "\nBITMAP\n";
         for (const std::string& row : g.Rows) {
             for (int byte = 0; byte < (w + 7) / 8; ++byte) {
                 unsigned v = 0;
@@ -292,9 +313,12 @@ ProcessResult Cli(std::vector<std::string> args, const std::vector<std::string>&
     return Run(args, cwd, env);
 }
 
-void WriteGridFont(const std::string& path, int dots, int unitsPerEm) {
-    const ProcessResult r = Run({GLYPHSMITH_PYTHON, GLYPHSMITH_GRID_FONT, path,
-                                 std::to_string(dots), std::to_string(unitsPerEm)});
+void WriteGridFont(const std::string& path, int dots, int unitsPerEm, const std::string& empty) {
+    std::vector<std::string> argv = {GLYPHSMITH_PYTHON, GLYPHSMITH_GRID_FONT, path,
+                                     std::to_string(dots), std::to_string(unitsPerEm)};
+    if (!empty.empty())
+        argv.push_back(empty);
+    const ProcessResult r = Run(argv);
     if (r.status != 0)
         throw std::runtime_error("grid_font.py: " + r.err);
 }

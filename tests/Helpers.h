@@ -63,6 +63,11 @@ std::vector<int> InkRows(const std::string& art);
 // out), each split at its tabs.
 std::vector<std::vector<std::string>> ReportRows(const std::string& path);
 
+// The number before `what` in the line a run printed for bank row ("090...
+// .bin: ..., 12 moved to be whole"): 0 when the line does not say it, -1
+// when there is no such line.
+int BankCount(const std::string& out, std::size_t row, const std::string& what);
+
 // Joins art lines into the CellArt form ("...\n" each).
 std::string Art(std::initializer_list<const char*> rows);
 
@@ -74,12 +79,14 @@ inline const std::string kIpaGothic = "/usr/share/fonts/opentype/ipafont-gothic/
 // Unifont's U+9FFF at a 16-pixel em: the last record of the last bank.
 extern const std::string kUnifontU9FFF;
 
-// A bitmap font written by a test, in BDF. Every glyph is a full-height
-// box (ascent + descent rows, as many columns as its rows are long, the
-// advance its width); '#' is ink.
+// A bitmap font written by a test, in BDF. A glyph's box is as many rows
+// as it has, reaching Below rows under the baseline (the font's descent
+// unless given), as many columns as its rows are long, the advance its
+// width; '#' is ink.
 struct BdfGlyph {
     std::uint32_t Encoding;
     std::vector<std::string> Rows;
+    int Below = -1;
 };
 struct BdfFont {
     std::string Family = "Test Bits";
@@ -87,6 +94,7 @@ struct BdfFont {
     std::string Encoding = "1";
     int Ascent = 14;
     int Descent = 2;
+    int PixelSize = 0; // the strike's size; 0: ascent + descent
     std::vector<BdfGlyph> Glyphs;
 };
 // The BDF text of a font; WriteBdf writes it to path.
@@ -113,8 +121,11 @@ ProcessResult Cli(std::vector<std::string> args, const std::vector<std::string>&
 
 // Writes to path a TrueType font drawn on a pixel grid of dots an em (its
 // designs: tests/fonts/grid_font.py) with the fontTools of the system's
-// Python. Throws std::runtime_error with the script's words when it fails.
-void WriteGridFont(const std::string& path, int dots = 8, int unitsPerEm = 2048);
+// Python; empty, code points in hex joined by commas ("5B57,3000"), are
+// mapped to a glyph with no outline. Throws std::runtime_error with the
+// script's words when it fails.
+void WriteGridFont(const std::string& path, int dots = 8, int unitsPerEm = 2048,
+                   const std::string& empty = "");
 
 // A TFont for a family at an em height in pixels, with the dialog's charset.
 TFont FontOf(const std::string& name, int emPixels);

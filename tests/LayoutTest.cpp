@@ -124,9 +124,10 @@ TEST(EmLayout, TheBaseTablesIdeographicEmBoxComesFirst) {
         const auto r = Cli({"make", "--font", dir / "base.ttf", "--height", "16", "--layout", "em",
                             "--no-fallback", "-o", out.path()});
         ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
-        // Ω (U+2126, a letterlike symbol) keeps the em box; the font's
-        // running text is placed as a class (EmLayout.RunningTextIsWhole...).
-        EXPECT_EQ(InkRows(RecordIn(out, 0x2126)).back(), c.baseline - 1) << c.name;
+        // ∎ (U+220E, a symbol on the baseline, 8 rows tall) keeps the em
+        // box; the font's running text is placed as a class
+        // (EmLayout.RunningTextIsWhole...).
+        EXPECT_EQ(InkRows(RecordIn(out, 0x220E)).back(), c.baseline - 1) << c.name;
     }
 }
 
@@ -261,9 +262,10 @@ TEST(SizeAdvice, ARefusedSizeNamesTheNearestAcceptedUnderBothLayouts) {
 TEST(FallbackFit, NoFallbackGlyphIsCutAndAMarkIsCentredByItsInk) {
     // A 16-pixel bitmap font with one glyph, DejaVu Sans named behind it. At
     // the em that fits the font's line (14), Ǖ's accents reach above the cell
-    // and Ǆ is wider than it: each comes at the largest smaller em at which
-    // it fits. The combining acute accent has no advance: it is centred by
-    // its ink. The font's own glyph keeps the cell rule and is cut.
+    // but the cell has room for it: it is moved down, at that em. Ǆ is wider
+    // than the cell: it comes at the largest smaller em at which it fits.
+    // The combining acute accent has no advance: it is centred by its ink.
+    // The font's own glyph keeps the cell rule and is cut.
     TempDir dir, out;
     BdfFont font;
     font.Glyphs = {{'A', std::vector<std::string>(16, "#................#")}};
@@ -282,8 +284,22 @@ TEST(FallbackFit, NoFallbackGlyphIsCutAndAMarkIsCentredByItsInk) {
     EXPECT_GT(fallbackRows, 2000);
     EXPECT_EQ(rows['A'][2], "font: Test Bits (font.bdf)");
     EXPECT_EQ(rows['A'][4], "left,right");
-    for (char32_t cu : {U'Ǖ', U'Ǆ'})
-        EXPECT_EQ(rows[cu][2], "fallback: DejaVu Sans (DejaVuSans.ttf)");
+    EXPECT_EQ(rows[U'Ǖ'][2], "fallback: DejaVu Sans (DejaVuSans.ttf); moved to be whole");
+    EXPECT_EQ(rows[U'Ǆ'][2], "fallback: DejaVu Sans (DejaVuSans.ttf); moved to be whole; drawn "
+                             "smaller to be whole");
+    // Each is counted on its bank's line, as the report marks it.
+    int moved = 0, smaller = 0;
+    for (const auto& fields : rows) {
+        moved += fields[2].find("; moved to be whole") != std::string::npos;
+        smaller += fields[2].find("; drawn smaller to be whole") != std::string::npos;
+    }
+    int movedSaid = 0, smallerSaid = 0;
+    for (std::size_t row = 0; row < kBankTable.size(); ++row) {
+        movedSaid += BankCount(r.out, row, " moved to be whole");
+        smallerSaid += BankCount(r.out, row, " drawn smaller to be whole");
+    }
+    EXPECT_EQ(movedSaid, moved) << r.out;
+    EXPECT_EQ(smallerSaid, smaller) << r.out;
     // The mark: its ink's margins to the left and right differ by at most one.
     const std::string mark = RecordIn(out, 0x0301);
     int first = 16, last = -1;

@@ -153,6 +153,10 @@ void GlyphCounts::Add(const GlyphFacts& f) {
     LostStrokes += f.LostStroke;
     NotRendered += f.NotRendered;
     Repaired += f.Repaired;
+    Moved += f.Moved;
+    Smaller += f.Smaller;
+    if (f.EmptyInFont)
+        ++(f.Source == TGlyphSource::None ? EmptyBlank : EmptyFallback);
 }
 
 void EncodeGlyph(TBitmap* cell, CFormat* format, std::uint8_t* record) {

@@ -28,6 +28,11 @@ constexpr const char* kReportHeader =
     "code unit\tcharacter\tsource\thinting\tclipped\tink\tlost stroke";
 // The heading of the banks a report describes.
 constexpr const char* kBanksHeader = "bank\tbytes\tsha-256";
+// What the source column adds to a glyph's face, by the fact it tells.
+constexpr std::pair<const char*, bool GlyphFacts::*> kSourceMarks[] = {
+    {"; empty in the font", &GlyphFacts::EmptyInFont},
+    {"; moved to be whole", &GlyphFacts::Moved},
+    {"; drawn smaller to be whole", &GlyphFacts::Smaller}};
 constexpr std::pair<unsigned, const char*> kEdgeNames[] = {
     {kClipLeft, "left"}, {kClipTop, "top"}, {kClipRight, "right"}, {kClipBottom, "bottom"}};
 
@@ -76,6 +81,9 @@ std::string ReportText(const RunRecord& run) {
         }
         const GlyphFacts& n = run.notes[i];
         std::string source = run.face[i] >= 0 ? run.faces[std::size_t(run.face[i])] : "";
+        for (const auto& [mark, set] : kSourceMarks)
+            if (n.*set)
+                source += mark;
         if (n.NotRendered)
             source += "; not rendered";
         if (run.fixed[i])
@@ -156,6 +164,11 @@ platform::FileResult ReadReport(const std::string& path, RunRecord& out, const B
             g.NotRendered = true;
             name.erase(semi);
         }
+        for (const auto& [mark, set] : kSourceMarks)
+            if (const auto semi = name.find(mark); semi != std::string::npos) {
+                g.*set = true;
+                name.erase(semi, std::string_view(mark).size());
+            }
         if (name.rfind("font: ", 0) == 0 || name.rfind("range ", 0) == 0)
             g.Source = TGlyphSource::Font;
         else if (name.rfind("fallback: ", 0) == 0)

@@ -91,6 +91,14 @@ std::string BankLine(const RunRecord& run, std::size_t row) {
                        std::to_string(c.Blank) + " blank, " + std::to_string(c.Clipped) +
                        " clipped, " + std::to_string(c.LostStrokes) + " lost strokes, " +
                        std::to_string(c.Repaired) + " repaired";
+    if (c.Moved)
+        line += ", " + std::to_string(c.Moved) + " moved to be whole";
+    if (c.Smaller)
+        line += ", " + std::to_string(c.Smaller) + " drawn smaller to be whole";
+    if (c.EmptyFallback)
+        line += ", " + std::to_string(c.EmptyFallback) + " empty in the font, drawn from fallback";
+    if (c.EmptyBlank)
+        line += ", " + std::to_string(c.EmptyBlank) + " empty in the font, left blank";
     if (c.NotRendered)
         line += ", " + std::to_string(c.NotRendered) + " not rendered";
     if (c.Fixed)

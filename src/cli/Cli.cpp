@@ -428,6 +428,11 @@ void PrintWarnings(const RunRecord& run) {
             _("warning: %zu glyphs the faces have could not be rendered and are blank: %s%s\n"),
             blank.size(), some.c_str(), blank.size() > 8 ? ", ..." : "");
     }
+    if (const int empty = CountsOf(run, 0, kCodeUnits).EmptyBlank)
+        std::fprintf(stderr,
+                     _("warning: %d characters the font maps but draws with no ink are left "
+                       "blank: no fallback face drew them\n"),
+                     empty);
 }
 
 // The report of a run that wrote its banks; false once the error is printed.

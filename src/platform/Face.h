@@ -90,6 +90,10 @@ public:
     int FittingEm(int maxEm, int maxLine);
     // A bitmap-only face's strike sizes (ems in pixels); empty for outlines.
     std::vector<int> StrikeSizes() const;
+    // Under the em layout, a strike whose line is taller than its em is placed
+    // on the baseline that keeps the most of its glyphs whole: how, as a
+    // class of its own (Placed false for any other face).
+    TextClassFacts StrikePlacement(int cellHeight) const;
 
     // The glyph index of a Unicode code point, 0 when the face has none.
     unsigned GlyphIndex(char32_t cp) const;
@@ -128,8 +132,9 @@ private:
     // this size (a pixel font whose grid the instructions round up), the box
     // follows them by whole pixels, so that they sit inside it.
     void FollowHintedIdeographs();
-    // Under the em layout, the glyph boxes of a strike whose line is taller
-    // than its em (strikeTop_, strikeBottom_).
+    // Under the em layout, a strike whose line is taller than its em: the
+    // baseline that keeps the most of the banks' glyphs whole (strikeAscent_)
+    // and the code points that are not whole on it (strikeAlone_).
     void MeasureStrikeBoxes();
 
     std::shared_ptr<Library> lib_;
@@ -144,9 +149,14 @@ private:
     TLayout layout_ = TLayout::Line;
     long emTop_ = 0, emBottom_ = 0; // the em box above and below the baseline, font units
     int emNudge_ = 0;               // pixels the box moves up at em_ to hold the hinted ideographs
-    // A bitmap strike whose line is taller than its em: the most any glyph
-    // reaches above and below the baseline, in pixels (0 and 0 otherwise).
-    int strikeTop_ = 0, strikeBottom_ = 0;
+    // A bitmap strike whose line is taller than its em: the pixels above the
+    // baseline that keep the most glyphs whole (-1 otherwise), the ascent its
+    // line shared out over the em gives, how many glyphs were measured and
+    // the code points not whole on that baseline, ascending.
+    int strikeAscent_ = -1;
+    int strikeSharedAscent_ = 0;
+    int strikeGlyphs_ = 0;
+    std::vector<char32_t> strikeAlone_;
     const LegacyCharset* legacy_ = nullptr; // glyphs reached through this set's codes
     std::string encodingText_;
     std::string encodingNote_;

@@ -17,18 +17,58 @@ void Face::MeasureStrikeBoxes() {
     const FT_Size_Metrics& m = face_->size->metrics;
     if (((m.ascender + 32) >> 6) + ((-m.descender + 32) >> 6) <= em_)
         return;
-    int top = 0, bottom = 0;
-    for (FT_Long gi = 0; gi < face_->num_glyphs; ++gi) {
-        if (FT_Load_Glyph(face_, FT_UInt(gi), FT_LOAD_DEFAULT) != 0)
+    int shared = 0, descent = 0;
+    LineAt(em_, shared, descent);
+    // How far each glyph of the Basic Multilingual Plane reaches above and below the
+    // baseline; the baseline is then the one on which the most are whole,
+    // nearest the shared-out one. A few outliers (a bracket reaching far
+    // below) do not push the whole font up: each is placed on its own.
+    struct Reach {
+        char32_t cp;
+        int above, below;
+    };
+    std::vector<Reach> reach;
+    for (char32_t cp = 0; cp < 0x10000; ++cp) {
+        const unsigned gi = GlyphIndex(cp);
+        if (!gi || FT_Load_Glyph(face_, gi, FT_LOAD_DEFAULT) != 0)
             continue;
         const FT_GlyphSlot g = face_->glyph;
         if (g->bitmap.rows == 0 || g->bitmap.width == 0)
             continue;
-        top = std::max(top, g->bitmap_top);
-        bottom = std::max(bottom, int(g->bitmap.rows) - g->bitmap_top);
+        reach.push_back({cp, g->bitmap_top, int(g->bitmap.rows) - g->bitmap_top});
     }
-    strikeTop_ = top;
-    strikeBottom_ = bottom;
+    auto whole = [&](const Reach& r, int ascent) {
+        return r.above <= ascent && r.below <= em_ - ascent;
+    };
+    int best = shared, bestWhole = -1;
+    for (int a = 0; a <= em_; ++a) {
+        int n = 0;
+        for (const Reach& r : reach)
+            n += whole(r, a);
+        if (n > bestWhole || (n == bestWhole && std::abs(a - shared) < std::abs(best - shared)))
+            best = a, bestWhole = n;
+    }
+    strikeAscent_ = best;
+    strikeSharedAscent_ = shared;
+    strikeGlyphs_ = int(reach.size());
+    for (const Reach& r : reach)
+        if (!whole(r, best))
+            strikeAlone_.push_back(r.cp);
+}
+
+TextClassFacts Face::StrikePlacement(int cellHeight) const {
+    TextClassFacts t;
+    t.Name = "bitmap strike";
+    if (strikeAscent_ < 0)
+        return t;
+    t.Placed = true;
+    t.Glyphs = strikeGlyphs_;
+    t.Em = em_;
+    const int top = (cellHeight - em_) / 2;
+    t.Baseline = top + strikeAscent_;
+    t.EmBoxBaseline = top + strikeSharedAscent_;
+    t.Alone = strikeAlone_;
+    return t;
 }
 
 void Face::FollowHintedIdeographs() {
@@ -69,11 +109,10 @@ void Face::LineAt(int em, int& ascent, int& descent) const {
         if (top + bottom <= 0 || top < 0 || bottom < 0)
             top = 7, bottom = 1;
         ascent = int((2 * top * em + (top + bottom)) / (2 * (top + bottom)));
-        // A strike whose line is taller than the em, but whose glyphs' own
-        // boxes fit it: the baseline moves as little as puts them all inside.
-        if (!scalable && em == em_ && strikeTop_ + strikeBottom_ > 0 &&
-            strikeTop_ + strikeBottom_ <= em)
-            ascent = std::clamp(ascent, strikeTop_, em - strikeBottom_);
+        // A strike whose line is taller than the em: on the baseline that
+        // keeps the most of its glyphs whole.
+        if (!scalable && em == em_ && strikeAscent_ >= 0)
+            ascent = strikeAscent_;
         if (em == em_)
             ascent += emNudge_;
         descent = em - ascent;

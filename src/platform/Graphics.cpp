@@ -213,6 +213,9 @@ int TCanvas::Blit(const platform::GlyphImage& g, int x, int baseline, const TRec
     last_.NotRendered = last_.NotRendered || f.NotRendered;
     last_.Repaired = last_.Repaired || f.Repaired;
     last_.DrawnWith = f.DrawnWith;
+    last_.Moved = last_.Moved || f.Moved;
+    last_.Smaller = last_.Smaller || f.Smaller;
+    last_.EmptyInFont = last_.EmptyInFont || f.EmptyInFont;
     const int left = x + g.Left, top = baseline - g.Top;
     // Columns of the image inside the clip, the same for every row.
     const int from = std::clamp(clip.Left - left, 0, g.Width);

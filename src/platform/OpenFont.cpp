@@ -115,6 +115,25 @@ bool IsAssignedCharacter(char32_t cp) {
     return type != U_UNASSIGNED && type != U_CONTROL_CHAR;
 }
 
+bool HasInkByNature(char32_t cp) {
+    const auto c = static_cast<UChar32>(cp);
+    switch (u_charType(c)) {
+    case U_UNASSIGNED:
+    case U_CONTROL_CHAR:
+    case U_FORMAT_CHAR:
+    case U_SURROGATE:
+    case U_PRIVATE_USE_CHAR:
+    case U_SPACE_SEPARATOR:
+    case U_LINE_SEPARATOR:
+    case U_PARAGRAPH_SEPARATOR:
+        return false;
+    default:
+        break;
+    }
+    // Braille's blank pattern is a symbol of no dots.
+    return cp != 0x2800 && !u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+}
+
 OpenFont::~OpenFont() = default;
 
 std::shared_ptr<OpenFont> OpenFont::For(const TFont& font) {
@@ -178,16 +197,23 @@ std::shared_ptr<OpenFont> OpenFont::For(const TFont& font) {
     return f;
 }
 
-int OpenFont::SystemFallbackFor(char32_t cp) {
-    std::int16_t* memo = cp < 0x10000 ? &systemOf_[cp] : nullptr;
-    if (memo && *memo != -2)
-        return *memo;
+int OpenFont::SystemFallbackFor(char32_t cp, std::size_t& n) {
+    // The first face for a code unit is kept; a later one (the first drew it
+    // with no ink) is looked for again.
+    std::int16_t* memo = cp < 0x10000 && n == 0 ? &systemOf_[cp] : nullptr;
     if (!system_)
         system_ = std::make_unique<FallbackList>(request_, facts_);
-    int found = -1;
     auto& entries = system_->entries;
     const bool japanese = TakesJapaneseForms(cp);
-    for (std::size_t n = 0; n < entries.size() && n < 0x7FFF; ++n) {
+    if (memo && *memo != -2) {
+        if (*memo >= 0)
+            while (n < entries.size() &&
+                   (japanese ? system_->japaneseFirst[n] : n) != std::size_t(*memo))
+                ++n;
+        return *memo;
+    }
+    int found = -1;
+    for (; n < entries.size() && n < 0x7FFF; ++n) {
         const std::size_t i = japanese ? system_->japaneseFirst[n] : n;
         auto& e = entries[i];
         if (e.broken || !e.coverage.Maps(cp))
@@ -224,9 +250,6 @@ std::shared_ptr<Face> OpenFont::FittingFace(const std::string& file, int index) 
 
 namespace {
 
-// Whether the ink of g stays inside a cell of width x height when placed by
-// the cell rule: centred across by its advance (by its ink when it has no
-// advance), its line centred down.
 // The box of a glyph image's ink, in image columns and rows; false when it
 // has none.
 bool InkBox(const GlyphImage& g, int& x0, int& x1, int& y0, int& y1) {
@@ -240,15 +263,6 @@ bool InkBox(const GlyphImage& g, int& x0, int& x1, int& y0, int& y1) {
     return x1 >= 0;
 }
 
-bool FitsCell(const GlyphImage& g, int width, int height) {
-    int x0, x1, y0, y1;
-    if (!InkBox(g, x0, x1, y0, y1))
-        return true;
-    const int left = (width - g.Advance) / 2 + g.Left;
-    const int top = (height - g.LineHeight) / 2 + g.LineAscent - g.Top;
-    return left + x0 >= 0 && left + x1 < width && top + y0 >= 0 && top + y1 < height;
-}
-
 // Moves a glyph in its cell as p says: centred across by its ink (its image
 // starts at the pen and advances by its ink's width), then by Dx and Dy.
 void PlaceInCell(GlyphImage& g, const TPlacement& p) {
@@ -259,6 +273,31 @@ void PlaceInCell(GlyphImage& g, const TPlacement& p) {
     }
     g.Left += p.Dx;
     g.Top -= p.Dy;
+}
+
+// Moves g the fewest columns and rows that put its ink inside a cell of
+// width x height, placed there as DrawTextW places it: 0 when it is inside
+// already, 1 when moved, -1 when its ink is larger than the cell.
+int MoveInside(GlyphImage& g, int width, int height) {
+    int x0, x1, y0, y1;
+    if (!InkBox(g, x0, x1, y0, y1))
+        return 0;
+    if (x1 - x0 >= width || y1 - y0 >= height)
+        return -1;
+    const int left = (width - g.Advance) / 2 + g.Left + x0, right = left + (x1 - x0);
+    const int top = (height - g.LineHeight) / 2 + g.LineAscent - g.Top + y0,
+              bottom = top + (y1 - y0);
+    const int dx = left < 0 ? -left : right >= width ? width - 1 - right : 0;
+    const int dy = top < 0 ? -top : bottom >= height ? height - 1 - bottom : 0;
+    if (dx == 0 && dy == 0)
+        return 0;
+    g.Left += dx;
+    g.Top -= dy;
+    return 1;
+}
+
+bool NoInk(const GlyphImage& g) {
+    return std::none_of(g.Ink.begin(), g.Ink.end(), [](std::uint8_t v) { return v != 0; });
 }
 
 // A glyph with no advance (a combining mark) made to sit centred by its ink:
@@ -294,10 +333,35 @@ const Face* OpenFont::LargestFitting(const Face& base, const std::string& file, 
     return nullptr;
 }
 
+void OpenFont::MakeWhole(GlyphImage& img, int width, int height, const Face& face,
+                         const std::string& file, int index,
+                         const std::function<void(const Face&)>& redraw) {
+    if (width <= 0 || img.Facts.NotRendered)
+        return;
+    if (const int moved = MoveInside(img, width, height); moved >= 0) {
+        img.Facts.Moved = img.Facts.Moved || moved > 0;
+        return;
+    }
+    // Larger than the cell: a bitmap strike has no other size and is cut.
+    if (!face.StrikeSizes().empty())
+        return;
+    int moved = 0;
+    if (LargestFitting(face, file, index, face.Em() - 1, [&](const Face& smaller) {
+            redraw(smaller);
+            return !img.Facts.NotRendered && (moved = MoveInside(img, width, height)) >= 0;
+        })) {
+        img.Facts.Smaller = true;
+        img.Facts.Moved = img.Facts.Moved || moved > 0;
+        return;
+    }
+    redraw(face);
+}
+
 const GlyphImage& OpenFont::RenderFallback(const Face& fb, unsigned gi, int k,
                                            const std::string& file, int index, int cellWidth,
                                            int cellHeight) {
     auto render = [&](const Face& face) {
+        image_.Clear();
         image_.Facts.NotRendered = !face.Render(gi, image_);
         image_.Facts.Source = TGlyphSource::Fallback;
         image_.Facts.FallbackFace = std::int16_t(k);
@@ -307,18 +371,7 @@ const GlyphImage& OpenFont::RenderFallback(const Face& fb, unsigned gi, int k,
             CentreByInk(image_);
     };
     render(fb);
-    if (cellWidth <= 0 || image_.Facts.NotRendered || FitsCell(image_, cellWidth, cellHeight))
-        return image_;
-    // Too large for the cell at the em that fits the font's line: the
-    // largest smaller em at which the glyph fits, if any (a bitmap face has
-    // no other size and stays as it is).
-    if (fb.StrikeSizes().empty() &&
-        LargestFitting(fb, file, index, fb.Em() - 1, [&](const Face& smaller) {
-            render(smaller);
-            return !image_.Facts.NotRendered && FitsCell(image_, cellWidth, cellHeight);
-        }))
-        return image_;
-    render(fb);
+    MakeWhole(image_, cellWidth, cellHeight, fb, file, index, render);
     return image_;
 }
 
@@ -411,6 +464,30 @@ const OpenFont::TextPlacement& OpenFont::PlaceTextClass(int k, int cellWidth, in
         return p;
     p.Facts.Placed = true;
     const int box = p.Facts.EmBoxBaseline;
+    // Latin, Greek, Cyrillic and their punctuation are set with ASCII: at its
+    // em and on its baseline, so that "café" reads as one word. The few that
+    // are not whole there are placed on their own.
+    if (k > 0) {
+        const TextPlacement& ascii = PlaceTextClass(0, cellWidth, cellHeight);
+        if (ascii.Facts.Placed && ascii.Facts.Whole && ascii.Drawn) {
+            p.Facts.Em = ascii.Facts.Em;
+            p.Facts.Baseline = ascii.Facts.Baseline;
+            p.Drawn = ascii.Drawn;
+            for (Member& m : members) {
+                if (ascii.Drawn != face_.get()) {
+                    g.Clear();
+                    m.reach = {};
+                    if (ascii.Drawn->Render(m.gi, g))
+                        m.reach.Add(g);
+                }
+                if (!m.reach.WholeAt(p.Facts.Baseline, cellHeight)) {
+                    p.Alone[m.gi] = PlaceAlone(m.gi, p.Facts.Em, p.Facts.Baseline, cellHeight);
+                    p.Facts.Alone.push_back(m.cp);
+                }
+            }
+            return p;
+        }
+    }
     // At the font's em, the baseline that keeps the most whole, nearest the
     // em box's; where all but a few are whole there, those few are placed
     // on their own and the rest keep the em.
@@ -430,7 +507,7 @@ const OpenFont::TextPlacement& OpenFont::PlaceTextClass(int k, int cellWidth, in
             p.Drawn = face_.get();
             for (const Member& m : members)
                 if (!m.reach.WholeAt(best, cellHeight)) {
-                    p.Alone[m.gi] = PlaceAlone(m.gi, best, cellHeight);
+                    p.Alone[m.gi] = PlaceAlone(m.gi, facts_.Em, best, cellHeight);
                     p.Facts.Alone.push_back(m.cp);
                 }
             return p;
@@ -466,13 +543,14 @@ const OpenFont::TextPlacement& OpenFont::PlaceTextClass(int k, int cellWidth, in
     return p;
 }
 
-std::pair<const Face*, int> OpenFont::PlaceAlone(unsigned gi, int baseline, int cellHeight) {
+std::pair<const Face*, int> OpenFont::PlaceAlone(unsigned gi, int from, int baseline,
+                                                 int cellHeight) {
     // Moved as little from the class's baseline as makes it whole; taller
     // than the cell, drawn at the largest smaller em at which it fits.
     GlyphImage g;
     InkReach r;
     const Face* fitting =
-        LargestFitting(*face_, facts_.File, facts_.FaceIndex, facts_.Em, [&](const Face& face) {
+        LargestFitting(*face_, facts_.File, facts_.FaceIndex, from, [&](const Face& face) {
             g.Clear();
             r = {};
             if (face.Render(gi, g))
@@ -480,7 +558,8 @@ std::pair<const Face*, int> OpenFont::PlaceAlone(unsigned gi, int baseline, int 
             return r.Above + r.Below <= cellHeight;
         });
     if (!fitting)
-        return {face_.get(), baseline};
+        return {from == facts_.Em ? face_.get() : &SmallerFace(facts_.File, facts_.FaceIndex, from),
+                baseline};
     return {fitting, std::clamp(baseline, r.Above, cellHeight - r.Below)};
 }
 
@@ -488,6 +567,7 @@ std::vector<TextClassFacts> OpenFont::TextClasses(int cellWidth, int cellHeight)
     std::vector<TextClassFacts> all;
     for (int k = 0; k < kTextClassCount; ++k)
         all.push_back(PlaceTextClass(k, cellWidth, cellHeight).Facts);
+    all.push_back(face_->StrikePlacement(cellHeight));
     return all;
 }
 
@@ -497,10 +577,9 @@ const GlyphImage& OpenFont::RenderWhole(char32_t cp, int cellWidth, int cellHeig
         return Render(cp, false);
     const TPlacement place{0, 0, alignInk};
     Render(cp, false, cellWidth, cellHeight);
-    PlaceInCell(image_, place);
-    if (image_.Facts.NotRendered || FitsCell(image_, cellWidth, cellHeight) ||
-        !face_->StrikeSizes().empty())
+    if (image_.Facts.Source != TGlyphSource::Font)
         return image_;
+    PlaceInCell(image_, place);
     const unsigned gi = face_->GlyphIndex(cp);
     const GlyphFacts facts = image_.Facts;
     auto render = [&](const Face& face) {
@@ -511,18 +590,22 @@ const GlyphImage& OpenFont::RenderWhole(char32_t cp, int cellWidth, int cellHeig
         image_.LineHeight = face.Ascent() + face.Descent();
         PlaceInCell(image_, place);
     };
-    if (LargestFitting(*face_, facts_.File, facts_.FaceIndex, facts_.Em - 1, [&](const Face& f) {
-            render(f);
-            return !image_.Facts.NotRendered && FitsCell(image_, cellWidth, cellHeight);
-        }))
-        return image_;
-    Render(cp, false, cellWidth, cellHeight);
-    PlaceInCell(image_, place);
+    MakeWhole(image_, cellWidth, cellHeight, *face_, facts_.File, facts_.FaceIndex, render);
     return image_;
 }
 
 const GlyphImage& OpenFont::Render(char32_t cp, bool systemFallback, int cellWidth,
                                    int cellHeight) {
+    // An outline a face maps but draws with no ink, for a character that
+    // has ink, is taken as missing there. Not a glyph whose hinting lost its
+    // strokes (that is counted as such), nor a bitmap strike's: a bitmap
+    // font's blank cell is its design, and a set exported from banks comes
+    // back as it was.
+    const bool inky = HasInkByNature(cp);
+    auto empty = [&] {
+        const GlyphFacts& f = image_.Facts;
+        return inky && !f.NotRendered && !f.Bitmap && !f.LostStroke && NoInk(image_);
+    };
     // The last range that holds cp draws it, when its face has it.
     for (std::size_t k = ranges_.size(); k-- > 0;) {
         const TFontRange& r = request_.Ranges[k];
@@ -532,6 +615,8 @@ const GlyphImage& OpenFont::Render(char32_t cp, bool systemFallback, int cellWid
         if (!range.face_->GlyphIndex(cp))
             break;
         image_ = range.RenderWhole(cp, cellWidth, cellHeight, r.Place.AlignInk);
+        if (image_.Facts.Source != TGlyphSource::Font || empty())
+            break;
         image_.Facts.Range = std::int16_t(k);
         if (cellWidth > 0)
             PlaceInCell(image_, TPlacement{r.Place.Dx, r.Place.Dy, false});
@@ -540,48 +625,92 @@ const GlyphImage& OpenFont::Render(char32_t cp, bool systemFallback, int cellWid
     image_.Clear();
     image_.LineAscent = facts_.Ascent;
     image_.LineHeight = LineHeight();
+    bool emptyInFont = false;
     if (unsigned gi = face_->GlyphIndex(cp)) {
         image_.Facts.NotRendered = !face_->Render(gi, image_);
         image_.Facts.Source = TGlyphSource::Font;
-        // Running text under the em layout: placed with its class.
-        int k = -1;
-        if (cellHeight > 0 && request_.Layout == TLayout::Em && !image_.Facts.NotRendered &&
-            (k = TextClassOf(cp, image_)) >= 0) {
-            const TextPlacement& p = PlaceTextClass(k, cellWidth, cellHeight);
-            if (p.Facts.Placed && p.Drawn) {
-                const auto alone = p.Alone.find(gi);
-                const Face* drawn = alone == p.Alone.end() ? p.Drawn : alone->second.first;
-                if (drawn != face_.get()) {
-                    const GlyphFacts keep = image_.Facts;
-                    image_.Clear();
-                    image_.Facts = keep;
-                    image_.Facts.NotRendered = !drawn->Render(gi, image_);
-                }
-                image_.LineHeight = cellHeight;
-                image_.LineAscent =
-                    alone == p.Alone.end() ? p.Facts.Baseline : alone->second.second;
-            }
-        }
-        if (cellWidth > 0 && request_.Place != TPlacement{})
-            PlaceInCell(image_, request_.Place);
-        return image_;
+        if (!empty())
+            return PlaceOwn(cp, gi, cellWidth, cellHeight);
+        emptyInFont = true;
+        image_.Clear();
+        image_.LineAscent = facts_.Ascent;
+        image_.LineHeight = LineHeight();
     }
+    auto done = [&]() -> const GlyphImage& {
+        image_.Facts.EmptyInFont = emptyInFont;
+        return image_;
+    };
     // Faces the user named give whatever they have, controls and unassigned
     // code points too: a bank exported as a font and named as a fallback
     // must come back whole.
     for (std::size_t k = 0; k < own_.size(); ++k)
-        if (unsigned gi = own_[k]->GlyphIndex(cp))
-            return RenderFallback(*own_[k], gi, static_cast<int>(k), ownFiles_[k].first,
-                                  ownFiles_[k].second, cellWidth, cellHeight);
+        if (unsigned gi = own_[k]->GlyphIndex(cp)) {
+            RenderFallback(*own_[k], gi, static_cast<int>(k), ownFiles_[k].first,
+                           ownFiles_[k].second, cellWidth, cellHeight);
+            return done();
+        }
     if (!systemFallback || !IsAssignedCharacter(cp))
+        return done();
+    // fontconfig's faces in order; one that draws cp with no ink is passed by.
+    std::size_t n = 0;
+    for (int k = SystemFallbackFor(cp, n); k >= 0; k = SystemFallbackFor(cp, ++n)) {
+        const auto& entry = system_->entries[std::size_t(k)];
+        const Face& fb = *entry.face;
+        RenderFallback(fb, fb.GlyphIndex(cp), static_cast<int>(own_.size()) + k,
+                       entry.coverage.File, entry.coverage.Index, cellWidth, cellHeight);
+        if (!empty())
+            return done();
+    }
+    image_.Clear();
+    image_.LineAscent = facts_.Ascent;
+    image_.LineHeight = LineHeight();
+    return done();
+}
+
+const GlyphImage& OpenFont::PlaceOwn(char32_t cp, unsigned gi, int cellWidth, int cellHeight) {
+    if (cellHeight <= 0 || request_.Layout != TLayout::Em || image_.Facts.NotRendered) {
+        if (cellWidth > 0 && request_.Place != TPlacement{})
+            PlaceInCell(image_, request_.Place);
         return image_;
-    const int k = SystemFallbackFor(cp);
-    if (k < 0)
-        return image_;
-    const auto& entry = system_->entries[std::size_t(k)];
-    const Face& fb = *entry.face;
-    return RenderFallback(fb, fb.GlyphIndex(cp), static_cast<int>(own_.size()) + k,
-                          entry.coverage.File, entry.coverage.Index, cellWidth, cellHeight);
+    }
+    // Running text under the em layout: placed with its class.
+    const Face* drawn = face_.get();
+    bool classLine = false; // on its class's baseline rather than the em box's
+    if (const int k = TextClassOf(cp, image_); k >= 0) {
+        const TextPlacement& p = PlaceTextClass(k, cellWidth, cellHeight);
+        if (p.Facts.Placed && p.Drawn) {
+            classLine = true;
+            const auto alone = p.Alone.find(gi);
+            drawn = alone == p.Alone.end() ? p.Drawn : alone->second.first;
+            if (drawn != face_.get()) {
+                const GlyphFacts keep = image_.Facts;
+                image_.Clear();
+                image_.Facts = keep;
+                image_.Facts.NotRendered = !drawn->Render(gi, image_);
+            }
+            image_.LineHeight = cellHeight;
+            image_.LineAscent = alone == p.Alone.end() ? p.Facts.Baseline : alone->second.second;
+            if (alone != p.Alone.end()) {
+                image_.Facts.Moved = alone->second.second != p.Facts.Baseline;
+                image_.Facts.Smaller = drawn->Em() < p.Drawn->Em();
+            }
+        }
+    }
+    // Every glyph of the em layout is whole where it can be.
+    const GlyphFacts facts = image_.Facts;
+    const int lineHeight = image_.LineHeight, lineAscent = image_.LineAscent;
+    MakeWhole(image_, cellWidth, cellHeight, *drawn, facts_.File, facts_.FaceIndex,
+              [&](const Face& face) {
+                  image_.Clear();
+                  image_.Facts = facts;
+                  image_.Facts.NotRendered = !face.Render(gi, image_);
+                  // A class keeps its baseline; the em box is the face's own.
+                  image_.LineAscent = classLine ? lineAscent : face.Ascent();
+                  image_.LineHeight = classLine ? lineHeight : face.Ascent() + face.Descent();
+              });
+    if (cellWidth > 0 && request_.Place != TPlacement{})
+        PlaceInCell(image_, request_.Place);
+    return image_;
 }
 
 std::string OpenFont::FallbackFaceName(int k) {

@@ -22,6 +22,11 @@ struct FallbackList;
 // Database assigns, and no control code.
 bool IsAssignedCharacter(char32_t cp);
 
+// A character that has ink by nature: assigned, and no space, control,
+// format, surrogate, private-use or default-ignorable character. A face that
+// maps one but draws it with no ink is taken not to have it.
+bool HasInkByNature(char32_t cp);
+
 // Keeps, once per face, that a face of fontconfig's fallback list could not
 // be opened and was skipped (SkippedFallbackFaces tells them).
 void NoteSkippedFace(const std::string& label, const std::string& reason);
@@ -72,7 +77,23 @@ private:
     // fallback glyph is (the largest smaller em at which its ink is whole),
     // centred across by its ink when alignInk.
     const GlyphImage& RenderWhole(char32_t cp, int cellWidth, int cellHeight, bool alignInk);
-    int SystemFallbackFor(char32_t cp);
+    // The entry of fontconfig's list that draws cp, the first from position
+    // n of the order cp is looked up in; n is left at the entry's position.
+    // -1 when none does.
+    int SystemFallbackFor(char32_t cp, std::size_t& n);
+    // The font's own glyph gi of cp, just rendered into image_: placed in a
+    // cell by the font's layout (under the em layout with its class, and
+    // made whole), then by the font's own offset.
+    const GlyphImage& PlaceOwn(char32_t cp, unsigned gi, int cellWidth, int cellHeight);
+    // The one rule that makes a glyph whole in a cell of width x height,
+    // whatever drew it: img, placed as its face and class place it, is moved
+    // the fewest columns and rows that keep its ink inside where the cell has
+    // room; else, for an outline face, redraw draws it from the face of file
+    // and index at the largest smaller em at which it is whole (moved as
+    // needed); a bitmap glyph that cannot be whole is left to be cut.
+    void MakeWhole(GlyphImage& img, int width, int height, const Face& face,
+                   const std::string& file, int index,
+                   const std::function<void(const Face&)>& redraw);
     // A fallback face at the largest em, not above the font's, at which its
     // line is no taller than the font's.
     std::shared_ptr<Face> FittingFace(const std::string& file, int index);
@@ -104,7 +125,8 @@ private:
     const TextPlacement& PlaceTextClass(int k, int cellWidth, int cellHeight);
     // A glyph of a class that is not whole on the class's baseline: the face
     // and the baseline row at which it is.
-    std::pair<const Face*, int> PlaceAlone(unsigned gi, int baseline, int cellHeight);
+    // It is drawn at the class's em (from) or the largest smaller that fits.
+    std::pair<const Face*, int> PlaceAlone(unsigned gi, int from, int baseline, int cellHeight);
     std::map<std::tuple<int, int, int>, TextPlacement> textClass_; // by class and cell size
 
     TFont request_;

@@ -1,12 +1,14 @@
 """Writes a small TrueType font drawn on a pixel grid, for the tests.
 
-python3 grid_font.py OUT [DOTS] [UNITS_PER_EM]
+python3 grid_font.py OUT [DOTS] [UNITS_PER_EM] [EMPTY]
 
 Every glyph a character draws is made of squares of UNITS_PER_EM / DOTS
 units (8 dots an em, 2048 units, by default; where the em is no multiple
 of DOTS, each grid line rounded to whole units), the ascender 7/8 of the em
 and the descender 1/8, so the line is one em. Its .notdef box is drawn freely, as
-real pixel fonts' often is.
+real pixel fonts' often is. EMPTY, code points in hex joined by commas,
+are mapped to a glyph with no outline, as some fonts map characters they
+have not drawn.
 """
 import sys
 
@@ -76,6 +78,12 @@ def main():
     glyphs["space"] = TTGlyphPen(None).glyph()
     advances["space"] = (upem // 2, 0)
     cmap[0x20] = "space"
+    empty = [int(c, 16) for c in sys.argv[4].split(",")] if len(sys.argv) > 4 else []
+    if empty:
+        glyphs["empty"] = TTGlyphPen(None).glyph()
+        advances["empty"] = (upem, 0)
+        for code in empty:
+            cmap[code] = "empty"
     for name, (code, rows) in DESIGNS.items():
         pen = TTGlyphPen(None)
         for r, row in enumerate(rows):
@@ -88,7 +96,7 @@ def main():
         cmap[code] = name
 
     fb = FontBuilder(upem, isTTF=True)
-    order = [".notdef", "space"] + list(DESIGNS)
+    order = [".notdef", "space"] + (["empty"] if empty else []) + list(DESIGNS)
     fb.setupGlyphOrder(order)
     fb.setupCharacterMap(cmap)
     fb.setupGlyf(glyphs)

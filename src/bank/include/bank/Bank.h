@@ -110,6 +110,10 @@ struct GlyphCounts {
     int NotRendered = 0; // glyphs a face has but FreeType could not render: left blank
     int Repaired = 0;    // glyphs whose hinting lost a stroke, drawn whole with another
     int Fixed = 0;       // glyphs fixed by hand (the folder's fixes file) put over the drawn ones
+    int Moved = 0;       // glyphs moved in their cell to be whole
+    int Smaller = 0;     // glyphs drawn at a smaller em to be whole
+    int EmptyFallback = 0; // mapped by the font with no ink: drawn from a fallback face
+    int EmptyBlank = 0;    // the same, left blank (no fallback face has them)
     // Counts one glyph: the one place where facts become counts.
     void Add(const GlyphFacts& f);
 };

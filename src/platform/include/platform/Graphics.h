@@ -239,6 +239,13 @@ struct GlyphFacts {
     bool NotRendered = false; // the face has the glyph but it could not be rendered: nothing drawn
     bool Repaired = false;    // hinting lost a stroke; drawn again with DrawnWith, which keeps it
     THinting DrawnWith = THinting::Native; // the hinting the glyph was drawn with
+    // Made whole in its cell by the one fitting rule: moved by whole rows or
+    // columns, or drawn at a smaller em than its face's.
+    bool Moved = false;
+    bool Smaller = false;
+    // The font maps the character but draws it with no ink, though it has ink
+    // by nature: taken as missing (a fallback face drew it, or it is blank).
+    bool EmptyInFont = false;
 };
 constexpr unsigned kClipLeft = 1, kClipTop = 2, kClipRight = 4, kClipBottom = 8;
 

@@ -1,0 +1,164 @@
+// One rule makes every glyph whole in its cell, whatever drew it: a bitmap
+// strike taller than its em, a range's face, the font itself under the em
+// layout; and a glyph a font maps but draws empty is missing, not blank.
+#include "Helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace testing_helpers;
+
+namespace {
+
+// An ideograph drawn as 16x16 dots, its first and last rows ink: a row cut
+// off at either edge shows.
+const std::vector<std::string> kIdeograph = {
+    "################", "#..............#", "#.############.#", "#..............#",
+    "#.....####.....#", "#.....#..#.....#", "#.....####.....#", "#..............#",
+    "#..##########..#", "#......##......#", "#......##......#", "#......##......#",
+    "#....######....#", "#..............#", "#..............#", "################"};
+// A bracket 8 dots wide and 16 tall.
+const std::vector<std::string> kBracket = {
+    "....##..", "...##...", "..##....", "..##....", ".##.....", ".##.....",
+    ".##.....", ".##.....", ".##.....", ".##.....", ".##.....", ".##.....",
+    "..##....", "..##....", "...##...", "....##.."};
+
+// The cell art of a design drawn whole, centred across by its advance.
+std::string Whole(const std::vector<std::string>& rows) {
+    std::string art;
+    const std::size_t left = (16 - rows[0].size()) / 2;
+    for (const std::string& r : rows)
+        art += std::string(left, '.') + r + std::string(16 - left - r.size(), '.') + "\n";
+    return art;
+}
+
+// A 16-dot strike whose line is 18 rows (ascent 14, descent 4), as some
+// 12-point bitmap fonts are: its ideographs are 16x16 boxes reaching 2 rows
+// below the baseline, and one bracket reaches 4 below. The line shared out
+// over the em puts 12 rows above the baseline, which cuts every ideograph;
+// 14 above keeps them all whole, and the bracket alone is not.
+BdfFont TallLineStrike() {
+    BdfFont f;
+    f.Family = "Tall Line Song";
+    f.PixelSize = 16;
+    f.Ascent = 14;
+    f.Descent = 4;
+    for (char32_t cp : {U'字', U'国', U'木', U'永'})
+        f.Glyphs.push_back({std::uint32_t(cp), kIdeograph, 2});
+    f.Glyphs.push_back({'(', kBracket, 4});
+    return f;
+}
+
+} // namespace
+
+TEST(WholeGlyph, ABitmapStrikeTallerThanItsEmTakesTheBaselineMostOfItsGlyphsNeed) {
+    // Under the em layout, by the font itself and as a range over another
+    // font: the ideographs land dot for dot, the bracket is moved up on its
+    // own, nothing is cut, and the run says so.
+    TempDir dir;
+    WriteBdf(dir / "song.bdf", TallLineStrike());
+    struct Case {
+        const char* name;
+        std::vector<std::string> font;
+        std::string source; // the report's source column for 字
+    };
+    for (const Case& c :
+         {Case{"the font", {"--font", dir / "song.bdf", "--height", "16", "--layout", "em"},
+               "font: Tall Line Song (song.bdf)"},
+          Case{"a range",
+               {"--font", kIpaGothic, "--height", "15", "--range",
+                "CJK Unified Ideographs=" + dir / "song.bdf" + ",height=16,layout=em"},
+               "range U+4E00-U+9FFF: Tall Line Song (song.bdf)"}}) {
+        TempDir out;
+        std::vector<std::string> args = {"make", "--no-fallback", "-o", out.path(), "--report",
+                                         out / "report.tsv"};
+        args.insert(args.end(), c.font.begin(), c.font.end());
+        const auto r = Cli(args);
+        ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
+        for (char32_t cp : {U'字', U'国', U'永'})
+            EXPECT_EQ(RecordIn(out, std::uint16_t(cp)), Whole(kIdeograph)) << c.name;
+        const auto rows = ReportRows(out / "report.tsv");
+        EXPECT_EQ(rows[U'字'][2], c.source) << c.name;
+        EXPECT_EQ(rows[U'字'][4], "") << c.name << ": cut";
+        EXPECT_EQ(BankCount(r.out, 2, " clipped"), 0) << c.name << "\n" << r.out;
+        EXPECT_EQ(BankCount(r.out, 4, " clipped"), 0) << c.name << "\n" << r.out;
+        if (c.source.starts_with("font:")) {
+            EXPECT_EQ(RecordIn(out, '('), Whole(kBracket));
+            EXPECT_EQ(rows['('][2], c.source + "; moved to be whole");
+            EXPECT_EQ(BankCount(r.out, 0, " moved to be whole"), 1) << r.out;
+            EXPECT_NE(r.out.find("em layout: bitmap strike, 5 glyphs, at em 16 px, baseline on "
+                                 "row 14 (the em box's: 12); 1 moved on its own to be whole: "
+                                 "U+0028 (\n"),
+                      std::string::npos)
+                << r.out;
+        }
+    }
+}
+
+TEST(WholeGlyph, AGlyphTheFontMapsButDrawsEmptyIsMissing) {
+    // A pixel font that maps 字 to a glyph with no outline, and the
+    // ideographic space and the blank braille pattern to the same glyph.
+    // 字 has ink by nature: a fallback face draws it, and the bank's line
+    // counts it; with --no-fallback it is blank, counted and warned of. The
+    // two blanks by nature stay the font's.
+    TempDir dir;
+    WriteGridFont(dir / "grid.ttf", 8, 2048, "5B57,3000,2800");
+    for (const bool fallback : {true, false}) {
+        TempDir out;
+        std::vector<std::string> args = {"make",     "--font",   dir / "grid.ttf",
+                                         "--height", "16",       "-o",
+                                         out.path(), "--report", out / "report.tsv"};
+        if (!fallback)
+            args.push_back("--no-fallback");
+        const auto r = Cli(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto rows = ReportRows(out / "report.tsv");
+        const auto& kanji = rows[0x5B57];
+        EXPECT_NE(kanji[2].find("; empty in the font"), std::string::npos) << kanji[2];
+        EXPECT_EQ(kanji[2].starts_with("fallback: "), fallback) << kanji[2];
+        EXPECT_EQ(kanji[5] != "0", fallback) << "ink of 字: " << kanji[5];
+        EXPECT_EQ(BankCount(r.out, 2, " empty in the font, drawn from fallback"), fallback ? 1 : 0)
+            << r.out;
+        EXPECT_EQ(BankCount(r.out, 2, " empty in the font, left blank"), fallback ? 0 : 1)
+            << r.out;
+        EXPECT_EQ(r.err.find("draws with no ink are left blank") != std::string::npos, !fallback)
+            << r.err;
+        for (char32_t blank : {U'\u3000', U'\u2800'})
+            EXPECT_EQ(rows[blank][2], "font: Grid Test (grid.ttf)") << std::uint32_t(blank);
+    }
+}
+
+TEST(WholeGlyph, LatinIsSetAtAsciisEmAndBaselineUnderTheEmLayout) {
+    // DejaVu Sans at a 16-pixel em: Latin-1 is drawn at ASCII's em, so é is
+    // e with an accent at e's size; where an accent reaches past the cell on
+    // ASCII's baseline, that glyph alone is moved, whole (é one row, À
+    // three).
+    TempDir out;
+    const auto r = Cli({"make", "--font", kDejaVuSans, "--height", "16", "--layout", "em",
+                        "--no-fallback", "-o", out.path(), "--report", out / "report.tsv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* cls : {"ASCII", "other Latin, Greek, Cyrillic and punctuation"}) {
+        const auto at = r.out.find(std::string("em layout: ") + cls + ", ");
+        ASSERT_NE(at, std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(" glyphs, at em 16 px, baseline on row 12 ", at), std::string::npos)
+            << r.out;
+    }
+    const std::string e = RecordIn(out, 'e'), eAcute = RecordIn(out, 0xE9);
+    const auto eRows = InkRows(e);
+    ASSERT_FALSE(eRows.empty());
+    const int shift = InkRows(eAcute).back() - eRows.back();
+    EXPECT_GE(shift, 0);
+    EXPECT_LE(shift, 1);
+    for (int row : eRows)
+        EXPECT_EQ(eAcute.substr(std::size_t(row + shift) * 17, 17),
+                  e.substr(std::size_t(row) * 17, 17))
+            << "row " << row << "\n" << e << "\n" << eAcute;
+    const auto rows = ReportRows(out / "report.tsv");
+    for (char32_t cp : {U'À', U'é', U'Ǖ', U'Ω'}) {
+        EXPECT_EQ(rows[cp][4], "") << std::uint32_t(cp) << " is cut";
+        EXPECT_TRUE(rows[cp][2].starts_with("font: DejaVu Sans")) << rows[cp][2];
+    }
+    EXPECT_NE(rows[U'À'][2].find("; moved to be whole"), std::string::npos) << rows[U'À'][2];
+}

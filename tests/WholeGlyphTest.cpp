@@ -162,3 +162,27 @@ TEST(WholeGlyph, LatinIsSetAtAsciisEmAndBaselineUnderTheEmLayout) {
     }
     EXPECT_NE(rows[U'À'][2].find("; moved to be whole"), std::string::npos) << rows[U'À'][2];
 }
+
+TEST(WholeGlyph, TheLineLayoutSaysWhichOfTheFontsOwnAsciiItCuts) {
+    // A 16-dot font whose g reaches 4 rows below the baseline, 2 more than
+    // its line: the line layout cuts it and says so with the layout that
+    // does not; the em layout moves it up, whole, and says nothing.
+    TempDir dir;
+    BdfFont f;
+    f.Glyphs = {{'g', std::vector<std::string>(10, "#......#"), 4},
+                {'h', std::vector<std::string>(12, "#......#"), 0}};
+    WriteBdf(dir / "low.bdf", f);
+    for (const char* layout : {"line", "em"}) {
+        TempDir out;
+        const auto r = Cli({"make", "--font", dir / "low.bdf", "--height", "16", "--layout", layout,
+                            "--no-fallback", "-o", out.path()});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const bool line = std::string(layout) == "line";
+        EXPECT_EQ(r.err.find("warning: the line layout cuts 1 of the font's own ASCII glyphs (g); "
+                             "--layout em draws them whole\n") != std::string::npos,
+                  line)
+            << r.err;
+        EXPECT_EQ(BankCount(r.out, 0, " clipped"), line ? 1 : 0) << r.out;
+        EXPECT_EQ(InkRows(RecordIn(out, 'g')).size(), line ? 8u : 10u) << RecordIn(out, 'g');
+    }
+}

@@ -613,6 +613,36 @@ private slots:
         QCOMPARE(otherInk, 0);
     }
 
+    void glyphsTheLineLayoutCutsAreNamedBesideThePreview() {
+        // A font file whose g reaches below its line: beside the preview,
+        // the glyphs the line layout cuts, and in the tooltip the layout that
+        // keeps them whole. An accepted font that cuts nothing shows none.
+        TForm1& f = *form_;
+        TempDir dir;
+        BdfFont low;
+        low.Glyphs = {{'g', std::vector<std::string>(10, "#......#"), 4},
+                      {0x8B77, std::vector<std::string>(16, "################")}};
+        WriteBdf(dir / "low.bdf", low);
+        const QString font = QString::fromStdString(dir / "low.bdf");
+        WhenModal<FontDialogWindow>([=](FontDialogWindow* d) {
+            d->SelectFont(QFont(QStringLiteral("IPAGothic"), 12));
+            AnswerFileDialog(font);
+            d->FileButton()->click();
+            d->accept();
+        });
+        f.ButtonFont->click();
+        QVERIFY(f.ButtonCreate->isEnabled());
+        QLabel* cut = f.LayoutCutLabel();
+        QVERIFY(cut->isVisible());
+        QVERIFY2(cut->text().endsWith(QStringLiteral(" g")), qPrintable(cut->text()));
+        QVERIFY2(cut->toolTip().contains(QStringLiteral("(g)")), qPrintable(cut->toolTip()));
+        QVERIFY(cut->geometry().right() < f.Label2->geometry().left());
+        AnswerFontDialog("IPAGothic", 11);
+        f.ButtonFont->click();
+        QVERIFY(f.ButtonCreate->isEnabled());
+        QVERIFY(!cut->isVisible());
+    }
+
     void fontGoneAfterChoosingShowsAMessageAndStaysUsable() {
         TForm1& f = *form_;
         TempDir dir, fonts;

@@ -602,6 +602,22 @@ Right: %2</source>
 <context>
     <name>TForm1</name>
     <message>
+        <source>Cut glyphs could not be measured</source>
+        <translation>切れるグリフを測れませんでした</translation>
+    </message>
+    <message>
+        <source>Cut: %1</source>
+        <translation>切れる: %1</translation>
+    </message>
+    <message>
+        <source>The line layout cuts %1 of the font&apos;s own ASCII glyphs (%2).</source>
+        <translation>行の配置ではフォント自身の ASCII のグリフ %1 個が切れます (%2)。</translation>
+    </message>
+    <message>
+        <source>The em box layout draws them whole.</source>
+        <translation>em ボックスの配置なら欠けずに描けます。</translation>
+    </message>
+    <message>
         <source>Show the banks just made</source>
         <translation>作成したバンクを見る</translation>
     </message>

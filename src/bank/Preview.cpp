@@ -147,6 +147,45 @@ std::string SizeAdviceText(const SizeAdvice& a, bool tooLarge) {
     return text;
 }
 
+LayoutCut LineLayoutCuts(const TFont& font) {
+    LayoutCut c;
+    if (font.Layout != TLayout::Line)
+        return c;
+    TBitmap bmp;
+    bmp.SetSize(kCellSize, kCellSize);
+    TCanvas* canvas = bmp.Canvas();
+    canvas->SetFallback(false);
+    canvas->Font.Assign(font);
+    for (char32_t cu = 0x21; cu <= 0x7E; ++cu) {
+        DrawCharCell(canvas, 0, 0, std::uint16_t(cu));
+        const GlyphFacts& f = canvas->LastDraw();
+        if (f.Source == TGlyphSource::Font && f.Range < 0 && f.Clipped)
+            c.Cut += cu;
+    }
+    if (c.Cut.empty())
+        return c;
+    TFont em = font;
+    em.Layout = TLayout::Em;
+    canvas->Font.Assign(em);
+    c.EmWhole = MeasureFont(canvas, em).Accepted;
+    for (char32_t cu : c.Cut) {
+        DrawCharCell(canvas, 0, 0, std::uint16_t(cu));
+        c.EmWhole = c.EmWhole && !canvas->LastDraw().Clipped;
+    }
+    return c;
+}
+
+std::string LayoutCutWarning(const LayoutCut& cut) {
+    if (cut.Cut.empty())
+        return "";
+    std::string glyphs;
+    for (char32_t cp : cut.Cut)
+        glyphs += (glyphs.empty() ? "" : " ") + EncodeUtf8(cp);
+    return "the line layout cuts " + std::to_string(cut.Cut.size()) +
+           " of the font's own ASCII glyphs (" + glyphs + ")" +
+           (cut.EmWhole ? "; --layout em draws them whole" : "");
+}
+
 std::string TextClassLine(const TextClassFacts& t) {
     std::string line = "em layout: " + t.Name + ", " + std::to_string(t.Glyphs) + " glyphs, ";
     if (!t.Whole)

@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <new>
@@ -149,6 +150,13 @@ TForm1::TForm1(QWidget* parent)
     adviceFont.setPixelSize(10);
     advice_->setFont(adviceFont);
     advice_->hide();
+    // Glyphs the line layout cuts, between the preview's caption and the size.
+    layoutCut_ = new QLabel(Label1->parentWidget());
+    layoutCut_->setObjectName(QStringLiteral("layoutCut"));
+    layoutCut_->setGeometry(Label1->x() + Label1->width() + 4, Label1->y(), 150, Label1->height());
+    layoutCut_->setStyleSheet(QStringLiteral("QLabel { color: #b00000; }"));
+    layoutCut_->setFont(adviceFont);
+    layoutCut_->hide();
     connect(about, &QAction::triggered, this, [this] {
         QMessageBox::about(this, tr("About Glyphsmith"),
                            tr("Glyphsmith for Corvane %1\n\nTurns a font into the five 16x16 "
@@ -263,8 +271,44 @@ bool TForm1::UpdatePreview() {
     // Refused: the advice seen without hovering, under the message.
     advice_->setText(facts.Accepted ? QString() : advice);
     advice_->setVisible(!facts.Accepted && !advice.isEmpty());
+    ShowLayoutCut(facts.Accepted ? &font : nullptr);
     ImagePreview->Changed();
     return facts.Accepted;
+}
+
+void TForm1::ShowLayoutCut(const TFont* font) {
+    LayoutCut cut;
+    if (font) {
+        try {
+            cut = LineLayoutCuts(*font);
+        } catch (const EFontError& e) {
+            layoutCut_->setText(tr("Cut glyphs could not be measured"));
+            layoutCut_->setToolTip(FontErrorText(e));
+            layoutCut_->show();
+            return;
+        }
+    }
+    if (cut.Cut.empty()) {
+        layoutCut_->clear();
+        layoutCut_->setToolTip({});
+        layoutCut_->hide();
+        return;
+    }
+    QString glyphs;
+    for (char32_t cp : cut.Cut)
+        glyphs += (glyphs.isEmpty() ? QString() : QStringLiteral(" ")) +
+                  QString::fromUcs4(&cp, 1);
+    layoutCut_->setText(tr("Cut: %1").arg(glyphs));
+    // As wide as its text, up to the size label.
+    layoutCut_->resize(std::clamp(layoutCut_->sizeHint().width(), 0,
+                                  std::max(0, Label2->x() - 4 - layoutCut_->x())),
+                       layoutCut_->height());
+    layoutCut_->setToolTip(
+        tr("The line layout cuts %1 of the font's own ASCII glyphs (%2).")
+            .arg(cut.Cut.size())
+            .arg(glyphs) +
+        (cut.EmWhole ? QStringLiteral(" ") + tr("The em box layout draws them whole.") : QString()));
+    layoutCut_->show();
 }
 
 QString TForm1::SizeAdviceText(const TFont& font, bool tooLarge) {

@@ -70,6 +70,9 @@ private:
     void SetSizeLabel(const QString& text);
     // For a refused font, the nearest sizes that fit under each layout, in
     // the dialog's points.
+    // Shows beside the preview the font's own ASCII the line layout cuts
+    // (nothing without a font: a refused one).
+    void ShowLayoutCut(const TFont* font);
     QString SizeAdviceText(const TFont& font, bool tooLarge);
     // For a font drawn on a pixel grid at an em off it, what the batch
     // command warns of; empty otherwise.
@@ -124,6 +127,8 @@ public:
     QLabel* RunNotice() const { return runNotice_; }
     // The advice under a refused size's message in the preview.
     QLabel* AdviceLabel() const { return advice_; }
+    // Beside the preview: the font's own ASCII the line layout cuts.
+    QLabel* LayoutCutLabel() const { return layoutCut_; }
     // The preview's cells, closer (a double click on it, or the menu).
     void ShowZoom();
 
@@ -135,6 +140,7 @@ private:
     QMenuBar* menuBar_ = nullptr;
     QLabel* runNotice_ = nullptr;
     QLabel* advice_ = nullptr;
+    QLabel* layoutCut_ = nullptr;
     std::unique_ptr<Ui::TForm1> ui_;
     std::unique_ptr<TFontDialog> fontDialog_;
 };

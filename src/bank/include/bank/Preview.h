@@ -59,6 +59,22 @@ GridAdvice AdviseGrid(const TFont& font, int em = 0);
 // grid.
 std::string GridWarning(const GridAdvice& grid, int em, TLayout layout);
 
+// Under the line layout, the font's own ASCII glyphs (U+0021 to U+007E)
+// whose ink the cell cuts, ascending (descenders below a line of one em),
+// and whether the em layout at the same size draws every one of them
+// whole. Nothing is cut under the em layout. Throws EFontError when the font
+// cannot be opened.
+struct LayoutCut {
+    std::u32string Cut;
+    bool EmWhole = false;
+};
+LayoutCut LineLayoutCuts(const TFont& font);
+
+// The warning for glyphs the line layout cuts ("the line layout cuts 6 of
+// the font's own ASCII glyphs (g j p q y |); --layout em draws them whole");
+// empty when none is cut.
+std::string LayoutCutWarning(const LayoutCut& cut);
+
 // The accepted sizes nearest a refused font's, as em heights in pixels, under
 // each layout: for a font too large the largest accepted em below its own,
 // for one too small the smallest above; 0 where none is (a bitmap font

@@ -1,0 +1,33 @@
+// preview: the 320x64 preview the window shows, as a PNG.
+#include "Commands.h"
+#include "Messages.h"
+
+#include "Cli.h"
+
+#include "platform/Png.h"
+
+#include <cstdio>
+
+namespace cli {
+
+int Preview(const FontOptions& o, const std::string& out) {
+    TBitmap preview;
+    Measured m;
+    const auto font = OpenAndMeasure(o, &preview, m);
+    if (!font)
+        return kExitBadInput;
+    // A refused font's preview holds the message the window shows, drawn in
+    // that font (at a tiny size barely legible): the message goes to stderr
+    // too, and the status is make's for a refused font.
+    if (auto r = platform::SavePng(preview, out); !r) {
+        std::fprintf(stderr, _("error: %s: %s\n"), out.c_str(), r.Reason.c_str());
+        return kExitBankFailed;
+    }
+    if (!m.preview.Accepted) {
+        std::fprintf(stderr, _("error: %s\n"), Refusal(*font, m.preview).c_str());
+        return kExitRefused;
+    }
+    return kExitOk;
+}
+
+} // namespace cli

@@ -154,9 +154,10 @@ TEST(Hinting, AFontWhoseOwnHintingDropsStrokesIsDrawnWholeByTheOtherChoices) {
 }
 
 TEST(Hinting, OnlyGlyphsThatLoseAStrokeChangeWhenMended) {
-    // IPAGothic at 15 pixels loses no stroke: mended or not, every bank is
-    // the same. WenQuanYi Zen Hei at 12 differs exactly in the glyphs the
-    // report marks repaired, each drawn with the hinting it names.
+    // IPAGothic at 15 pixels loses no stroke of its kanji and kana: mended
+    // or not, only a few Latin letters differ, whose rings its hinting
+    // closes (Å å Ů ů). WenQuanYi Zen Hei at 12 differs exactly in the
+    // glyphs the report marks repaired, each drawn with the hinting it names.
     for (const auto& [font, height] : {std::pair{std::string("IPAGothic"), "15"},
                                        std::pair{std::string("WenQuanYi Zen Hei"), "12"}}) {
         TempDir mended, kept;
@@ -184,12 +185,14 @@ TEST(Hinting, OnlyGlyphsThatLoseAStrokeChangeWhenMended) {
                 unmarkedDiffer += !same && !repaired;
                 if (repaired) {
                     EXPECT_TRUE(fields[3] == "auto" || fields[3] == "none") << fields[0];
+                    if (font == "IPAGothic")
+                        EXPECT_LT(row * kGlyphsPerBank + i, 0x250u) << fields[0];
                 }
             }
         }
         EXPECT_EQ(unmarkedDiffer, 0u) << font;
         if (font == "IPAGothic") {
-            EXPECT_EQ(marked, 0u);
+            EXPECT_LE(marked, 8u);
         } else {
             EXPECT_GT(differ, 1000u);
             // Strokes lost by three pixels are found and mended: 丹 and 乳.

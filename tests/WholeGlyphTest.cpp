@@ -186,3 +186,70 @@ TEST(WholeGlyph, TheLineLayoutSaysWhichOfTheFontsOwnAsciiItCuts) {
         EXPECT_EQ(InkRows(RecordIn(out, 'g')).size(), line ? 8u : 10u) << RecordIn(out, 'g');
     }
 }
+
+TEST(WholeGlyph, FallbackLatinComesFromAFaceMadeForTextBeforeACjkFacesLatin) {
+    // Two system faces with a Latin letter: one with ideographs and kana
+    // too, one with Latin alone; a font with neither. Whatever order
+    // fontconfig gives them (both arrangements of names are tried), the
+    // letter comes from the Latin face and the kana from the CJK one.
+    const std::vector<std::string> box16(16, "################");
+    const std::vector<std::string> bar16(16, "#...............");
+    for (const auto& [cjkName, latinName] : {std::pair{"Alpha Kanji", "Zulu Latin"},
+                                             std::pair{"Zulu Kanji", "Alpha Latin"}}) {
+        TempDir dir, fonts, out;
+        BdfFont font;
+        font.Glyphs = {{0x5B57, box16}};
+        WriteBdf(dir / "font.bdf", font);
+        BdfFont cjk, latin;
+        cjk.Family = cjkName;
+        latin.Family = latinName;
+        cjk.Glyphs = {{0x4E00, box16}, {0x3042, box16}, {'a', box16}};
+        latin.Glyphs = {{'a', bar16}};
+        WriteBdf(fonts / "cjk.bdf", cjk);
+        WriteBdf(fonts / "latin.bdf", latin);
+        const auto r = testing_helpers::Run({kCli, "make", "--font", dir / "font.bdf", "--height",
+                                             "16", "-o", out.path(), "--report",
+                                             out / "report.tsv"},
+                                            "", OwnFontconfig(fonts));
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto rows = ReportRows(out / "report.tsv");
+        EXPECT_EQ(rows['a'][2], std::string("fallback: ") + latinName + " (latin.bdf)") << cjkName;
+        EXPECT_EQ(rows[0x3042][2], std::string("fallback: ") + cjkName + " (cjk.bdf)") << cjkName;
+    }
+}
+
+TEST(WholeGlyph, ACounterHintingClosesIsFoundAndMended) {
+    // WenQuanYi Zen Hei's own hinting at 12 pixels draws e with its eye open
+    // to the side and a with its bowl filled: found as lost strokes, drawn
+    // again with counters, and with --keep-hinting only counted.
+    for (const bool keep : {false, true}) {
+        TempDir out;
+        std::vector<std::string> args = {"make",     "--font", "WenQuanYi Zen Hei", "--height",
+                                         "12",       "--no-fallback", "-o", out.path(),
+                                         "--report", out / "report.tsv"};
+        if (keep)
+            args.push_back("--keep-hinting");
+        const auto r = Cli(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto rows = ReportRows(out / "report.tsv");
+        for (char32_t cp : {U'a', U'e'}) {
+            EXPECT_EQ(rows[cp][6], keep ? "yes" : "repaired") << char(cp);
+            // The glyph's paper closed in by ink: a hole, where it was mended.
+            const std::string art = RecordIn(out, std::uint16_t(cp));
+            bool hole = false;
+            for (std::size_t at = 17; at + 18 < art.size() && !hole; ++at)
+                if (art[at] == '.' && art[at - 1] == '#' && art[at + 1] != '\n') {
+                    // A paper pixel whose row and column both meet ink on
+                    // each side is inside the letter's bowl or eye.
+                    const std::size_t row = at / 17, col = at % 17;
+                    auto inkAt = [&](std::size_t r, std::size_t c) { return art[r * 17 + c] == '#'; };
+                    bool up = false, down = false, right = false;
+                    for (std::size_t r = 0; r < row; ++r) up = up || inkAt(r, col);
+                    for (std::size_t r = row + 1; r < 16; ++r) down = down || inkAt(r, col);
+                    for (std::size_t c = col + 1; c < 16; ++c) right = right || inkAt(row, c);
+                    hole = up && down && right;
+                }
+            EXPECT_TRUE(hole || keep) << char(cp) << "\n" << art;
+        }
+    }
+}

@@ -112,6 +112,9 @@ private:
     // has. With screen, a glyph whose hinting moved its points too little to
     // lose a stroke (KeptByHinting) is not rendered again.
     bool LostStroke(unsigned gi, int flags, const GlyphImage& hinted, bool screen) const;
+    // Whether glyph gi is a Latin letter's or a kana's, whose counters the
+    // stroke check also compares.
+    bool ChecksCounters(unsigned gi) const;
     // Sizes the face as request asks. Throws EFontError naming file.
     void ChooseSize(const TFont& request, const std::string& file);
     // After measuring at other sizes: e, the result of sizing the face back,
@@ -169,6 +172,7 @@ private:
     mutable std::vector<std::uint8_t> scratch_; // reused by every bold glyph
     mutable GlyphImage mended_;                 // a glyph drawn again with other hinting
     mutable StrokeCheck strokes_;               // the stroke check's buffers
+    mutable std::vector<bool> counterGlyphs_;   // by glyph index: ChecksCounters
     bool truetype_ = false;                     // glyphs fitted by the TrueType engine
 };
 

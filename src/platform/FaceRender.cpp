@@ -191,6 +191,22 @@ bool Face::Render(unsigned gi, GlyphImage& img) const {
     return true;
 }
 
+bool Face::ChecksCounters(unsigned gi) const {
+    if (counterGlyphs_.empty()) {
+        counterGlyphs_.assign(std::size_t(std::max<FT_Long>(face_->num_glyphs, 0)) + 1, false);
+        // Latin letters (Basic Latin to IPA, Latin Extended Additional) and
+        // kana: small counters a few pixels across, that a hinted stem
+        // closes at a cell's size.
+        for (auto [first, last] : {std::pair<char32_t, char32_t>{0x21, 0x2AF},
+                                   {0x1E00, 0x1EFF},
+                                   {0x3041, 0x30FF}})
+            for (char32_t cp = first; cp <= last; ++cp)
+                if (const unsigned g = GlyphIndex(cp); g < counterGlyphs_.size())
+                    counterGlyphs_[g] = g != 0;
+    }
+    return gi < counterGlyphs_.size() && counterGlyphs_[gi];
+}
+
 bool Face::LostStroke(unsigned gi, int flags, const GlyphImage& hinted, bool screen) const {
     if (FT_Load_Glyph(face_, gi, flags | FT_LOAD_NO_HINTING) != 0)
         return false;
@@ -199,13 +215,19 @@ bool Face::LostStroke(unsigned gi, int flags, const GlyphImage& hinted, bool scr
         return false;
     if (italicSynth_)
         FT_GlyphSlot_Oblique(slot);
-    // A glyph whose hinted ink is near its outline's area lost nothing worth
-    // a closer look; nor one whose points moved too little to lose a stroke
-    // (KeptByHinting); the others are rendered unhinted and compared.
+    // A letter or kana drawn with fewer holes than its outline has counters
+    // may have had a counter closed by hinting (the bowl of a or e filled
+    // in): it is rendered unhinted and its holes compared.
+    const int counters = ChecksCounters(gi) ? Counters(slot->outline) : 0;
+    const int hintedHoles = counters > 0 ? Holes(hinted) : 0;
+    const bool fewerHoles = hintedHoles < counters;
+    // Else a glyph whose hinted ink is near its outline's area lost nothing
+    // worth a closer look; nor one whose points moved too little to lose a
+    // stroke (KeptByHinting); the others are rendered unhinted and compared.
     const long ink = std::count(hinted.Ink.begin(), hinted.Ink.end(), std::uint8_t(1));
-    if (ink >= kInkKeptWithoutLook * OutlineArea(slot->outline))
+    if (!fewerHoles && ink >= kInkKeptWithoutLook * OutlineArea(slot->outline))
         return false;
-    if (screen && strokes_.KeptByHinting(slot->outline, hinted))
+    if (!fewerHoles && screen && strokes_.KeptByHinting(slot->outline, hinted))
         return false;
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
         return false;
@@ -214,7 +236,7 @@ bool Face::LostStroke(unsigned gi, int flags, const GlyphImage& hinted, bool scr
     plain.Top = std::clamp(slot->bitmap_top, -kMaxImageSide, kMaxImageSide);
     if (!BitmapToInk(slot->library, slot->bitmap, plain))
         return false;
-    return strokes_.StrokeMissing(hinted, plain);
+    return strokes_.StrokeMissing(hinted, plain) || (fewerHoles && hintedHoles < Holes(plain));
 }
 
 } // namespace platform

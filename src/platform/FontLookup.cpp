@@ -438,10 +438,15 @@ bool MadeForJapanese(FcPattern* face) {
 
 } // namespace
 
-std::vector<FaceCoverage> SortedFaces(FcPattern* pattern, bool japaneseOnly) {
+bool CoversCjk(const FaceCoverage& face) {
+    return face.Maps(0x4E00) || face.Maps(0x3042) || face.Maps(0xAC00);
+}
+
+std::vector<FaceCoverage> SortedFaces(FcPattern* pattern, SortedSet which) {
     std::vector<FaceCoverage> faces;
     FcResult r;
-    FontSetPtr set(FcFontSort(SystemConfig(), pattern, japaneseOnly ? FcFalse : FcTrue, nullptr, &r));
+    FontSetPtr set(FcFontSort(SystemConfig(), pattern, which == SortedSet::Adding ? FcTrue : FcFalse,
+                              nullptr, &r));
     if (!set)
         return faces;
     for (int i = 0; i < set->nfont; ++i) {
@@ -451,7 +456,17 @@ std::vector<FaceCoverage> SortedFaces(FcPattern* pattern, bool japaneseOnly) {
             FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &cs) != FcResultMatch)
             continue;
         const bool japanese = MadeForJapanese(set->fonts[i]);
-        if (japaneseOnly && !japanese)
+        if (which == SortedSet::Japanese && !japanese)
+            continue;
+        int spacing = FC_PROPORTIONAL;
+        FcPatternGetInteger(set->fonts[i], FC_SPACING, 0, &spacing);
+        const bool fixedWidth = spacing == FC_MONO || spacing == FC_DUAL || spacing == FC_CHARCELL;
+        FcBool outline = FcTrue;
+        FcPatternGetBool(set->fonts[i], FC_OUTLINE, 0, &outline);
+        if (which == SortedSet::TextLatin &&
+            (!(fixedWidth || !outline) || !FcCharSetHasChar(cs, 'a') ||
+             FcCharSetHasChar(cs, 0x4E00) || FcCharSetHasChar(cs, 0x3042) ||
+             FcCharSetHasChar(cs, 0xAC00)))
             continue;
         FaceCoverage& f = faces.emplace_back();
         f.File = reinterpret_cast<const char*>(file);
@@ -460,6 +475,10 @@ std::vector<FaceCoverage> SortedFaces(FcPattern* pattern, bool japaneseOnly) {
         if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &fam) == FcResultMatch)
             f.Family = reinterpret_cast<const char*>(fam);
         f.Japanese = japanese;
+        f.FixedWidth = fixedWidth;
+        double pixels = 0;
+        if (!outline && FcPatternGetDouble(set->fonts[i], FC_PIXEL_SIZE, 0, &pixels) == FcResultMatch)
+            f.StrikePixels = int(pixels + 0.5);
         f.Chars.reset(FcCharSetCopy(cs));
         f.Bmp = BmpBits(cs);
     }

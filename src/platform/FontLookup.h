@@ -59,6 +59,11 @@ struct FaceCoverage {
     // A face made for Japanese, by its own names: a family name in Japanese,
     // or a family name tagged JP ("Noto Sans CJK JP", "Unifont-JP").
     bool Japanese = false;
+    // Every glyph as wide as the others (fontconfig's mono, dual or
+    // charcell spacing), and, for a face with no outlines, its strike's
+    // size in pixels (0 for an outline face).
+    bool FixedWidth = false;
+    int StrikePixels = 0;
     CharSetPtr Chars;
     std::vector<std::uint32_t> Bmp; // the BMP part of Chars, a bit a code point
 
@@ -68,10 +73,17 @@ struct FaceCoverage {
     }
 };
 
-// The faces fontconfig ranks for a pattern, best first, with their coverage:
-// those that add to the coverage of the ones before them, or with
-// japaneseOnly every face made for Japanese, whether it adds or not.
-std::vector<FaceCoverage> SortedFaces(FcPattern* pattern, bool japaneseOnly = false);
+// Which faces SortedFaces gives: those that add to the coverage of the ones
+// before them; or, whether they add or not, every face made for Japanese,
+// or every fixed-width or bitmap face of Latin letters with no ideographs,
+// kana or hangul (a face made for text at a cell's size).
+enum class SortedSet { Adding, Japanese, TextLatin };
+
+// The faces fontconfig ranks for a pattern, best first, with their coverage.
+std::vector<FaceCoverage> SortedFaces(FcPattern* pattern, SortedSet which = SortedSet::Adding);
+
+// Whether a face covers ideographs, kana or hangul.
+bool CoversCjk(const FaceCoverage& face);
 
 // Sets up the program's fontconfig once (InitFonts).
 void StartFontconfig();

@@ -66,6 +66,12 @@ struct FallbackList {
     // The entries' indices with the faces made for Japanese first, each group
     // in fontconfig's order: the order for kanji, kana and CJK symbols.
     std::vector<std::size_t> japaneseFirst;
+    // The order for Latin letters: faces with no ideographs, kana or hangul
+    // first, those whose design fits the cell (fixed-width, or a strike of
+    // the font's em) before the others; then the CJK faces, whose Latin is
+    // drawn for their ideographs' em and comes out malformed at a cell's
+    // size. Each group in fontconfig's order.
+    std::vector<std::size_t> latinFirst;
 
     FallbackList(const TFont& font, const TFontFacts& facts) {
         // Fallbacks follow the face's own family, so a file given by path gets
@@ -81,21 +87,40 @@ struct FallbackList {
         // fontconfig leaves out a face that adds nothing to those before it:
         // a Japanese face behind a Chinese one of wider coverage. Such faces
         // come after the others, where only the Japanese order reaches them.
-        for (FaceCoverage& c : SortedFaces(pattern.get(), /*japaneseOnly=*/true)) {
-            const bool listed = std::any_of(entries.begin(), entries.end(), [&](const Entry& e) {
-                return e.coverage.File == c.File && e.coverage.Index == c.Index;
-            });
-            if (!listed && !(c.File == facts.File && c.Index == facts.FaceIndex))
-                entries.push_back({std::move(c), nullptr, false});
-        }
+        // The same for a face made for Latin text at a cell's size behind a
+        // CJK face, which only the Latin order reaches.
+        for (SortedSet set : {SortedSet::Japanese, SortedSet::TextLatin})
+            for (FaceCoverage& c : SortedFaces(pattern.get(), set)) {
+                const bool listed =
+                    std::any_of(entries.begin(), entries.end(), [&](const Entry& e) {
+                        return e.coverage.File == c.File && e.coverage.Index == c.Index;
+                    });
+                if (!listed && !(c.File == facts.File && c.Index == facts.FaceIndex))
+                    entries.push_back({std::move(c), nullptr, false});
+            }
         for (int japanese : {1, 0})
             for (std::size_t i = 0; i < entries.size(); ++i)
                 if (entries[i].coverage.Japanese == bool(japanese))
                     japaneseFirst.push_back(i);
+        auto latinGroup = [&](const FaceCoverage& c) {
+            if (CoversCjk(c))
+                return 2;
+            return c.FixedWidth || c.StrikePixels == facts.Em ? 0 : 1;
+        };
+        for (int group : {0, 1, 2})
+            for (std::size_t i = 0; i < entries.size(); ++i)
+                if (latinGroup(entries[i].coverage) == group)
+                    latinFirst.push_back(i);
     }
 };
 
 namespace {
+
+// Latin letters and their marks: Basic Latin, Latin-1, Latin Extended-A and
+// -B, IPA, Latin Extended Additional.
+bool IsLatin(char32_t cp) {
+    return (cp >= 0x20 && cp <= 0x2AF) || (cp >= 0x1E00 && cp <= 0x1EFF);
+}
 
 // Code points whose Japanese forms differ from the Chinese and Korean ones:
 // CJK radicals and symbols, kana, ideographs and their compatibility and
@@ -204,17 +229,19 @@ int OpenFont::SystemFallbackFor(char32_t cp, std::size_t& n) {
     if (!system_)
         system_ = std::make_unique<FallbackList>(request_, facts_);
     auto& entries = system_->entries;
-    const bool japanese = TakesJapaneseForms(cp);
+    const std::vector<std::size_t>* order = TakesJapaneseForms(cp) ? &system_->japaneseFirst
+                                            : IsLatin(cp)           ? &system_->latinFirst
+                                                                    : nullptr;
+    auto at = [&](std::size_t n) { return order ? (*order)[n] : n; };
     if (memo && *memo != -2) {
         if (*memo >= 0)
-            while (n < entries.size() &&
-                   (japanese ? system_->japaneseFirst[n] : n) != std::size_t(*memo))
+            while (n < entries.size() && at(n) != std::size_t(*memo))
                 ++n;
         return *memo;
     }
     int found = -1;
     for (; n < entries.size() && n < 0x7FFF; ++n) {
-        const std::size_t i = japanese ? system_->japaneseFirst[n] : n;
+        const std::size_t i = at(n);
         auto& e = entries[i];
         if (e.broken || !e.coverage.Maps(cp))
             continue;

@@ -28,6 +28,69 @@ struct AreaWalk {
 
 } // namespace
 
+int Counters(const FT_Outline& outline) {
+    const FT_Orientation way = FT_Outline_Get_Orientation(const_cast<FT_Outline*>(&outline));
+    if (way == FT_ORIENTATION_NONE)
+        return 0;
+    // Outer contours turn clockwise in a TrueType outline (a negative area,
+    // y up), counter-clockwise in a PostScript one; a counter the other way.
+    const double outer = way == FT_ORIENTATION_TRUETYPE ? -1 : 1;
+    int counters = 0, first = 0;
+    for (int c = 0; c < outline.n_contours; ++c) {
+        const int last = outline.contours[c];
+        double area = 0;
+        for (int p = first; p <= last; ++p) {
+            const FT_Vector& a = outline.points[p];
+            const FT_Vector& b = outline.points[p == last ? first : p + 1];
+            area += double(a.x) * double(b.y) - double(b.x) * double(a.y);
+        }
+        counters += area * outer < 0;
+        first = last + 1;
+    }
+    return counters;
+}
+
+int Holes(const GlyphImage& img) {
+    // The paper around the image, a pixel wide, is outside; paper reached
+    // from it through paper (across and down) is too; what is left is holes.
+    const int w = img.Width + 2, h = img.Rows + 2;
+    if (img.Width <= 0 || img.Rows <= 0 ||
+        img.Ink.size() < std::size_t(img.Width) * std::size_t(img.Rows))
+        return 0;
+    std::vector<std::uint8_t> seen(std::size_t(w) * std::size_t(h), 0);
+    auto paper = [&](int x, int y) {
+        return x <= 0 || y <= 0 || x > img.Width || y > img.Rows ||
+               !img.Ink[std::size_t(y - 1) * std::size_t(img.Width) + std::size_t(x - 1)];
+    };
+    std::vector<int> stack;
+    auto fill = [&](int x0, int y0) {
+        stack.assign(1, y0 * w + x0);
+        seen[std::size_t(y0 * w + x0)] = 1;
+        while (!stack.empty()) {
+            const int at = stack.back();
+            stack.pop_back();
+            const int x = at % w, y = at / w;
+            for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                const int nx = x + dx, ny = y + dy;
+                if (nx < 0 || ny < 0 || nx >= w || ny >= h || seen[std::size_t(ny * w + nx)] ||
+                    !paper(nx, ny))
+                    continue;
+                seen[std::size_t(ny * w + nx)] = 1;
+                stack.push_back(ny * w + nx);
+            }
+        }
+    };
+    fill(0, 0);
+    int holes = 0;
+    for (int y = 1; y <= img.Rows; ++y)
+        for (int x = 1; x <= img.Width; ++x)
+            if (!seen[std::size_t(y * w + x)] && paper(x, y)) {
+                ++holes;
+                fill(x, y);
+            }
+    return holes;
+}
+
 double OutlineArea(FT_Outline& outline) {
     FT_Outline_Funcs funcs{};
     funcs.move_to = [](const FT_Vector* to, void* u) {

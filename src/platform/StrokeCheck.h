@@ -16,6 +16,13 @@ namespace platform {
 // The area an outline encloses, in pixels (curves taken by their midpoints).
 double OutlineArea(FT_Outline& outline);
 
+// How many counters an outline is drawn with: its contours that turn the
+// other way from its outer ones (the hole of o, the two of B).
+int Counters(const FT_Outline& outline);
+
+// How many holes an image's paper has: regions of paper the ink closes in.
+int Holes(const GlyphImage& img);
+
 class StrokeCheck {
 public:
     // Keeps the outline just loaded with the font's own hinting: where its

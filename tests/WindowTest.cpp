@@ -8,6 +8,8 @@
 #include "Icon.h"
 #include "Image.h"
 #include "PreviewZoom.h"
+#include "Image.h"
+#include "bank/Sample.h"
 #include "RangeEditor.h"
 #include "Unit1.h"
 #include "bank/Preview.h"
@@ -1220,9 +1222,29 @@ private slots:
         }
         WhenModal<PreviewZoom>([](PreviewZoom* z) {
             QCOMPARE(z->FactorBox()->value(), 4);
+            // The sample text instead: the picture the batch command's
+            // sample draws for the same font and text.
+            QVERIFY(z->SampleBox());
+            const QSize cells = z->Picture()->pixmap().size();
+            z->SampleText()->setText(QStringLiteral("gé字"));
+            z->SampleBox()->setChecked(true);
+            QVERIFY(z->Picture()->pixmap().size() != cells);
             z->accept();
         });
         QTest::mouseDClick(f.ImagePreview, Qt::LeftButton);
+        // The same picture, pixel for pixel, as the bank library draws it.
+        SampleRow row = SampleOfFont(f.FontDialog1->Font, true, U"gé字");
+        row.Label = f.FontDialog1->Font.Name;
+        TBitmap expected;
+        DrawSample({row}, 4, expected);
+        WhenModal<PreviewZoom>([&](PreviewZoom* z) {
+            z->SampleText()->setText(QStringLiteral("gé字"));
+            z->SampleBox()->setChecked(true);
+            QCOMPARE(z->Picture()->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+                     ImageOf(expected).convertToFormat(QImage::Format_RGB32));
+            z->accept();
+        });
+        f.ShowZoom();
     }
 
     void bitmapFamiliesAreListedWithTheirStrikes() {

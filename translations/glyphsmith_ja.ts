@@ -524,6 +524,14 @@ Right: %2</source>
 <context>
     <name>PreviewZoom</name>
     <message>
+        <source>&amp;Sample text:</source>
+        <translation>見本の文字(&amp;S):</translation>
+    </message>
+    <message>
+        <source>Marks under each cell: drawn by a fallback face (orange), moved to be whole (blue), drawn smaller to be whole (green), cut at the cell&apos;s edge (red)</source>
+        <translation>各セルの下の印: 代替フォントで描いた (橙)、欠けないように動かした (青)、欠けないように小さく描いた (緑)、セルの端で切れた (赤)</translation>
+    </message>
+    <message>
         <source>Preview, closer</source>
         <translation>プレビューの拡大</translation>
     </message>

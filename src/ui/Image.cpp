@@ -10,8 +10,7 @@ void TImage::Assign(const TBitmap& bmp) {
     Changed();
 }
 
-QImage TImage::ToImage() const {
-    const TBitmap& b = *picture_;
+QImage ImageOf(const TBitmap& b) {
     QImage img(b.Width(), b.Height(), QImage::Format_Indexed8);
     QList<QRgb> table;
     for (const TRGB& c : b.Palette())
@@ -20,6 +19,10 @@ QImage TImage::ToImage() const {
     for (int y = 0; y < b.Height(); ++y)
         std::copy_n(b.ScanLine(y), b.Width(), img.scanLine(y));
     return img;
+}
+
+QImage TImage::ToImage() const {
+    return ImageOf(*picture_);
 }
 
 void TImage::paintEvent(QPaintEvent*) {

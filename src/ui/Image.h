@@ -7,6 +7,9 @@
 
 #include <memory>
 
+// A bitmap as Qt's image, through its palette.
+QImage ImageOf(const TBitmap& bmp);
+
 class TImage : public QWidget {
     Q_OBJECT
 public:

@@ -1,6 +1,13 @@
 #include "PreviewZoom.h"
 
+#include "Image.h"
+
 #include "bank/Bank.h"
+#include "bank/Sample.h"
+#include "platform/Text.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,8 +37,8 @@ QImage ZoomedPreview(const TBitmap& preview, int factor) {
     return image;
 }
 
-PreviewZoom::PreviewZoom(const TBitmap& preview, QWidget* parent)
-    : QDialog(parent), preview_(preview) {
+PreviewZoom::PreviewZoom(const TBitmap& preview, const TFont* font, QWidget* parent)
+    : QDialog(parent), preview_(preview), font_(font) {
     setWindowTitle(tr("Preview, closer"));
     factor_ = new QSpinBox(this);
     factor_->setRange(2, 8);
@@ -46,6 +53,22 @@ PreviewZoom::PreviewZoom(const TBitmap& preview, QWidget* parent)
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(tr("Zoom:"), this));
     row->addWidget(factor_);
+    if (font_) {
+        sample_ = new QCheckBox(tr("&Sample text:"), this);
+        text_ = new QLineEdit(QString::fromUtf8(kSampleText), this);
+        text_->setMaxLength(int(kMaxSampleText));
+        text_->setToolTip(tr("Marks under each cell: drawn by a fallback face (orange), moved "
+                             "to be whole (blue), drawn smaller to be whole (green), cut at the "
+                             "cell's edge (red)"));
+        row->addSpacing(12);
+        row->addWidget(sample_);
+        row->addWidget(text_, 1);
+        connect(sample_, &QCheckBox::toggled, this, [this] { Draw(); });
+        connect(text_, &QLineEdit::textChanged, this, [this] {
+            if (sample_->isChecked())
+                Draw();
+        });
+    }
     row->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
@@ -56,6 +79,24 @@ PreviewZoom::PreviewZoom(const TBitmap& preview, QWidget* parent)
 }
 
 void PreviewZoom::Draw() {
+    if (sample_ && sample_->isChecked()) {
+        // The text's characters the banks hold, drawn as a run draws them.
+        std::u32string chars;
+        for (char32_t cp : text_->text().toStdU32String())
+            if (cp < kCodeUnits)
+                chars += cp;
+        TBitmap picture;
+        try {
+            SampleRow row = SampleOfFont(*font_, true, chars);
+            row.Label = Printable(font_->Name);
+            DrawSample({row}, factor_->value(), picture);
+            picture_->setPixmap(QPixmap::fromImage(ImageOf(picture)));
+        } catch (const EFontError& e) {
+            picture_->setText(QString::fromStdString(Printable(e.what())));
+        }
+        picture_->adjustSize();
+        return;
+    }
     picture_->setPixmap(QPixmap::fromImage(ZoomedPreview(preview_, factor_->value())));
     picture_->adjustSize();
 }

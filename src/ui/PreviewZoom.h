@@ -1,6 +1,7 @@
 // A closer look at the preview before the banks are written: the same 80
 // cells, each pixel drawn as a square of 2 to 8 screen pixels, the cells
-// apart by a one-pixel grid.
+// apart by a one-pixel grid; or a text of the user's as the banks get it,
+// each cell marked as glyphsmith-cli sample marks it.
 #pragma once
 
 #include "platform/Graphics.h"
@@ -8,7 +9,9 @@
 #include <QDialog>
 #include <QImage>
 
+class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QSpinBox;
 
 // The preview's cells at factor: cell (col, row) of the 16-pixel grid at
@@ -19,13 +22,20 @@ QImage ZoomedPreview(const TBitmap& preview, int factor);
 class PreviewZoom : public QDialog {
     Q_OBJECT
 public:
-    PreviewZoom(const TBitmap& preview, QWidget* parent);
+    // font: what the preview is drawn with, for the sample text; none, no
+    // sample text is offered.
+    PreviewZoom(const TBitmap& preview, const TFont* font, QWidget* parent);
     QSpinBox* FactorBox() const { return factor_; }
     QLabel* Picture() const { return picture_; }
+    QCheckBox* SampleBox() const { return sample_; }
+    QLineEdit* SampleText() const { return text_; }
 
 private:
     void Draw();
     const TBitmap& preview_;
+    const TFont* font_;
     QSpinBox* factor_;
+    QCheckBox* sample_ = nullptr;
+    QLineEdit* text_ = nullptr;
     QLabel* picture_;
 };

@@ -183,7 +183,8 @@ TForm1::TForm1(QWidget* parent)
 }
 
 void TForm1::ShowZoom() {
-    PreviewZoom zoom(*ImagePreview->Picture(), this);
+    PreviewZoom zoom(*ImagePreview->Picture(), ButtonCreate->isEnabled() ? &FontDialog1->Font : nullptr,
+                     this);
     zoom.exec();
 }
 

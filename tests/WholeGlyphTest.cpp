@@ -178,7 +178,7 @@ TEST(WholeGlyph, TheLineLayoutSaysWhichOfTheFontsOwnAsciiItCuts) {
                             "--no-fallback", "-o", out.path()});
         ASSERT_EQ(r.status, 0) << r.err;
         const bool line = std::string(layout) == "line";
-        EXPECT_EQ(r.err.find("warning: the line layout cuts 1 of the font's own ASCII glyphs (g); "
+        EXPECT_EQ(r.err.find("warning: the line layout cuts 1 of the font's own glyphs (g); "
                              "--layout em draws them whole\n") != std::string::npos,
                   line)
             << r.err;

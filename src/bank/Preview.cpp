@@ -83,8 +83,10 @@ SizeAdvice AdviseSize(const TFont& font, bool tooLarge) {
         for (int em = font.EmPixels(); em >= 1 && em <= 4 * kMaxTextHeight; em += step) {
             f.Height = -em;
             const PreviewFacts p = MeasureFont(bmp.Canvas(), f);
+            // A bitmap font is drawn at its strike nearest the em asked:
+            // that strike's em is the size to name.
             if (p.Accepted)
-                return em;
+                return bmp.Canvas()->Facts().Strikes.empty() ? em : bmp.Canvas()->Facts().Em;
         }
         return 0;
     };
@@ -147,16 +149,21 @@ std::string SizeAdviceText(const SizeAdvice& a, bool tooLarge) {
     return text;
 }
 
-LayoutCut LineLayoutCuts(const TFont& font) {
+LayoutCut LineLayoutCuts(const TFont& font, std::u32string candidates) {
     LayoutCut c;
     if (font.Layout != TLayout::Line)
         return c;
+    if (candidates.empty())
+        for (char32_t cu = 0x21; cu <= 0x7E; ++cu)
+            candidates += cu;
     TBitmap bmp;
     bmp.SetSize(kCellSize, kCellSize);
     TCanvas* canvas = bmp.Canvas();
     canvas->SetFallback(false);
     canvas->Font.Assign(font);
-    for (char32_t cu = 0x21; cu <= 0x7E; ++cu) {
+    for (char32_t cu : candidates) {
+        if (cu > 0xFFFF)
+            continue;
         DrawCharCell(canvas, 0, 0, std::uint16_t(cu));
         const GlyphFacts& f = canvas->LastDraw();
         if (f.Source == TGlyphSource::Font && f.Range < 0 && f.Clipped)
@@ -178,11 +185,12 @@ LayoutCut LineLayoutCuts(const TFont& font) {
 std::string LayoutCutWarning(const LayoutCut& cut) {
     if (cut.Cut.empty())
         return "";
+    constexpr std::size_t kNamed = 12;
     std::string glyphs;
-    for (char32_t cp : cut.Cut)
-        glyphs += (glyphs.empty() ? "" : " ") + EncodeUtf8(cp);
-    return "the line layout cuts " + std::to_string(cut.Cut.size()) +
-           " of the font's own ASCII glyphs (" + glyphs + ")" +
+    for (std::size_t k = 0; k < cut.Cut.size() && k < kNamed; ++k)
+        glyphs += (glyphs.empty() ? "" : " ") + EncodeUtf8(cut.Cut[k]);
+    return "the line layout cuts " + std::to_string(cut.Cut.size()) + " of the font's own glyphs (" +
+           glyphs + (cut.Cut.size() > kNamed ? " ..." : "") + ")" +
            (cut.EmWhole ? "; --layout em draws them whole" : "");
 }
 

@@ -103,9 +103,6 @@ Measured Measure(const TFont& font, bool fallback, TBitmap* preview) {
     if (m.preview.Accepted)
         if (const std::string w = GridWarning(AdviseGrid(font, m.facts.Em), m.facts.Em, font.Layout); !w.empty())
             std::fprintf(stderr, _("warning: %s\n"), w.c_str());
-    if (m.preview.Accepted)
-        if (const std::string w = LayoutCutWarning(LineLayoutCuts(font)); !w.empty())
-            std::fprintf(stderr, _("warning: %s\n"), w.c_str());
     if (font.Layout == TLayout::Em && m.preview.Accepted)
         for (const TextClassFacts& t : bmp.Canvas()->TextClasses(kCellSize, kCellSize))
             if (t.Placed)

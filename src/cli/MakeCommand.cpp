@@ -56,9 +56,26 @@ bool CheckMake(FontOptions& o, std::string& dir, bool dirGiven, const std::strin
     return true;
 }
 
-// What a run met on the way, each named once: fallback faces passed over,
-// glyphs a face has that could not be rendered.
-void PrintWarnings(const RunRecord& run) {
+// What a run met on the way, each named once: the font's own glyphs the
+// line layout cut, fallback faces passed over, glyphs a face has that could
+// not be rendered or draws with no ink.
+void PrintWarnings(const TFont& font, const RunRecord& run) {
+    // The font's own glyphs the line layout cut, when the em layout would
+    // not.
+    std::u32string clipped;
+    for (std::size_t cu = 0; cu < kCodeUnits; ++cu) {
+        const GlyphFacts& f = run.notes[cu];
+        if (run.written[cu] && f.Clipped && f.Source == TGlyphSource::Font && f.Range < 0)
+            clipped += char32_t(cu);
+    }
+    if (!clipped.empty()) {
+        try {
+            if (const std::string w = LayoutCutWarning(LineLayoutCuts(font, clipped)); !w.empty())
+                std::fprintf(stderr, _("warning: %s\n"), w.c_str());
+        } catch (const EFontError& e) {
+            std::fprintf(stderr, _("warning: %s\n"), Printable(e.what()).c_str());
+        }
+    }
     for (const std::string& face : SkippedFallbackFaces())
         std::fprintf(stderr,
                      _("warning: a fallback face could not be opened and was passed over: %s\n"),
@@ -172,7 +189,7 @@ int Make(FontOptions o, std::string dir, bool dirGiven, int jobs, const std::str
         std::rethrow_exception(setsFailed);
     for (const SetCoverage& c : CoverageOf(*run, m.facts.EncodingSet))
         std::printf("%s\n", CoverageLine(c).c_str());
-    PrintWarnings(*run);
+    PrintWarnings(*font, *run);
     int status = failed ? kExitBankFailed : kExitOk;
     if (!report.empty() && !WriteReport(report, *run, failed))
         status = kExitBankFailed;

@@ -5,6 +5,7 @@
 #include "Cli.h"
 
 #include "platform/Png.h"
+#include "platform/Text.h"
 
 #include <cstdio>
 
@@ -22,6 +23,16 @@ int Preview(const FontOptions& o, const std::string& out) {
     if (auto r = platform::SavePng(preview, out); !r) {
         std::fprintf(stderr, _("error: %s: %s\n"), out.c_str(), r.Reason.c_str());
         return kExitBankFailed;
+    }
+    // The preview holds no ASCII: whether the line layout cuts the font's is said.
+    if (m.preview.Accepted) {
+        try {
+            if (const std::string w = LayoutCutWarning(LineLayoutCuts(*font)); !w.empty())
+                std::fprintf(stderr, _("warning: %s\n"), w.c_str());
+        } catch (const EFontError& e) {
+            std::fprintf(stderr, _("error: %s\n"), Printable(e.what()).c_str());
+            return kExitBadInput;
+        }
     }
     if (!m.preview.Accepted) {
         std::fprintf(stderr, _("error: %s\n"), Refusal(*font, m.preview).c_str());

@@ -59,20 +59,20 @@ GridAdvice AdviseGrid(const TFont& font, int em = 0);
 // grid.
 std::string GridWarning(const GridAdvice& grid, int em, TLayout layout);
 
-// Under the line layout, the font's own ASCII glyphs (U+0021 to U+007E)
-// whose ink the cell cuts, ascending (descenders below a line of one em),
-// and whether the em layout at the same size draws every one of them
-// whole. Nothing is cut under the em layout. Throws EFontError when the font
-// cannot be opened.
+// Under the line layout, which of the code units of candidates (ASCII,
+// U+0021 to U+007E, when empty) the font draws itself and the cell cuts
+// (descenders below a line of one em), ascending, and whether the em layout
+// at the same size draws every one of them whole. Nothing is cut under the
+// em layout. Throws EFontError when the font cannot be opened.
 struct LayoutCut {
     std::u32string Cut;
     bool EmWhole = false;
 };
-LayoutCut LineLayoutCuts(const TFont& font);
+LayoutCut LineLayoutCuts(const TFont& font, std::u32string candidates = {});
 
 // The warning for glyphs the line layout cuts ("the line layout cuts 6 of
-// the font's own ASCII glyphs (g j p q y |); --layout em draws them whole");
-// empty when none is cut.
+// the font's own glyphs (g j p q y |); --layout em draws them whole"); empty
+// when none is cut.
 std::string LayoutCutWarning(const LayoutCut& cut);
 
 // The accepted sizes nearest a refused font's, as em heights in pixels, under

@@ -1247,6 +1247,30 @@ private slots:
         f.ShowZoom();
     }
 
+    void fontDialogTakesReturnAndEscapeAndFitsTheScreen() {
+        // Return and Escape close the whole dialog as OK and Cancel, from
+        // the chooser's own lists too; it is no larger than the screen and
+        // shows at least ten families.
+        for (const int key : {int(Qt::Key_Return), int(Qt::Key_Escape)}) {
+            FontDialogWindow d(FontOf("IPAGothic", 16), nullptr);
+            d.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&d));
+            const QRect screen = d.screen()->availableGeometry();
+            QVERIFY2(d.width() <= screen.width() && d.height() <= screen.height(),
+                     qPrintable(QStringLiteral("%1x%2 on %3x%4")
+                                    .arg(d.width()).arg(d.height())
+                                    .arg(screen.width()).arg(screen.height())));
+            QVERIFY(d.FamilyList());
+            QVERIFY(d.FamilyList()->height() >= 10 * d.FamilyList()->sizeHintForRow(0));
+            d.FamilyList()->setFocus();
+            QTest::keyClick(d.FamilyList(), Qt::Key(key));
+            QCOMPARE(d.result(), key == Qt::Key_Return ? int(QDialog::Accepted)
+                                                       : int(QDialog::Rejected));
+            QVERIFY(!d.isVisible());
+            QVERIFY(d.Chooser()->isVisibleTo(&d)); // the chooser is not left hidden inside
+        }
+    }
+
     void bitmapFamiliesAreListedWithTheirStrikes() {
         // Shinonome's Gothic (installed by the set-up; Debian's fontconfig
         // rejects bitmap fonts, the program's takes them).

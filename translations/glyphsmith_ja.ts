@@ -307,8 +307,8 @@ Right: %2</source>
         <translation>フォント</translation>
     </message>
     <message>
-        <source>For every glyph</source>
-        <translation>全グリフに保つ</translation>
+        <source>For &amp;every glyph</source>
+        <translation>全グリフに保つ(&amp;E)</translation>
     </message>
     <message>
         <source>Unticked, a glyph whose hinting loses a stroke is drawn again with the auto-hinter, or without hinting</source>
@@ -319,32 +319,32 @@ Right: %2</source>
         <translation>em ボックス: フォントの em の正方形をセルの縦の中央に置き、em の高さで大きさを確かめます (16 px の em がセルを満たします)</translation>
     </message>
     <message>
-        <source>File...</source>
-        <translation>ファイル...</translation>
+        <source>F&amp;ile...</source>
+        <translation>ファイル(&amp;I)...</translation>
     </message>
     <message>
         <source>(%1 is no longer used: the family %2 was chosen)</source>
         <translation>(%1 は使いません: ファミリー %2 を選びました)</translation>
     </message>
     <message>
-        <source>Add family</source>
-        <translation>ファミリーを追加</translation>
+        <source>&amp;Add family</source>
+        <translation>ファミリーを追加(&amp;A)</translation>
     </message>
     <message>
-        <source>Add file...</source>
-        <translation>ファイルを追加...</translation>
+        <source>Add fi&amp;le...</source>
+        <translation>ファイルを追加(&amp;L)...</translation>
     </message>
     <message>
-        <source>Remove</source>
-        <translation>削除</translation>
+        <source>Re&amp;move</source>
+        <translation>削除(&amp;M)</translation>
     </message>
     <message>
-        <source>Up</source>
-        <translation>上へ</translation>
+        <source>&amp;Up</source>
+        <translation>上へ(&amp;U)</translation>
     </message>
     <message>
-        <source>Down</source>
-        <translation>下へ</translation>
+        <source>Do&amp;wn</source>
+        <translation>下へ(&amp;W)</translation>
     </message>
     <message>
         <source>Fallback font</source>
@@ -355,24 +355,24 @@ Right: %2</source>
         <translation>追加するファミリー:</translation>
     </message>
     <message>
-        <source>Add...</source>
-        <translation>追加...</translation>
+        <source>&amp;Add...</source>
+        <translation>追加(&amp;A)...</translation>
     </message>
     <message>
-        <source>Edit...</source>
-        <translation>編集...</translation>
+        <source>&amp;Edit...</source>
+        <translation>編集(&amp;E)...</translation>
     </message>
     <message>
-        <source>Colour:</source>
-        <translation>色:</translation>
+        <source>&amp;Colour:</source>
+        <translation>色(&amp;C):</translation>
     </message>
     <message>
-        <source>Hinting:</source>
-        <translation>ヒンティング:</translation>
+        <source>&amp;Hinting:</source>
+        <translation>ヒンティング(&amp;H):</translation>
     </message>
     <message>
-        <source>Layout:</source>
-        <translation>配置:</translation>
+        <source>&amp;Layout:</source>
+        <translation>配置(&amp;L):</translation>
     </message>
     <message>
         <source>Fallback fonts (for characters the font lacks, in order):</source>
@@ -421,6 +421,22 @@ Right: %2</source>
     <message>
         <source>(bitmap: %1 px)</source>
         <translation>(ビットマップ: %1 px)</translation>
+    </message>
+    <message>
+        <source>&amp;Font</source>
+        <translation>フォント(&amp;F)</translation>
+    </message>
+    <message>
+        <source>&amp;Drawing</source>
+        <translation>描き方(&amp;D)</translation>
+    </message>
+    <message>
+        <source>Fall&amp;back fonts</source>
+        <translation>代替フォント(&amp;B)</translation>
+    </message>
+    <message>
+        <source>&amp;Ranges</source>
+        <translation>範囲(&amp;R)</translation>
     </message>
 </context>
 <context>

@@ -37,6 +37,9 @@
 #include <QStyledItemDelegate>
 #include <QListView>
 #include <QVBoxLayout>
+#include <QScreen>
+#include <QTabWidget>
+#include <QScrollArea>
 
 #include "bank/Bank.h"
 #include "bank/Ranges.h"
@@ -45,6 +48,13 @@
 #include "platform/Text.h"
 
 namespace {
+
+// A label whose mnemonic moves the focus to what it names.
+QLabel* Buddy(const QString& text, QWidget* buddy) {
+    auto* label = new QLabel(text, buddy->parentWidget());
+    label->setBuddy(buddy);
+    return label;
+}
 
 // Moves a list's selected item up (-1) or down (+1).
 void MoveItem(QListWidget* list, int step) {
@@ -210,7 +220,7 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
     hinting_ = new QComboBox(this);
     AddHintingChoices(hinting_);
     SelectHinting(initial.Hinting);
-    keepHinting_ = new QCheckBox(tr("For every glyph"), this);
+    keepHinting_ = new QCheckBox(tr("For &every glyph"), this);
     keepHinting_->setToolTip(tr("Unticked, a glyph whose hinting loses a stroke is drawn again "
                                 "with the auto-hinter, or without hinting"));
     keepHinting_->setChecked(initial.KeepHinting);
@@ -227,7 +237,7 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     // A font file in place of a family.
-    fileButton_ = new QPushButton(tr("File..."), this);
+    fileButton_ = new QPushButton(tr("F&ile..."), this);
     fileLabel_ = new QLabel(this);
     connect(fileButton_, &QPushButton::clicked, this, [this] {
         const QString name = AskForFontFile();
@@ -259,11 +269,11 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
     // The fallback faces, in order.
     fallbacks_ = new QListWidget(this);
     fallbacks_->setMaximumHeight(80);
-    addFamily_ = new QPushButton(tr("Add family"), this);
-    addFile_ = new QPushButton(tr("Add file..."), this);
-    remove_ = new QPushButton(tr("Remove"), this);
-    up_ = new QPushButton(tr("Up"), this);
-    down_ = new QPushButton(tr("Down"), this);
+    addFamily_ = new QPushButton(tr("&Add family"), this);
+    addFile_ = new QPushButton(tr("Add fi&le..."), this);
+    remove_ = new QPushButton(tr("Re&move"), this);
+    up_ = new QPushButton(tr("&Up"), this);
+    down_ = new QPushButton(tr("Do&wn"), this);
     connect(up_, &QPushButton::clicked, this, [this] { MoveFallback(-1); });
     connect(down_, &QPushButton::clicked, this, [this] { MoveFallback(+1); });
     connect(addFamily_, &QPushButton::clicked, this, [this] {
@@ -300,11 +310,11 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
     ranges_->setMaximumHeight(80);
     for (const TFontRange& r : initial.Ranges)
         AddRange(r);
-    auto* rangeAdd = new QPushButton(tr("Add..."), this);
-    auto* rangeEdit = new QPushButton(tr("Edit..."), this);
-    auto* rangeRemove = new QPushButton(tr("Remove"), this);
-    auto* rangeUp = new QPushButton(tr("Up"), this);
-    auto* rangeDown = new QPushButton(tr("Down"), this);
+    auto* rangeAdd = new QPushButton(tr("&Add..."), this);
+    auto* rangeEdit = new QPushButton(tr("&Edit..."), this);
+    auto* rangeRemove = new QPushButton(tr("Re&move"), this);
+    auto* rangeUp = new QPushButton(tr("&Up"), this);
+    auto* rangeDown = new QPushButton(tr("Do&wn"), this);
     connect(rangeAdd, &QPushButton::clicked, this, [this] { EditRange(-1); });
     connect(rangeEdit, &QPushButton::clicked, this, [this] {
         if (ranges_->currentRow() >= 0)
@@ -327,16 +337,18 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
     fileRow->addWidget(fileButton_);
     fileRow->addWidget(fileLabel_, 1);
     auto* colourRow = new QHBoxLayout;
-    colourRow->addWidget(new QLabel(tr("Colour:"), this));
+    colourRow->addWidget(Buddy(tr("&Colour:"), colour_));
     colourRow->addWidget(colour_);
-    colourRow->addSpacing(16);
-    colourRow->addWidget(new QLabel(tr("Hinting:"), this));
-    colourRow->addWidget(hinting_);
-    colourRow->addWidget(keepHinting_);
-    colourRow->addSpacing(16);
-    colourRow->addWidget(new QLabel(tr("Layout:"), this));
-    colourRow->addWidget(layout_);
     colourRow->addStretch();
+    auto* hintingRow = new QHBoxLayout;
+    hintingRow->addWidget(Buddy(tr("&Hinting:"), hinting_));
+    hintingRow->addWidget(hinting_);
+    hintingRow->addWidget(keepHinting_);
+    hintingRow->addStretch();
+    auto* layoutRow = new QHBoxLayout;
+    layoutRow->addWidget(Buddy(tr("&Layout:"), layout_));
+    layoutRow->addWidget(layout_);
+    layoutRow->addStretch();
     auto* fallbackButtons = new QVBoxLayout;
     fallbackButtons->addWidget(addFamily_);
     fallbackButtons->addWidget(addFile_);
@@ -347,18 +359,68 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
     auto* fallbackRow = new QHBoxLayout;
     fallbackRow->addWidget(fallbacks_, 1);
     fallbackRow->addLayout(fallbackButtons);
+
+    // The chooser on a page of its own; what this program adds to it on the
+    // pages beside it, so that the dialog fits a small screen.
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("pages"));
+    auto* fontPage = new QWidget(tabs_);
+    auto* fontLayout = new QVBoxLayout(fontPage);
+    fontLayout->addWidget(chooser_, 1);
+    fontLayout->addWidget(spacing_);
+    fontLayout->addLayout(fileRow);
+    fontLayout->addWidget(fileSample_);
+    tabs_->addTab(fontPage, tr("&Font"));
+    auto* drawingPage = new QWidget(tabs_);
+    auto* drawingLayout = new QVBoxLayout(drawingPage);
+    drawingLayout->addLayout(colourRow);
+    drawingLayout->addLayout(hintingRow);
+    drawingLayout->addLayout(layoutRow);
+    drawingLayout->addStretch();
+    tabs_->addTab(drawingPage, tr("&Drawing"));
+    auto* fallbackPage = new QWidget(tabs_);
+    auto* fallbackLayout = new QVBoxLayout(fallbackPage);
+    fallbackLayout->addWidget(
+        new QLabel(tr("Fallback fonts (for characters the font lacks, in order):"), fallbackPage));
+    fallbackLayout->addLayout(fallbackRow, 1);
+    tabs_->addTab(fallbackPage, tr("Fall&back fonts"));
+    auto* rangePage = new QWidget(tabs_);
+    auto* rangeLayout = new QVBoxLayout(rangePage);
+    rangeLayout->addWidget(
+        new QLabel(tr("Ranges (characters drawn from other fonts; a later one wins):"), rangePage));
+    rangeLayout->addLayout(rangeRow, 1);
+    tabs_->addTab(rangePage, tr("&Ranges"));
+    fallbacks_->setMaximumHeight(QWIDGETSIZE_MAX);
+    ranges_->setMaximumHeight(QWIDGETSIZE_MAX);
+
+    // Scrolled where the screen is smaller than the pages.
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidget(tabs_);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(chooser_);
-    layout->addWidget(spacing_);
-    layout->addLayout(fileRow);
-    layout->addWidget(fileSample_);
-    layout->addLayout(colourRow);
-    layout->addWidget(new QLabel(tr("Fallback fonts (for characters the font lacks, in order):"), this));
-    layout->addLayout(fallbackRow);
-    layout->addWidget(new QLabel(tr("Ranges (characters drawn from other fonts; a later one wins):"),
-                                 this));
-    layout->addLayout(rangeRow);
+    layout->addWidget(scroll, 1);
     layout->addWidget(buttons);
+
+    // Return and Escape are the dialog's OK and Cancel wherever the focus is:
+    // the chooser, a dialog of its own, closes itself on them, and this
+    // dialog closes with it, the chooser shown again inside.
+    connect(chooser_, &QDialog::finished, this, [this](int result) {
+        chooser_->setVisible(true);
+        if (result == QDialog::Accepted)
+            accept();
+        else
+            reject();
+    });
+
+    // At least ten families in view, and no more than the screen holds.
+    if (familyList_)
+        familyList_->setMinimumHeight(familyList_->sizeHintForRow(0) * 10 +
+                                      2 * familyList_->frameWidth());
+    const QSize wanted = tabs_->sizeHint() + QSize(24, buttons->sizeHint().height() + 40);
+    const QRect screen = (parent && parent->screen() ? parent->screen() : QApplication::primaryScreen())
+                             ->availableGeometry();
+    resize(std::min(wanted.width(), screen.width() - 32), std::min(wanted.height(), screen.height() - 48));
 }
 
 bool FontDialogWindow::IsFixedWidth(const QString& family) const {

@@ -21,6 +21,7 @@ class QLineEdit;
 class QCheckBox;
 class QPushButton;
 class QWidget;
+class QTabWidget;
 class TImage;
 
 // The dialog window itself, open while Execute runs.
@@ -35,6 +36,8 @@ public:
     void SelectLayout(TLayout l);
     QCheckBox* KeepHintingBox() const { return keepHinting_; }
     QFontDialog* Chooser() const { return chooser_; }
+    // The chooser's page and the pages of this program's own choices.
+    QTabWidget* Pages() const { return tabs_; }
 
     // The font file in place of the chooser's family ("FILE" or "FILE:N");
     // empty for the family. Choosing a family in the chooser clears it, and
@@ -109,6 +112,7 @@ private:
     QListWidget* ranges_ = nullptr; // made after the file's sample is first drawn
     std::set<std::string> fixed_;    // the fixed-width families
     QListView* familyList_ = nullptr; // the chooser's family list
+    QTabWidget* tabs_ = nullptr;      // the chooser's page and the pages beside it
     QString typed_;                   // typed on the list, since the last pause
     QElapsedTimer typedAt_;
     QLabel* spacing_ = nullptr;       // what the chosen family's spacing is

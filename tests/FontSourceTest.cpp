@@ -692,7 +692,7 @@ TEST(LegacySets, ASetNamedOnlyInTheFontsXlfdNameIsRead) {
     std::string text = BdfText(font);
     for (const char* prop : {"CHARSET_REGISTRY", "CHARSET_ENCODING"})
         text.erase(text.find(prop), text.find('\n', text.find(prop)) + 1 - text.find(prop));
-    text.replace(text.find("STARTPROPERTIES 6"), 17, "STARTPROPERTIES 4");
+    text.replace(text.find("STARTPROPERTIES 7"), 17, "STARTPROPERTIES 5");
     WriteBytes(dir / "xlfd.bdf", std::vector<std::uint8_t>(text.begin(), text.end()));
     ASSERT_EQ(testing_helpers::Run({"/usr/bin/bdftopcf", "-o", dir / "xlfd.pcf", dir / "xlfd.bdf"}).status, 0)
         << "tools/setup.sh installs xfonts-utils";
@@ -821,4 +821,30 @@ TEST(BitmapFamilies, AFamilyByNameDrawsAsTheStackOfItsFacesByFile) {
                                       env);
     EXPECT_EQ(unknown.status, 2);
     EXPECT_NE(unknown.err.find("stack test"), std::string::npos) << unknown.err;
+}
+
+TEST(FontNames, AFamilyOfTwoFoundriesIsNamedByEachAsAFontChooserWritesIt) {
+    // A bitmap Unifont of foundry GNU beside the OpenType one, whose foundry
+    // is written "GNU " (a blank at its end): "Unifont [GNU]" is the bitmap
+    // face, "Unifont [GNU ]" and "Unifont" the OpenType one, as a font
+    // chooser lists them.
+    TempDir fonts, out;
+    std::filesystem::copy_file(kUnifont, fonts / "unifont.otf");
+    BdfFont bitmap;
+    bitmap.Family = "Unifont";
+    bitmap.Foundry = "GNU";
+    bitmap.Glyphs = {{'A', std::vector<std::string>(16, "#......#")}};
+    WriteBdf(fonts / "unifont-bits.bdf", bitmap);
+    for (const auto& [name, file] : {std::pair{"Unifont [GNU]", "unifont-bits.bdf"},
+                                      std::pair{"Unifont [gnu]", "unifont-bits.bdf"},
+                                      std::pair{"Unifont [GNU ]", "unifont.otf"},
+                                      std::pair{"Unifont", "unifont.otf"}}) {
+        const auto r = testing_helpers::Run(
+            {kCli, "preview", "--font", name, "--height", "16", "-o", out / "p.png"}, "",
+            OwnFontconfig(fonts));
+        EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+        EXPECT_NE(r.out.find(std::string("font: ") + (fonts / file) + " "), std::string::npos)
+            << name << "\n" << r.out;
+        EXPECT_EQ(r.err.find("warning: no font named"), std::string::npos) << name << ": " << r.err;
+    }
 }

@@ -245,14 +245,15 @@ std::string BdfText(const BdfFont& f) {
     int widest = 1;
     for (const BdfGlyph& g : f.Glyphs)
         widest = std::max(widest, g.Rows.empty() ? 1 : int(g.Rows[0].size()));
-    std::string s = "STARTFONT 2.1\nFONT -test-" + f.Family + "-medium-r-normal--" +
+    std::string s = "STARTFONT 2.1\nFONT -" + f.Foundry + "-" + f.Family + "-medium-r-normal--" +
                     std::to_string(height) + "-" + std::to_string(height * 10) + "-75-75-c-" +
                     std::to_string(widest * 10) + "-" + f.Registry + "-" + f.Encoding + "\n";
     s += "SIZE " + std::to_string(height) + " 75 75\n";
     s += "FONTBOUNDINGBOX " + std::to_string(widest) + " " + std::to_string(f.Ascent + f.Descent) +
          " 0 -" +
          std::to_string(f.Descent) + "\n";
-    s += "STARTPROPERTIES 6\nFAMILY_NAME \"" + f.Family + "\"\nPIXEL_SIZE " +
+    s += "STARTPROPERTIES 7\nFOUNDRY \"" + f.Foundry + "\"\nFAMILY_NAME \"" + f.Family +
+         "\"\nPIXEL_SIZE " +
          std::to_string(height) + "\nFONT_ASCENT " + std::to_string(f.Ascent) +
          "\nFONT_DESCENT " + std::to_string(f.Descent) + "\nCHARSET_REGISTRY \"" + f.Registry +
          "\"\nCHARSET_ENCODING \"" + f.Encoding + "\"\nENDPROPERTIES\n";

@@ -90,6 +90,7 @@ struct BdfGlyph {
 };
 struct BdfFont {
     std::string Family = "Test Bits";
+    std::string Foundry = "test";
     std::string Registry = "ISO10646"; // with Encoding "1": a Unicode font
     std::string Encoding = "1";
     int Ascent = 14;

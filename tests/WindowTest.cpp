@@ -10,6 +10,7 @@
 #include "PreviewZoom.h"
 #include "Image.h"
 #include "bank/Sample.h"
+#include "bank/Report.h"
 #include "RangeEditor.h"
 #include "Unit1.h"
 #include "bank/Preview.h"
@@ -68,6 +69,10 @@ std::vector<std::string> MakeDejaVu14(const TempDir& dir) {
 QString CreateIn(TForm1& f, const TempDir& dir) {
     const QString old = QDir::currentPath();
     QDir::setCurrent(QString::fromStdString(dir.path()));
+    // With no folder chosen the window asks for one: the folder is dir, as
+    // a user would answer.
+    if (f.OutputFolder() == ".")
+        f.SetOutputFolder(QString::fromStdString(dir.path()));
     QString message;
     QPointer<QTimer> watcher = CatchMessage(&message);
     f.ButtonCreate->click();
@@ -671,7 +676,43 @@ private slots:
         AnswerFontDialog("Unifont", 12);
         f.ButtonFont->click();
         QCOMPARE(CreateIn(f, dir), QString());
-        QCOMPARE(int(dir.List().size()), 5);
+        std::vector<std::string> made;
+        for (const BankSpec& b : kBankTable)
+            made.push_back(b.FileName);
+        made.push_back("report.tsv");
+        std::sort(made.begin(), made.end());
+        QCOMPARE(dir.List(), made);
+    }
+
+    void aRunWithNoFolderAsksForOneAndWritesItsReportThere() {
+        // No folder chosen: the window says so, asks at the run (nothing is
+        // written when the question is cancelled, the working folder least
+        // of all), and writes the banks and their report into the folder
+        // answered, the report describing them.
+        TForm1& f = *form_;
+        TempDir cwd, chosen;
+        QCOMPARE(f.RunNotice()->text(), QStringLiteral("No folder chosen"));
+        AnswerFontDialog("Unifont", 12);
+        f.ButtonFont->click();
+        QVERIFY(f.ButtonCreate->isEnabled());
+        const QString old = QDir::currentPath();
+        QDir::setCurrent(QString::fromStdString(cwd.path()));
+        WhenModal<QFileDialog>([](QFileDialog* d) { d->reject(); });
+        f.ButtonCreate->click();
+        QVERIFY(cwd.List().empty());
+        QVERIFY(f.ButtonCreate->isEnabled());
+        AnswerFileDialog(QString::fromStdString(chosen.path()));
+        f.ButtonCreate->click();
+        QDir::setCurrent(old);
+        QVERIFY(cwd.List().empty());
+        QCOMPARE(QString::fromStdString(f.OutputFolder()), QString::fromStdString(chosen.path()));
+        BankSet banks;
+        std::string why;
+        QVERIFY2(Ok(ReadBankFolder(chosen.path(), banks), why), why.c_str());
+        RunRecord report;
+        QVERIFY2(Ok(ReadReport(chosen / "report.tsv", report, &banks), why), why.c_str());
+        QVERIFY(report.Known);
+        QCOMPARE(report.notes[0x41].Source, TGlyphSource::Font);
     }
 
     void bankBrowserShowsTheFactsOfTheReportBesideTheBanks() {
@@ -1247,6 +1288,33 @@ private slots:
         f.ShowZoom();
     }
 
+    void chooserEntriesAndFontNamesNameTheSameFace() {
+        // Every family the window tests choose by name: its chooser entry
+        // names the same face as the name, and back, whatever else the
+        // machine has (the PCF Unifont beside the OpenType one is listed as
+        // "Unifont [GNU]" and "Unifont [GNU ]").
+        const QStringList entries = QFontDatabase::families();
+        TFont base;
+        for (const char* name : {"Unifont", "IPAGothic", "DejaVu Sans", "WenQuanYi Zen Hei"}) {
+            const QString entry = FontDialogWindow::ChooserEntry(base, name, entries);
+            QVERIFY2(!entry.isEmpty(), name);
+            QVERIFY2(entries.contains(entry), qPrintable(entry));
+            QCOMPARE(FaceOfName(base, FontDialogWindow::FontNameOf(base, entry)), FaceOfName(base, name));
+            QCOMPARE(FontDialogWindow::FontNameOf(base, entry), std::string(name));
+        }
+        // The chooser's own default names no installed face: the dialog
+        // keeps the previous font and says so.
+        QVERIFY(FontDialogWindow::FontNameOf(base, QStringLiteral("Sans Serif")).empty());
+        FontDialogWindow d(FontOf("IPAGothic", 16), nullptr);
+        d.Chooser()->setCurrentFont(QFont(QStringLiteral("Sans Serif"), 12));
+        const TFont chosen = d.Chosen(FontOf("IPAGothic", 16));
+        if (d.Chooser()->currentFont().family() == QStringLiteral("Sans Serif")) {
+            QCOMPARE(chosen.Name, std::string("IPAGothic"));
+            QVERIFY(d.KeptNote().contains(QStringLiteral("Sans Serif")));
+        }
+        QVERIFY(FaceOfName(base, chosen.Name).has_value());
+    }
+
     void fontDialogTakesReturnAndEscapeAndFitsTheScreen() {
         // Return and Escape close the whole dialog as OK and Cancel, from
         // the chooser's own lists too; it is no larger than the screen and
@@ -1344,7 +1412,8 @@ private slots:
         TempDir out;
         f.SetOutputFolder(QString::fromStdString(out / "banks"));
         QDir().mkpath(QString::fromStdString(out / "banks"));
-        QVERIFY(f.RunNotice()->text().isEmpty());
+        // Before the run, where it will go.
+        QCOMPARE(f.RunNotice()->text(), QStringLiteral("Into: banks"));
         make->trigger();
         for (const BankSpec& b : kBankTable)
             QVERIFY(Exists(out / ("banks/" + std::string(b.FileName))));

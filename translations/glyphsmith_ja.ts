@@ -239,6 +239,10 @@ Right: %2</source>
 <context>
     <name>FontDialogWindow</name>
     <message>
+        <source>The font dialog chose &quot;%1&quot;, which is no installed font: %2 is kept</source>
+        <translation>フォントダイアログが選んだ「%1」はインストールされたフォントではないので、%2 のままです</translation>
+    </message>
+    <message>
         <source>Black</source>
         <translation>黒</translation>
     </message>
@@ -625,6 +629,22 @@ Right: %2</source>
 </context>
 <context>
     <name>TForm1</name>
+    <message>
+        <source>Asks for a folder to write into</source>
+        <translation>書き込むフォルダーを尋ねます</translation>
+    </message>
+    <message>
+        <source>No folder chosen</source>
+        <translation>フォルダー未選択</translation>
+    </message>
+    <message>
+        <source>Into: %1</source>
+        <translation>出力先: %1</translation>
+    </message>
+    <message>
+        <source>Ctrl+S asks for a folder; Ctrl+Shift+O chooses one</source>
+        <translation>Ctrl+S でフォルダーを尋ねます。Ctrl+Shift+O で選べます</translation>
+    </message>
     <message>
         <source>Cut glyphs could not be measured</source>
         <translation>切れるグリフを測れませんでした</translation>

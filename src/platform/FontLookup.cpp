@@ -355,6 +355,53 @@ std::optional<std::pair<std::string, std::string>> FoundryAndFamily(const std::s
     return std::nullopt;
 }
 
+// Text without the blanks at its ends: foundries are written "GNU " in some
+// fonts and "GNU" in others.
+std::string Trimmed(const std::string& text) {
+    const std::size_t a = text.find_first_not_of(' '), b = text.find_last_not_of(' ');
+    return a == std::string::npos ? std::string() : text.substr(a, b - a + 1);
+}
+
+// An outline face of family made by foundry (blanks at the ends and case
+// aside), in font's style: how a font chooser names one of several
+// foundries' families ("Unifont [GNU ]" beside the bitmap "Unifont [GNU]").
+std::optional<MatchedFace> OutlineOfFoundry(const TFont& font, const std::string& family,
+                                            const std::string& foundry) {
+    PatternPtr pattern(FcPatternCreate());
+    FcPatternAddString(pattern.get(), FC_FAMILY, Utf8(family));
+    FcPatternAddBool(pattern.get(), FC_OUTLINE, FcTrue);
+    std::unique_ptr<FcObjectSet, void (*)(FcObjectSet*)> os(
+        FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, FC_FOUNDRY, FC_WEIGHT, FC_SLANT, FC_STYLE,
+                         nullptr),
+        FcObjectSetDestroy);
+    FontSetPtr listed(FcFontList(SystemConfig(), pattern.get(), os.get()));
+    if (!listed)
+        return std::nullopt;
+    FontSetPtr made(FcFontSetCreate());
+    for (int i = 0; i < listed->nfont; ++i) {
+        FcChar8* text = nullptr;
+        if (FcPatternGetString(listed->fonts[i], FC_FOUNDRY, 0, &text) == FcResultMatch &&
+            strcasecmp(Trimmed(reinterpret_cast<const char*>(text)).c_str(),
+                       Trimmed(foundry).c_str()) == 0)
+            FcFontSetAdd(made.get(), FcPatternDuplicate(listed->fonts[i]));
+    }
+    if (made->nfont == 0)
+        return std::nullopt;
+    // The face of the foundry's family nearest font's weight and slant.
+    PatternPtr wanted = PatternFor(font, family, font.EmPixels());
+    FcFontSet* sets[] = {made.get()};
+    FcResult r;
+    PatternPtr best(FcFontSetMatch(SystemConfig(), sets, 1, wanted.get(), &r));
+    FcChar8* file = nullptr;
+    if (!best || FcPatternGetString(best.get(), FC_FILE, 0, &file) != FcResultMatch)
+        return std::nullopt;
+    MatchedFace face;
+    face.File = reinterpret_cast<const char*>(file);
+    FcPatternGetInteger(best.get(), FC_INDEX, 0, &face.Index);
+    face.Family = family;
+    return face;
+}
+
 } // namespace
 
 MatchedFace MatchFamily(const TFont& font, const std::string& name) {
@@ -379,9 +426,13 @@ MatchedFace MatchFamily(const TFont& font, const std::string& name) {
     }
     if (IsInstalled(name))
         return Match(font, name, name, false);
-    if (const auto pair = FoundryAndFamily(name))
-        if (auto m = BitmapFamily(font, pair->second, pair->first))
+    if (const auto pair = FoundryAndFamily(name)) {
+        if (IsBitmapFamily(pair->second, pair->first))
+            if (auto m = BitmapFamily(font, pair->second, pair->first))
+                return *m;
+        if (auto m = OutlineOfFoundry(font, pair->second, pair->first))
             return *m;
+    }
     if (IsGeneric(name)) {
         MatchedFace m = Match(font, name, name, false);
         m.How = "the generic family's face";

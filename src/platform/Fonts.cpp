@@ -72,6 +72,17 @@ std::string SubstitutedFamily(const TFont& font) {
     }
 }
 
+std::optional<NamedFace> FaceOfName(const TFont& font, const std::string& name) {
+    if (const auto file = ParseFontFileName(name))
+        return NamedFace{file->Path, file->Face};
+    try {
+        const platform::MatchedFace m = platform::MatchFamily(font, name);
+        return NamedFace{m.File, m.Index};
+    } catch (const EFontError&) {
+        return std::nullopt;
+    }
+}
+
 void InitFonts() {
     platform::StartFontconfig();
 }

@@ -175,8 +175,12 @@ std::shared_ptr<OpenFont> OpenFont::For(const TFont& font) {
     f->facts_.Family = f->face_->Family();
     // fontconfig answers from its cache: a file replaced since (another
     // package taking over a shared file name) can hold another family.
+    // A chooser's "Family [Foundry]" names the family before the bracket.
+    std::string asked = font.Name;
+    if (const auto open = asked.rfind(" ["); open != std::string::npos && asked.back() == ']')
+        asked.erase(open);
     if (main.match.How.empty() && !main.match.Substituted && !main.match.File.empty() &&
-        !f->face_->HasFamilyName(font.Name)) {
+        !f->face_->HasFamilyName(asked)) {
         f->facts_.Substituted = true;
         f->facts_.Substitution = "fontconfig named " + main.file + " for it, but that file's family "
                                  "is \"" + f->facts_.Family +

@@ -72,30 +72,56 @@ class SpacingDelegate : public QStyledItemDelegate {
 public:
     SpacingDelegate(std::set<std::string> fixed, QObject* parent)
         : QStyledItemDelegate(parent), fixed_(std::move(fixed)) {
-        // Bitmap families and their strikes, by family name without case.
-        for (const InstalledBitmapFace& f : InstalledBitmapFaces())
-            strikes_[QString::fromStdString(f.Family).toLower()].insert(f.Pixels);
+        // Bitmap families and their strikes, by family name without case,
+        // and which family each bitmap file is of.
+        for (const InstalledBitmapFace& f : InstalledBitmapFaces()) {
+            const QString family = QString::fromStdString(f.Family).toLower();
+            strikes_[family].insert(f.Pixels);
+            bitmapFile_[f.File] = family;
+        }
     }
     QString displayText(const QVariant& value, const QLocale& locale) const override {
         const QString family = QStyledItemDelegate::displayText(value, locale);
-        // Qt writes a family several foundries make as "Family [Foundry]".
-        QString bare = family;
-        if (const qsizetype open = bare.lastIndexOf(QStringLiteral(" [")); open > 0)
-            bare.truncate(open);
-        QString mark = fixed_.count(family.toStdString()) ? FontDialogWindow::tr("(fixed-width)")
-                                                           : FontDialogWindow::tr("(proportional)");
-        if (const auto it = strikes_.find(bare.toLower()); it != strikes_.end()) {
-            QStringList px;
-            for (int p : it->second)
-                px << QString::number(p);
-            mark = FontDialogWindow::tr("(bitmap: %1 px)").arg(px.join(QStringLiteral(", ")));
-        }
-        return family + QStringLiteral("  ") + mark;
+        auto known = marks_.find(family);
+        if (known == marks_.end())
+            known = marks_.emplace(family, Mark(family)).first;
+        return family + QStringLiteral("  ") + known->second;
     }
 
 private:
+    // A family's mark: "(bitmap: 12, 16 px)", "(fixed-width)" or
+    // "(proportional)". Qt writes a family several foundries make as
+    // "Family [Foundry]": such an entry is marked by the face it names, so
+    // that a bitmap family's entry and an outline one's of the same name
+    // differ.
+    QString Mark(const QString& family) const {
+        const qsizetype open = family.lastIndexOf(QStringLiteral(" ["));
+        const QString bare = open > 0 ? family.left(open) : family;
+        auto strikes = strikes_.end();
+        if (open > 0) {
+            if (const auto face = FaceOfName(TFont(), family.toStdString())) {
+                const auto file = bitmapFile_.find(face->File);
+                if (file != bitmapFile_.end())
+                    strikes = strikes_.find(file->second);
+            }
+        } else {
+            strikes = strikes_.find(bare.toLower());
+        }
+        if (strikes != strikes_.end()) {
+            QStringList px;
+            for (int p : strikes->second)
+                px << QString::number(p);
+            return FontDialogWindow::tr("(bitmap: %1 px)").arg(px.join(QStringLiteral(", ")));
+        }
+        return fixed_.count(bare.toStdString()) || fixed_.count(family.toStdString())
+                   ? FontDialogWindow::tr("(fixed-width)")
+                   : FontDialogWindow::tr("(proportional)");
+    }
+
     std::set<std::string> fixed_;
     std::map<QString, std::set<int>> strikes_;
+    std::map<std::string, QString> bitmapFile_;
+    mutable std::map<QString, QString> marks_;
 };
 
 struct NamedColour {
@@ -173,11 +199,15 @@ void AddLayoutChoices(QComboBox* box) {
 }
 
 QFont ToQFont(const TFont& f) {
-    // The chooser lists installed families: show the one the name stands for
-    // (a Windows family is not installed here), so that confirming the dialog
-    // unchanged keeps the face the name stood for.
+    // The chooser lists installed families: show the entry of the face the
+    // name stands for (a Windows family is not installed here; a family
+    // several foundries make is listed by foundry), so that confirming the
+    // dialog unchanged keeps that face.
+    QString entry;
+    if (!IsFontPath(f.Name))
+        entry = FontDialogWindow::ChooserEntry(f, f.Name, QFontDatabase::families());
     const std::string family = IsFontPath(f.Name) ? std::string() : SubstitutedFamily(f);
-    QFont q(QString::fromStdString(family.empty() ? f.Name : family));
+    QFont q(!entry.isEmpty() ? entry : QString::fromStdString(family.empty() ? f.Name : family));
     q.setPointSize(std::max(1, f.Size()));
     q.setBold(f.Style.Contains(TFontStyle::fsBold));
     q.setItalic(f.Style.Contains(TFontStyle::fsItalic));
@@ -690,8 +720,55 @@ QStringList FontDialogWindow::Fallbacks() const {
     return names;
 }
 
+namespace {
+
+// "Family" of "Family [Foundry]".
+QString Bare(const QString& entry) {
+    const qsizetype open = entry.lastIndexOf(QStringLiteral(" ["));
+    return open > 0 && entry.endsWith(QLatin1Char(']')) ? entry.left(open) : entry;
+}
+
+} // namespace
+
+QString FontDialogWindow::ChooserEntry(const TFont& font, const std::string& name,
+                                       const QStringList& entries) {
+    const std::optional<NamedFace> target = FaceOfName(font, name);
+    if (!target)
+        return {};
+    // The entries of the name's family, or of the family it stands for.
+    const QString asked = Bare(QString::fromStdString(name));
+    TFont named = font;
+    named.Name = name;
+    const QString family = QString::fromStdString(SubstitutedFamily(named));
+    for (const QString& entry : entries) {
+        const QString bare = Bare(entry);
+        if (bare.compare(asked, Qt::CaseInsensitive) != 0 &&
+            bare.compare(family, Qt::CaseInsensitive) != 0)
+            continue;
+        if (FaceOfName(font, entry.toStdString()) == target)
+            return entry;
+    }
+    return {};
+}
+
+std::string FontDialogWindow::FontNameOf(const TFont& font, const QString& entry) {
+    const std::optional<NamedFace> face = FaceOfName(font, entry.toStdString());
+    if (!face)
+        return {};
+    const QString bare = Bare(entry);
+    if (bare != entry && FaceOfName(font, bare.toStdString()) == face)
+        return bare.toStdString();
+    return entry.toStdString();
+}
+
 void FontDialogWindow::SelectFont(const QFont& f) {
-    chooser_->setCurrentFont(WithMatchingStyle(f));
+    // A family as a user names it: the chooser's entry of its face.
+    QFont q = f;
+    TFont named;
+    if (const QString entry = ChooserEntry(named, f.family().toStdString(), QFontDatabase::families());
+        !entry.isEmpty())
+        q.setFamily(entry);
+    chooser_->setCurrentFont(WithMatchingStyle(q));
 }
 
 void FontDialogWindow::SelectColor(TColor c) {
@@ -702,7 +779,18 @@ void FontDialogWindow::SelectColor(TColor c) {
 TFont FontDialogWindow::Chosen(const TFont& base) const {
     const QFont q = chooser_->currentFont();
     TFont f = base;
-    f.Name = file_.isEmpty() ? q.family().toStdString() : file_.toStdString();
+    keptNote_.clear();
+    if (!file_.isEmpty()) {
+        f.Name = file_.toStdString();
+    } else if (const std::string name = FontNameOf(base, q.family()); !name.empty()) {
+        f.Name = name;
+    } else {
+        // The chooser's own default (Qt's "Sans Serif", "Serif", "Monospace")
+        // stands for no installed face: the previous font stays, and the
+        // user is told.
+        keptNote_ = tr("The font dialog chose \"%1\", which is no installed font: %2 is kept")
+                        .arg(q.family(), QString::fromStdString(base.Name));
+    }
     f.Fallbacks.clear();
     for (const QString& name : Fallbacks())
         f.Fallbacks.push_back(name.toStdString());
@@ -731,5 +819,6 @@ bool TFontDialog::Execute(QWidget* parent) {
     if (dlg.exec() != QDialog::Accepted)
         return false;
     Font = dlg.Chosen(Font);
+    Note = dlg.KeptNote();
     return true;
 }

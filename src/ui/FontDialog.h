@@ -35,6 +35,19 @@ public:
     void SelectHinting(THinting h);
     void SelectLayout(TLayout l);
     QCheckBox* KeepHintingBox() const { return keepHinting_; }
+    // The one mapping between font names and the chooser's entries (a
+    // family, or "Family [Foundry]" where several foundries make one), both
+    // ways by the face each resolves to. ChooserEntry: the entry of entries
+    // whose face is the one name resolves to; empty when none is.
+    // FontNameOf: the name that resolves to an entry's face: the family
+    // alone where it does, else the entry; empty for an entry that resolves
+    // to no face (the chooser's own default, "Sans Serif").
+    static QString ChooserEntry(const TFont& font, const std::string& name,
+                                const QStringList& entries);
+    static std::string FontNameOf(const TFont& font, const QString& entry);
+    // Set when the chooser's choice stood for no installed face and the
+    // previous font was kept: what to tell the user.
+    QString KeptNote() const { return keptNote_; }
     QFontDialog* Chooser() const { return chooser_; }
     // The chooser's page and the pages of this program's own choices.
     QTabWidget* Pages() const { return tabs_; }
@@ -113,6 +126,7 @@ private:
     std::set<std::string> fixed_;    // the fixed-width families
     QListView* familyList_ = nullptr; // the chooser's family list
     QTabWidget* tabs_ = nullptr;      // the chooser's page and the pages beside it
+    mutable QString keptNote_;
     QString typed_;                   // typed on the list, since the last pause
     QElapsedTimer typedAt_;
     QLabel* spacing_ = nullptr;       // what the chosen family's spacing is
@@ -127,6 +141,9 @@ public:
     TFont Font;
     // Shows the dialog; true and Font updated when the user confirms.
     bool Execute(QWidget* parent);
+    // After Execute: what the user is to be told of the choice (the chooser
+    // fell back to its own default and the previous font was kept), or empty.
+    QString Note;
 };
 
 // The hinting and layout choices, each item's data the enum's value.

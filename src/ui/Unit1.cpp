@@ -3,6 +3,8 @@
 #include "Image.h"
 #include "bank/Fixes.h"
 #include "bank/Settings.h"
+#include "bank/Report.h"
+#include "platform/FileIO.h"
 #include "bank/Preview.h"
 #include "PreviewZoom.h"
 #include "Texts.h"
@@ -22,6 +24,7 @@
 #include <QProgressBar>
 
 #include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 
 #include <new>
@@ -172,6 +175,7 @@ TForm1::TForm1(QWidget* parent)
     const int menusEnd = menus.isEmpty() ? 0 : menuBar_->actionGeometry(menus.back()).right();
     runNotice_->setFixedWidth(std::max(40, 338 - menusEnd - 12));
     runNotice_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    SetOutputFolder(QString()); // said until a folder is chosen or kept
     client_->setGeometry(0, menuHeight, 338, 141);
     setFixedSize(338, 141 + menuHeight);
     move(203, 113);
@@ -407,6 +411,10 @@ void TForm1::ButtonFontClick() {
         return;
     fontChosen_ = true;
     ShowChosenFont();
+    if (!FontDialog1->Note.isEmpty()) {
+        runNotice_->setText(FontDialog1->Note);
+        runNotice_->setToolTip(FontDialog1->Note);
+    }
     SaveSettings();
 }
 
@@ -436,11 +444,27 @@ std::string TForm1::OutputFolder() const {
 
 void TForm1::SetOutputFolder(const QString& dir) {
     outputFolder_ = dir;
-    ButtonCreate->setToolTip(dir.isEmpty() ? QString() : tr("Writes into: ") + dir);
+    ButtonCreate->setToolTip(dir.isEmpty() ? tr("Asks for a folder to write into")
+                                           : tr("Writes into: ") + dir);
+    // Before a run, the menu bar's end says where the banks will go.
+    if (lastSummary_.isEmpty())
+        ShowNotice(dir.isEmpty() ? tr("No folder chosen") : tr("Into: %1").arg(QDir(dir).dirName()),
+                   dir.isEmpty() ? tr("Ctrl+S asks for a folder; Ctrl+Shift+O chooses one")
+                                 : tr("Writes into: ") + dir);
+}
+
+void TForm1::ShowNotice(const QString& notice, const QString& tip) {
+    runNotice_->setText(runNotice_->fontMetrics().elidedText(notice, Qt::ElideMiddle,
+                                                             runNotice_->width() - 8));
+    runNotice_->setToolTip(tip);
+    runNotice_->setAccessibleName(notice);
 }
 
 void TForm1::ChooseFolder() {
-    const QString start = outputFolder_.isEmpty() ? QDir::currentPath() : outputFolder_;
+    // From the folder chosen last, else the last run's, else the working one.
+    const QString start = !outputFolder_.isEmpty() ? outputFolder_
+                          : !lastFolder_.isEmpty() ? lastFolder_
+                                                   : QDir::currentPath();
     const QString dir = QFileDialog::getExistingDirectory(
         this, tr("Folder to write the banks into"), start);
     if (dir.isEmpty())
@@ -526,6 +550,13 @@ void TForm1::ShowBanks(bool lastRun) {
 }
 
 void TForm1::ButtonCreateClick() {
+    // Never into the working folder unasked (from a menu, the home folder):
+    // with no folder chosen, one is asked for.
+    if (outputFolder_.isEmpty()) {
+        ChooseFolder();
+        if (outputFolder_.isEmpty())
+            return;
+    }
     ButtonFont->setEnabled(false);
     ButtonCreate->setEnabled(false);
     ProgressBar1->setMaximum(static_cast<int>(kBankTable.size()));
@@ -566,7 +597,7 @@ void TForm1::ButtonCreateClick() {
         };
         // The record is filled, and its faces named, while the run has its
         // font open: a bank's line as it is drawn.
-        RunRecorder recorder(*lastRun_, false);
+        RunRecorder recorder(*lastRun_, true);
         bool drawn = false; // a bank was drawn: the canvas has the run's font
         auto done = [&](std::size_t row, const BankRun& r) {
             attempted = row + 1;
@@ -581,6 +612,15 @@ void TForm1::ButtonCreateClick() {
         if (!run.Refused.empty())
             throw std::runtime_error(run.Refused);
         recorder.Finish(run);
+        // Its report beside the banks, as make --report writes it, for the
+        // bank browser's facts.
+        if (std::none_of(run.Banks.begin(), run.Banks.end(), [](const BankRun& b) { return !b.Ok; })) {
+            const std::string text = ReportText(*lastRun_);
+            const std::string report = (std::filesystem::path(dir) / kReportFileName).string();
+            if (auto r = platform::ReplaceFile(report, text.data(), text.size()); !r)
+                failures << QString::fromStdString(Printable(kReportFileName)) + QStringLiteral(": ") +
+                                QString::fromStdString(Printable(r.Reason));
+        }
         // Under the em layout, where each class of running text was placed.
         if (lastFont_.Layout == TLayout::Em && drawn)
             for (const TextClassFacts& t : CellBitmap->Canvas()->TextClasses(kCellSize, kCellSize))
@@ -626,10 +666,7 @@ void TForm1::ButtonCreateClick() {
         failures.isEmpty() ? tr("Made: %1").arg(QDir(folder).dirName().isEmpty() ? folder
                                                                                    : QDir(folder).dirName())
                            : tr("Not made");
-    runNotice_->setText(runNotice_->fontMetrics().elidedText(notice, Qt::ElideMiddle,
-                                                             runNotice_->width() - 8));
-    runNotice_->setToolTip(lastSummary_);
-    runNotice_->setAccessibleName(notice);
+    ShowNotice(notice, lastSummary_);
     if (auto* summary = findChild<QAction*>(QStringLiteral("showSummary")))
         summary->setEnabled(true);
     // However the run ended, the bar is full until the next run.

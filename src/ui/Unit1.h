@@ -106,12 +106,16 @@ public:
     // Opens the bank browser: on the banks of the last create run, with what
     // it drew, or (lastRun false, or no run yet) on a folder the user picks.
     void ShowBanks(bool lastRun);
-    // The folder the create command writes into ("." for the current one).
+    // The folder the create command writes into ("." when none is chosen:
+    // the create command then asks for one).
     std::string OutputFolder() const;
     // Asks for the folder the create command writes into.
     void ChooseFolder();
-    // Sets it (empty: the current folder) and names it in the create button's tooltip.
+    // Sets it (empty: none, asked for at the next run) and names it in the
+    // create button's tooltip and, before a run, at the menu bar's end.
     void SetOutputFolder(const QString& dir);
+    // Says notice at the menu bar's end, tip in its tooltip.
+    void ShowNotice(const QString& notice, const QString& tip);
     // Shows what the last create run did, with a button to the bank browser.
     void ShowSummary();
     QString LastSummary() const { return lastSummary_; }

@@ -49,6 +49,18 @@ inline bool IsFontPath(const std::string& name) {
 // empty when it stands for none.
 std::string SubstitutedFamily(const TFont& font);
 
+// The file and face index a font name stands for, as the drawing layer
+// opens it: a file's own, or a family's by the rules above (with font's
+// style and charset), "Family [Foundry]" as a font chooser writes a family
+// several foundries make (foundries compared without their end blanks or
+// case). Nothing when the name stands for no face.
+struct NamedFace {
+    std::string File;
+    int Index = 0;
+    bool operator==(const NamedFace&) const = default;
+};
+std::optional<NamedFace> FaceOfName(const TFont& font, const std::string& name);
+
 // One face of a font file: its name ("Family Style"), and why it cannot be
 // drawn from (empty when it can).
 struct FaceEntry {

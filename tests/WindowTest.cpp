@@ -8,6 +8,7 @@
 #include "Icon.h"
 #include "Image.h"
 #include "PreviewZoom.h"
+#include "FitScreen.h"
 #include "Image.h"
 #include "bank/Sample.h"
 #include "bank/Report.h"
@@ -684,6 +685,43 @@ private slots:
         QCOMPARE(dir.List(), made);
     }
 
+    void theBrowserClosesAsWindowsDoAndQuitClosesItToo() {
+        // The bank browser fits the screen, closes on Ctrl+W and on Escape,
+        // and the window's Quit closes it with the window.
+        TForm1& f = *form_;
+        TempDir dir;
+        AnswerFontDialog("Unifont", 12);
+        f.ButtonFont->click();
+        QCOMPARE(CreateIn(f, dir), QString());
+        for (const QKeySequence& key : {QKeySequence(QKeySequence::Close), QKeySequence(Qt::Key_Escape)}) {
+            f.ShowBanks(true);
+            auto* browser = f.findChild<BankBrowser*>();
+            if (!browser)
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if ((browser = qobject_cast<BankBrowser*>(w)) && w->isVisible())
+                        break;
+            QVERIFY(browser && browser->isVisible());
+            // As large as the screen's room (the offscreen screen is 800
+            // pixels wide), and never more than a 1280x720 screen has.
+            const QSize room = ScreenRoom(browser).expandedTo(browser->minimumSizeHint());
+            QVERIFY(browser->width() <= room.width() && browser->height() <= room.height());
+            QVERIFY(browser->minimumSizeHint().width() <= 1280 - 32 &&
+                    browser->minimumSizeHint().height() <= 720 - 48);
+            QVERIFY(QTest::qWaitForWindowExposed(browser));
+            QTest::keySequence(browser, key);
+            QVERIFY2(!browser->isVisible(), qPrintable(key.toString()));
+        }
+        f.ShowBanks(true);
+        QWidget* open = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<BankBrowser*>(w) && w->isVisible())
+                open = w;
+        QVERIFY(open);
+        f.findChild<QAction*>(QStringLiteral("quit"))->trigger();
+        QVERIFY(!open->isVisible());
+        QVERIFY(!f.isVisible());
+    }
+
     void aRunWithNoFolderAsksForOneAndWritesItsReportThere() {
         // No folder chosen: the window says so, asks at the run (nothing is
         // written when the question is cancelled, the working folder least
@@ -1261,8 +1299,15 @@ private slots:
                 }
             QCOMPARE(differ, 0);
         }
-        WhenModal<PreviewZoom>([](PreviewZoom* z) {
-            QCOMPARE(z->FactorBox()->value(), 4);
+        // The closer look opens at 4x where the screen has room, else at the
+        // largest factor that fits it, and is no larger than the screen.
+        int fits = kDefaultZoom;
+        while (fits > 2 && (ZoomedPreview(preview, fits).width() > ScreenRoom(&f).width() - 40 ||
+                            ZoomedPreview(preview, fits).height() > ScreenRoom(&f).height() - 80))
+            --fits;
+        WhenModal<PreviewZoom>([&f, fits](PreviewZoom* z) {
+            QCOMPARE(z->FactorBox()->value(), fits);
+            QVERIFY(z->width() <= ScreenRoom(&f).width() && z->height() <= ScreenRoom(&f).height());
             // The sample text instead: the picture the batch command's
             // sample draws for the same font and text.
             QVERIFY(z->SampleBox());
@@ -1276,16 +1321,19 @@ private slots:
         // The same picture, pixel for pixel, as the bank library draws it.
         SampleRow row = SampleOfFont(f.FontDialog1->Font, true, U"gé字");
         row.Label = f.FontDialog1->Font.Name;
-        TBitmap expected;
-        DrawSample({row}, 4, expected);
+        QImage shown, expected;
         WhenModal<PreviewZoom>([&](PreviewZoom* z) {
             z->SampleText()->setText(QStringLiteral("gé字"));
             z->SampleBox()->setChecked(true);
-            QCOMPARE(z->Picture()->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
-                     ImageOf(expected).convertToFormat(QImage::Format_RGB32));
+            TBitmap drawn;
+            DrawSample({row}, z->FactorBox()->value(), drawn);
+            expected = ImageOf(drawn).convertToFormat(QImage::Format_RGB32);
+            shown = z->Picture()->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
             z->accept();
         });
         f.ShowZoom();
+        QVERIFY(!expected.isNull());
+        QCOMPARE(shown, expected);
     }
 
     void chooserEntriesAndFontNamesNameTheSameFace() {

@@ -13,6 +13,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
+
+#include "FitScreen.h"
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -470,7 +472,10 @@ BankBrowser::BankBrowser(QWidget* parent) : QWidget(parent, Qt::Window) {
     facts->addWidget(Facts, 1);
     layout->addLayout(facts);
     layout->addWidget(Legend);
-    resize(840, 680);
+    FitToScreen(this, QSize(840, 680), parent);
+    // Closed as other windows are: Ctrl+W, or Escape.
+    new QShortcut(QKeySequence::Close, this, [this] { close(); });
+    new QShortcut(QKeySequence(Qt::Key_Escape), this, [this] { close(); });
 
     connect(Filter, &QComboBox::currentIndexChanged, this, [this] { ApplyFilter(); });
     connect(Jump, &QLineEdit::returnPressed, this, [this] { JumpTo(); });

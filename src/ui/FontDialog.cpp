@@ -1,5 +1,6 @@
 #include "FontDialog.h"
 
+#include "FitScreen.h"
 #include "Image.h"
 #include "RangeEditor.h"
 
@@ -447,10 +448,7 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
     if (familyList_)
         familyList_->setMinimumHeight(familyList_->sizeHintForRow(0) * 10 +
                                       2 * familyList_->frameWidth());
-    const QSize wanted = tabs_->sizeHint() + QSize(24, buttons->sizeHint().height() + 40);
-    const QRect screen = (parent && parent->screen() ? parent->screen() : QApplication::primaryScreen())
-                             ->availableGeometry();
-    resize(std::min(wanted.width(), screen.width() - 32), std::min(wanted.height(), screen.height() - 48));
+    FitToScreen(this, tabs_->sizeHint() + QSize(24, buttons->sizeHint().height() + 40), parent);
 }
 
 bool FontDialogWindow::IsFixedWidth(const QString& family) const {

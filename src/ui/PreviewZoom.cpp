@@ -1,5 +1,6 @@
 #include "PreviewZoom.h"
 
+#include "FitScreen.h"
 #include "Image.h"
 
 #include "bank/Bank.h"
@@ -42,7 +43,17 @@ PreviewZoom::PreviewZoom(const TBitmap& preview, const TFont* font, QWidget* par
     setWindowTitle(tr("Preview, closer"));
     factor_ = new QSpinBox(this);
     factor_->setRange(2, 8);
-    factor_->setValue(4);
+    // The default 4x where the screen has room for it, else the largest
+    // factor whose picture fits.
+    const QSize room = ScreenRoom(parent) - QSize(40, 80);
+    int factor = kDefaultZoom;
+    while (factor > factor_->minimum()) {
+        const QSize picture = ZoomedPreview(preview, factor).size();
+        if (picture.width() <= room.width() && picture.height() <= room.height())
+            break;
+        --factor;
+    }
+    factor_->setValue(factor);
     factor_->setSuffix(QStringLiteral("x"));
     factor_->setAccessibleName(tr("Zoom"));
     picture_ = new QLabel(this);
@@ -75,7 +86,7 @@ PreviewZoom::PreviewZoom(const TBitmap& preview, const TFont* font, QWidget* par
     layout->addWidget(scroll, 1);
     connect(factor_, &QSpinBox::valueChanged, this, [this] { Draw(); });
     Draw();
-    resize(std::min(1400, picture_->width() + 40), std::min(700, picture_->height() + 80));
+    FitToScreen(this, picture_->size() + QSize(40, 80), parent);
 }
 
 void PreviewZoom::Draw() {

@@ -19,6 +19,9 @@ class QSpinBox;
 // between them.
 QImage ZoomedPreview(const TBitmap& preview, int factor);
 
+// The factor a closer look opens at where the screen has room for it.
+constexpr int kDefaultZoom = 4;
+
 class PreviewZoom : public QDialog {
     Q_OBJECT
 public:

@@ -14,6 +14,7 @@
 #include "ui_Unit1.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QKeySequence>
 #include <QMenu>
@@ -190,6 +191,14 @@ void TForm1::ShowZoom() {
     PreviewZoom zoom(*ImagePreview->Picture(), ButtonCreate->isEnabled() ? &FontDialog1->Font : nullptr,
                      this);
     zoom.exec();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (browser_ && browser_->isVisible() && !browser_->close()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

@@ -138,6 +138,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Closing the window (Quit among them) closes the bank browser with it;
+    // a browser that stays open (a fix not saved) keeps the window open.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QWidget* client_ = nullptr;

@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QSet>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QInputDialog>
@@ -683,6 +684,25 @@ private slots:
         made.push_back("report.tsv");
         std::sort(made.begin(), made.end());
         QCOMPARE(dir.List(), made);
+    }
+
+    void theKeyboardReachesWhatActsAndTheGuide() {
+        // Tab stops on the buttons and the font's name, not on the preview
+        // or the progress bar; the buttons have their keys, and F1 is the
+        // guide, found in this build tree.
+        TForm1& f = *form_;
+        QSet<QWidget*> stops;
+        for (QWidget* w : f.ClientArea()->findChildren<QWidget*>())
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(&f))
+                stops << w;
+        QCOMPARE(stops, (QSet<QWidget*>{f.ButtonFont, f.ButtonCreate, f.Edit1}));
+        QCOMPARE(f.ButtonFont->shortcut(), QKeySequence(Qt::ALT | Qt::Key_N));
+        QCOMPARE(f.ButtonCreate->shortcut(), QKeySequence(Qt::ALT | Qt::Key_M));
+        QCOMPARE(f.ButtonFont->text(), QStringLiteral("フォント選択"));
+        QAction* guide = f.findChild<QAction*>(QStringLiteral("guide"));
+        QVERIFY(guide);
+        QCOMPARE(guide->shortcut(), QKeySequence(QKeySequence::HelpContents));
+        QVERIFY(TForm1::GuidePath().endsWith(QStringLiteral("/guide.md")));
     }
 
     void theBrowserClosesAsWindowsDoAndQuitClosesItToo() {

@@ -630,6 +630,22 @@ Right: %2</source>
 <context>
     <name>TForm1</name>
     <message>
+        <source>&amp;Guide</source>
+        <translation>ガイド(&amp;G)</translation>
+    </message>
+    <message>
+        <source>Choose the font (Alt+N, Ctrl+O)</source>
+        <translation>フォントを選びます (Alt+N、Ctrl+O)</translation>
+    </message>
+    <message>
+        <source>The guide is not installed.</source>
+        <translation>ガイドがインストールされていません。</translation>
+    </message>
+    <message>
+        <source>No program here opens the guide: %1</source>
+        <translation>ガイドを開くプログラムがありません: %1</translation>
+    </message>
+    <message>
         <source>Asks for a folder to write into</source>
         <translation>書き込むフォルダーを尋ねます</translation>
     </message>

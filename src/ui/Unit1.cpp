@@ -16,6 +16,10 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QCoreApplication>
+#include <QUrl>
+#include <QFileInfo>
+#include <QDesktopServices>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -123,7 +127,22 @@ TForm1::TForm1(QWidget* parent)
     banks->addAction(lastBanks);
     banks->addAction(anyBanks);
     banks->addAction(summary);
-    menuBar_->addMenu(tr("&Help"))->addAction(about);
+    auto* guide = new QAction(tr("&Guide"), this);
+    guide->setObjectName(QStringLiteral("guide"));
+    guide->setShortcut(QKeySequence::HelpContents);
+    addAction(guide);
+    connect(guide, &QAction::triggered, this, &TForm1::ShowGuide);
+    QMenu* help = menuBar_->addMenu(tr("&Help"));
+    help->addAction(guide);
+    help->addAction(about);
+    // The keyboard reaches the two buttons and the font's name; the preview
+    // and the progress bar show, and take no focus. The buttons keep their
+    // captions and are reached with Alt+N (font) and Alt+M (make).
+    for (QWidget* passive : std::initializer_list<QWidget*>{Panel1, ImagePreview, ProgressBar1})
+        passive->setFocusPolicy(Qt::NoFocus);
+    ButtonFont->setShortcut(QKeySequence(Qt::ALT | Qt::Key_N));
+    ButtonCreate->setShortcut(QKeySequence(Qt::ALT | Qt::Key_M));
+    ButtonFont->setToolTip(tr("Choose the font (Alt+N, Ctrl+O)"));
     // When a run has finished: where its banks went, at the menu bar's end.
     runNotice_ = new QLabel(menuBar_);
     runNotice_->setObjectName(QStringLiteral("runNotice"));
@@ -191,6 +210,28 @@ void TForm1::ShowZoom() {
     PreviewZoom zoom(*ImagePreview->Picture(), ButtonCreate->isEnabled() ? &FontDialog1->Font : nullptr,
                      this);
     zoom.exec();
+}
+
+QString TForm1::GuidePath() {
+    // Installed beside the program's share folder, else (a build tree in
+    // the source's build/, the program there or in a folder of it) the
+    // source's own.
+    const QString here = QCoreApplication::applicationDirPath();
+    for (const QString& path : {here + QStringLiteral("/../share/doc/glyphsmith/guide.md"),
+                                here + QStringLiteral("/../docs/guide.md"),
+                                here + QStringLiteral("/../../docs/guide.md")})
+        if (QFileInfo::exists(path))
+            return QFileInfo(path).absoluteFilePath();
+    return {};
+}
+
+void TForm1::ShowGuide() {
+    const QString path = GuidePath();
+    if (path.isEmpty() || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        QMessageBox::information(this, windowTitle(),
+                                 path.isEmpty()
+                                     ? tr("The guide is not installed.")
+                                     : tr("No program here opens the guide: %1").arg(path));
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -135,6 +135,10 @@ public:
     QLabel* LayoutCutLabel() const { return layoutCut_; }
     // The preview's cells, closer (a double click on it, or the menu).
     void ShowZoom();
+    // Help > Guide (F1): the guide, installed under share/doc/glyphsmith
+    // (the source's own in a build tree), in the desktop's viewer.
+    void ShowGuide();
+    static QString GuidePath();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

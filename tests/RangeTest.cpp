@@ -254,3 +254,21 @@ TEST(RangeSettings, RangesOffsetAndAlignmentAreKept) {
     EXPECT_FALSE(Ok(ParseSettings("range=A-Z\n", back), why));
     EXPECT_NE(why.find("line 1"), std::string::npos) << why;
 }
+
+TEST(RangeLabels, ARangeIsLabelledByItsBlockOrCharactersAndItsFaceByName) {
+    struct Case {
+        const char* text;
+        const char* label;
+    };
+    for (const Case& c : {
+             Case{"Hiragana=/usr/share/fonts/opentype/unifont/unifont.otf,height=16",
+                  "Hiragana: unifont.otf, 16 px"},
+             Case{"A-Z=Misaki Gothic,layout=em", "U+0041-U+005A (A-Z): Misaki Gothic, em layout"},
+             Case{"U+005C=/fonts/a.ttc:2", "U+005C (\\): a.ttc:2"},
+             Case{"U+0000-U+001F=Unifont", "U+0000-U+001F: Unifont"}, // controls: no characters shown
+         }) {
+        TFontRange r;
+        ASSERT_TRUE(ParseRange(c.text, r).Ok) << c.text;
+        EXPECT_EQ(RangeLabel(r), c.label) << c.text;
+    }
+}

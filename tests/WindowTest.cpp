@@ -686,6 +686,43 @@ private slots:
         QCOMPARE(dir.List(), made);
     }
 
+    void theFixEditorPaintsWhileDraggingOneUndoAStroke() {
+        // A drag from (1, 1) to (6, 1) and down to (6, 4), quickly (the
+        // pointer skips pixels): every pixel crossed takes the first one's
+        // new value; one undo takes the whole stroke back. A second stroke
+        // starting on ink clears.
+        GlyphRecord blank{};
+        GlyphEditor e(0x41, blank);
+        e.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&e));
+        auto at = [](int x, int y) { return QPoint(x * 20 + 10, y * 20 + 10); };
+        QTest::mousePress(e.Pad, Qt::LeftButton, {}, at(1, 1));
+        QTest::mouseMove(e.Pad, at(6, 1));
+        QTest::mouseMove(e.Pad, at(6, 4));
+        QTest::mouseRelease(e.Pad, Qt::LeftButton, {}, at(6, 4));
+        std::string painted;
+        for (int y = 0; y < 6; ++y) {
+            for (int x = 0; x < 8; ++x)
+                painted += e.Ink(x, y) ? '#' : '.';
+            painted += '\n';
+        }
+        QCOMPARE(painted, std::string("........\n"
+                                      ".######.\n"
+                                      "......#.\n"
+                                      "......#.\n"
+                                      "......#.\n"
+                                      "........\n"));
+        QTest::mousePress(e.Pad, Qt::LeftButton, {}, at(3, 1));
+        QTest::mouseMove(e.Pad, at(5, 1));
+        QTest::mouseRelease(e.Pad, Qt::LeftButton, {}, at(5, 1));
+        QVERIFY(!e.Ink(3, 1) && !e.Ink(4, 1) && !e.Ink(5, 1) && e.Ink(2, 1) && e.Ink(6, 1));
+        QVERIFY(e.Undo());
+        QVERIFY(e.Ink(3, 1) && e.Ink(5, 1));
+        QVERIFY(e.Undo());
+        QVERIFY(!e.Changed());
+        QVERIFY(!e.Undo());
+    }
+
     void theKeyboardReachesWhatActsAndTheGuide() {
         // Tab stops on the buttons and the font's name, not on the preview
         // or the progress bar; the buttons have their keys, and F1 is the

@@ -458,8 +458,8 @@ Right: %2</source>
         <translation>やり直す</translation>
     </message>
     <message>
-        <source>Click a pixel to set or clear it</source>
-        <translation>クリックで点を打つ・消す</translation>
+        <source>Click a pixel to set or clear it; drag to paint</source>
+        <translation>クリックで点を打つ・消す。ドラッグで塗れます</translation>
     </message>
 </context>
 <context>

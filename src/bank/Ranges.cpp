@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 
 namespace {
@@ -186,6 +187,30 @@ std::string RangeSpan(const TFontRange& r) {
     else
         std::snprintf(span, sizeof span, "U+%04X-U+%04X", unsigned(r.First), unsigned(r.Last));
     return span;
+}
+
+std::string RangeLabel(const TFontRange& r) {
+    std::string what;
+    for (const UnicodeBlock& b : BlocksBelow(0x110000))
+        if (b.First == r.First && b.Last == r.Last)
+            what = b.Name;
+    if (what.empty()) {
+        what = RangeSpan(r);
+        const std::string first = CharacterText(r.First), last = CharacterText(r.Last);
+        if (!first.empty() && (r.First == r.Last || !last.empty()))
+            what += " (" + first + (r.First == r.Last ? "" : "-" + last) + ")";
+    }
+    const auto file = ParseFontFileName(r.Name);
+    std::string face = r.Name;
+    if (file)
+        face = std::filesystem::path(file->Path).filename().string() +
+               (file->Face ? ":" + std::to_string(file->Face) : "");
+    std::string label = what + ": " + face;
+    if (r.Height < 0)
+        label += ", " + std::to_string(-r.Height) + " px";
+    if (r.Layout)
+        label += std::string(", ") + LayoutText(*r.Layout) + " layout";
+    return label;
 }
 
 std::string RangeText(const TFontRange& r) {

@@ -330,7 +330,7 @@ GlyphEditor::GlyphEditor(std::uint16_t cu, const GlyphRecord& record, QWidget* p
     history->addWidget(RedoButton);
     history->addStretch();
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(tr("Click a pixel to set or clear it"), this));
+    layout->addWidget(new QLabel(tr("Click a pixel to set or clear it; drag to paint"), this));
     layout->addWidget(Pad, 0, Qt::AlignHCenter);
     layout->addLayout(history);
     layout->addWidget(buttons);
@@ -356,6 +356,56 @@ void GlyphEditor::Set(int x, int y, bool ink) {
     rows_.resize(at_ + 1); // a change after an undo drops what was undone
     rows_.push_back(next);
     ++at_;
+    Update();
+}
+
+void GlyphEditor::BeginStroke(int x, int y) {
+    if (x < 0 || x >= kCellSize || y < 0 || y >= kCellSize)
+        return;
+    // One undo step for the whole stroke: a state of its own, painted on.
+    rows_.resize(at_ + 1);
+    rows_.push_back(rows_[at_]);
+    ++at_;
+    strokeInk_ = !Ink(x, y);
+    strokeAt_ = QPoint(x, y);
+    strokeChanged_ = false;
+    StrokeTo(x, y);
+}
+
+void GlyphEditor::StrokeTo(int x, int y) {
+    if (!strokeInk_ || x < 0 || x >= kCellSize || y < 0 || y >= kCellSize)
+        return;
+    // Every pixel on the line from the last one, so a quick drag leaves no gap.
+    const int dx = std::abs(x - strokeAt_.x()), dy = -std::abs(y - strokeAt_.y());
+    const int sx = strokeAt_.x() < x ? 1 : -1, sy = strokeAt_.y() < y ? 1 : -1;
+    int cx = strokeAt_.x(), cy = strokeAt_.y(), err = dx + dy;
+    for (;;) {
+        auto& row = rows_[at_][std::size_t(cy)];
+        const std::uint16_t bit = std::uint16_t(0x8000u >> cx);
+        if (bool(row & bit) != *strokeInk_) {
+            row ^= bit;
+            strokeChanged_ = true;
+        }
+        if (cx == x && cy == y)
+            break;
+        const int e2 = 2 * err;
+        if (e2 >= dy)
+            err += dy, cx += sx;
+        if (e2 <= dx)
+            err += dx, cy += sy;
+    }
+    strokeAt_ = QPoint(x, y);
+    Update();
+}
+
+void GlyphEditor::EndStroke() {
+    if (!strokeInk_)
+        return;
+    strokeInk_.reset();
+    if (!strokeChanged_) { // nothing painted: no step to undo
+        rows_.pop_back();
+        --at_;
+    }
     Update();
 }
 
@@ -393,7 +443,17 @@ bool GlyphEditor::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::MouseButtonPress) {
         const QPoint px = PixelAt(static_cast<QMouseEvent*>(e)->position().toPoint());
         if (px.x() >= 0)
-            Set(px.x(), px.y(), !Ink(px.x(), px.y()));
+            BeginStroke(px.x(), px.y());
+        return true;
+    }
+    if (e->type() == QEvent::MouseMove && strokeInk_) {
+        const QPoint px = PixelAt(static_cast<QMouseEvent*>(e)->position().toPoint());
+        if (px.x() >= 0)
+            StrokeTo(px.x(), px.y());
+        return true;
+    }
+    if (e->type() == QEvent::MouseButtonRelease) {
+        EndStroke();
         return true;
     }
     if (e->type() == QEvent::Paint) {

@@ -85,8 +85,10 @@ private:
     std::optional<std::uint16_t> selected_;
 };
 
-// A glyph drawn large to be fixed by hand: a click sets or clears a pixel;
-// undo and redo go through the changes; "Save" accepts the dialog.
+// A glyph drawn large to be fixed by hand: a click sets or clears a pixel,
+// and dragging paints every pixel crossed with that pixel's new value, one
+// undo step a stroke; undo and redo go through the changes; "Save" accepts
+// the dialog.
 class GlyphEditor : public QDialog {
     Q_OBJECT
 public:
@@ -94,6 +96,11 @@ public:
 
     // Sets pixel (x, y) (from the top left) to ink or paper, as one change.
     void Set(int x, int y, bool ink);
+    // A stroke of the pointer: begun on pixel (x, y), which flips; each
+    // pixel it then crosses takes that pixel's new value; one change.
+    void BeginStroke(int x, int y);
+    void StrokeTo(int x, int y);
+    void EndStroke();
     bool Undo();
     bool Redo();
     bool Ink(int x, int y) const;
@@ -114,6 +121,10 @@ private:
     void Update();
     std::vector<std::array<std::uint16_t, kCellSize>> rows_; // every state; at_ the current
     std::size_t at_ = 0;
+    // The stroke under way: the value it paints and the pixel it is at.
+    std::optional<bool> strokeInk_;
+    QPoint strokeAt_;
+    bool strokeChanged_ = false;
 };
 
 class BankBrowser : public QWidget {

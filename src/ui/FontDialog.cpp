@@ -621,8 +621,10 @@ void FontDialogWindow::MoveFallback(int step) {
 }
 
 void FontDialogWindow::AddRange(const TFontRange& r) {
-    auto* item = new QListWidgetItem(QString::fromStdString(Printable(RangeText(r))), ranges_);
+    // A label to read; the whole text, paths and options, on hovering.
+    auto* item = new QListWidgetItem(QString::fromStdString(Printable(RangeLabel(r))), ranges_);
     item->setData(Qt::UserRole, QString::fromStdString(RangeText(r)));
+    item->setToolTip(QString::fromStdString(Printable(RangeText(r))));
 }
 
 std::vector<TFontRange> FontDialogWindow::Ranges() const {

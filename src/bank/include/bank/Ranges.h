@@ -23,6 +23,12 @@ std::string RangeText(const TFontRange& r);
 // "U+0041-U+005A" (or "U+005C" for one code point).
 std::string RangeSpan(const TFontRange& r);
 
+// The range as a list shows it to people: the Unicode block it is or its
+// characters, the face (a file by its name alone), and the size and layout
+// where given ("Hiragana: unifont.otf, 16 px", "U+0041-U+005A (A-Z):
+// Misaki Gothic, em layout").
+std::string RangeLabel(const TFontRange& r);
+
 // Reads "DX:DY" (whole numbers, DX columns right, DY rows down, each from
 // -16 to 16).
 platform::FileResult ParseOffset(std::string_view text, TPlacement& out);

@@ -7,7 +7,9 @@
 #include "bank/Fixes.h"
 #include "bank/Report.h"
 
-#include <QAbstractScrollArea>
+#include "BankGrid.h"
+#include "GlyphEditor.h"
+
 #include <QDialog>
 #include <QWidget>
 
@@ -26,106 +28,7 @@ class QThread;
 class QLineEdit;
 class QSpinBox;
 
-// The grid: the cells shown, sixteen a row, each row labelled with the code
-// unit of its first cell where its cells are consecutive, else with its
-// place in the view.
-class BankGrid : public QAbstractScrollArea {
-    Q_OBJECT
-public:
-    explicit BankGrid(QWidget* parent = nullptr);
 
-    void SetBanks(const BankSet* banks, const RunRecord* facts, const FixSet* fixes);
-    // The code units shown, in order.
-    void SetShown(std::vector<std::uint16_t> shown);
-    const std::vector<std::uint16_t>& Shown() const { return shown_; }
-    void SetZoom(int zoom); // 1 to 8 screen pixels a glyph pixel
-    int Zoom() const { return zoom_; }
-    // Selects cu and scrolls to it; false when it is not shown.
-    bool Select(std::uint16_t cu);
-    std::optional<std::uint16_t> Selected() const { return selected_; }
-    // The code unit under a point of the viewport.
-    std::optional<std::uint16_t> CodeUnitAt(QPoint at) const;
-    // What drew a cell, as its background shows it.
-    enum class SourceKind { Unknown, Blank, Font, Range, Fallback };
-    SourceKind KindOf(std::uint16_t cu) const;
-    static QColor KindTint(SourceKind k);
-    // The background of a cell: by the kind of face that drew it, white for
-    // blank, grey where nothing is known.
-    QColor TintOf(std::uint16_t cu) const;
-    // The label of row row of the view.
-    QString RowLabel(int row) const;
-
-signals:
-    void selectedChanged(int cu);
-    void hovered(int cu);
-    void activated(int cu); // a double click
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void resizeEvent(QResizeEvent*) override;
-    void mousePressEvent(QMouseEvent*) override;
-    void mouseMoveEvent(QMouseEvent*) override;
-    void mouseDoubleClickEvent(QMouseEvent*) override;
-    bool viewportEvent(QEvent*) override;
-
-private:
-    int Pitch() const { return kCellSize * zoom_ + 1; }
-    int LabelWidth() const;
-    int Rows() const { return int((shown_.size() + 15) / 16); }
-    void UpdateScroll();
-    // A cell's marks: clipped, lost stroke, repaired, not rendered.
-    void DrawMarks(QPainter& p, const QRect& cell, const GlyphFacts& f);
-
-    const BankSet* banks_ = nullptr;
-    const RunRecord* facts_ = nullptr;
-    const FixSet* fixes_ = nullptr;
-    std::vector<std::uint16_t> shown_;
-    std::vector<int> indexOf_; // code unit -> place in shown_, -1
-    int zoom_ = 2;
-    std::optional<std::uint16_t> selected_;
-};
-
-// A glyph drawn large to be fixed by hand: a click sets or clears a pixel,
-// and dragging paints every pixel crossed with that pixel's new value, one
-// undo step a stroke; undo and redo go through the changes; "Save" accepts
-// the dialog.
-class GlyphEditor : public QDialog {
-    Q_OBJECT
-public:
-    GlyphEditor(std::uint16_t cu, const GlyphRecord& record, QWidget* parent = nullptr);
-
-    // Sets pixel (x, y) (from the top left) to ink or paper, as one change.
-    void Set(int x, int y, bool ink);
-    // A stroke of the pointer: begun on pixel (x, y), which flips; each
-    // pixel it then crosses takes that pixel's new value; one change.
-    void BeginStroke(int x, int y);
-    void StrokeTo(int x, int y);
-    void EndStroke();
-    bool Undo();
-    bool Redo();
-    bool Ink(int x, int y) const;
-    GlyphRecord Record() const { return RecordOfRows(rows_[at_]); }
-    bool Changed() const { return rows_[at_] != rows_.front(); }
-    // The pixel under a point of the pad, or (-1, -1).
-    QPoint PixelAt(QPoint at) const;
-
-    QWidget* Pad;
-    QPushButton* UndoButton;
-    QPushButton* RedoButton;
-    QPushButton* SaveButton;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
-
-private:
-    void Update();
-    std::vector<std::array<std::uint16_t, kCellSize>> rows_; // every state; at_ the current
-    std::size_t at_ = 0;
-    // The stroke under way: the value it paints and the pixel it is at.
-    std::optional<bool> strokeInk_;
-    QPoint strokeAt_;
-    bool strokeChanged_ = false;
-};
 
 class BankBrowser : public QWidget {
     Q_OBJECT

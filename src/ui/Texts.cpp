@@ -73,3 +73,7 @@ QString FontErrorText(const EFontError& e) {
     }
     return Q(e.what());
 }
+
+QString CodeUnitText(std::uint16_t cu) {
+    return QStringLiteral("U+%1").arg(cu, 4, 16, QLatin1Char('0')).toUpper();
+}

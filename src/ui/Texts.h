@@ -3,6 +3,8 @@
 // file at build time and loaded with the locale).
 #pragma once
 
+#include <cstdint>
+
 #include "platform/Graphics.h"
 
 #include <QCoreApplication>
@@ -24,3 +26,6 @@ bool LoadTranslations(QCoreApplication& app, const QLocale& locale);
 // a translation is loaded (file names and what the system said kept as they
 // are), else the layer's own English text. Control codes are escaped.
 QString FontErrorText(const EFontError& e);
+
+// "U+4E00": a code unit as the window writes it.
+QString CodeUnitText(std::uint16_t cu);

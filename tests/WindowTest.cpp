@@ -1768,6 +1768,30 @@ private slots:
         QVERIFY2(f.Label2->text().endsWith(QStringLiteral("pt / 0px")), qPrintable(f.Label2->text()));
     }
 
+    void aJapaneseWindowSaysARunAndACellInJapanese() {
+        // With the Japanese translation loaded, a run's summary and a
+        // cell's facts say their words in Japanese; the faces' own names
+        // stay as they are.
+        TForm1& f = *form_;
+        TempDir dir;
+        QTranslator japanese;
+        QVERIFY(japanese.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("glyphsmith"),
+                              QStringLiteral("_"),
+                              QCoreApplication::applicationDirPath() + QStringLiteral("/../translations")));
+        QCoreApplication::installTranslator(&japanese);
+        AnswerFontDialog("Unifont", 12);
+        f.ButtonFont->click();
+        QCOMPARE(CreateIn(f, dir), QString());
+        const QString summary = f.LastSummary();
+        const QString words = BankBrowser::SourceWords("font: Unifont (unifont.otf)") +
+                              BankBrowser::HintingWord(THinting::Native);
+        QCoreApplication::removeTranslator(&japanese);
+        QVERIFY2(summary.contains(QStringLiteral("フォルダー")), qPrintable(summary));
+        QVERIFY2(summary.contains(QStringLiteral(" フォントから, ")), qPrintable(summary));
+        QVERIFY2(!summary.contains(QStringLiteral("from font")), qPrintable(summary));
+        QCOMPARE(words, QStringLiteral("フォント: Unifont (unifont.otf)フォント自身"));
+    }
+
     void aSecondSetMadeFromTheBrowserIsComparedWithTheFirst() {
         TForm1& f = *form_;
         AnswerFontDialog("DejaVu Sans", 10);

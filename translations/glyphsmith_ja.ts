@@ -4,6 +4,58 @@
 <context>
     <name>BankBrowser</name>
     <message>
+        <source>left</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>top</source>
+        <translation>上</translation>
+    </message>
+    <message>
+        <source>right</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>bottom</source>
+        <translation>下</translation>
+    </message>
+    <message>
+        <source>moved to be whole</source>
+        <translation>欠けないように動かした</translation>
+    </message>
+    <message>
+        <source>drawn smaller to be whole</source>
+        <translation>欠けないように小さく描いた</translation>
+    </message>
+    <message>
+        <source>empty in the font</source>
+        <translation>フォントでは空</translation>
+    </message>
+    <message>
+        <source>font: </source>
+        <translation>フォント: </translation>
+    </message>
+    <message>
+        <source>fallback: </source>
+        <translation>代替: </translation>
+    </message>
+    <message>
+        <source>range </source>
+        <translation>範囲 </translation>
+    </message>
+    <message>
+        <source>auto</source>
+        <translation>自動</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>なし</translation>
+    </message>
+    <message>
+        <source>native</source>
+        <translation>フォント自身</translation>
+    </message>
+    <message>
         <source>A character or U+XXXX</source>
         <translation>文字または U+XXXX</translation>
     </message>
@@ -629,6 +681,62 @@ Right: %2</source>
 </context>
 <context>
     <name>TForm1</name>
+    <message>
+        <source>from font</source>
+        <translation>フォントから</translation>
+    </message>
+    <message>
+        <source>from fallback</source>
+        <translation>代替フォントから</translation>
+    </message>
+    <message>
+        <source>blank</source>
+        <translation>空白</translation>
+    </message>
+    <message>
+        <source>clipped</source>
+        <translation>切れた</translation>
+    </message>
+    <message>
+        <source>lost strokes</source>
+        <translation>線の欠け</translation>
+    </message>
+    <message>
+        <source>repaired</source>
+        <translation>修復</translation>
+    </message>
+    <message>
+        <source>moved to be whole</source>
+        <translation>欠けないように移動</translation>
+    </message>
+    <message>
+        <source>drawn smaller to be whole</source>
+        <translation>欠けないように縮小</translation>
+    </message>
+    <message>
+        <source>empty in the font, drawn from fallback</source>
+        <translation>フォントでは空で代替フォントから</translation>
+    </message>
+    <message>
+        <source>empty in the font, left blank</source>
+        <translation>フォントでは空で空白のまま</translation>
+    </message>
+    <message>
+        <source>not rendered</source>
+        <translation>描けなかった</translation>
+    </message>
+    <message>
+        <source>fixed by hand</source>
+        <translation>手で修正</translation>
+    </message>
+    <message>
+        <source>fallback faces: </source>
+        <translation>代替フォント: </translation>
+    </message>
+    <message>
+        <source>range </source>
+        <translation>範囲 </translation>
+    </message>
     <message>
         <source>&amp;Guide</source>
         <translation>ガイド(&amp;G)</translation>

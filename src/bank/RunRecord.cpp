@@ -82,27 +82,27 @@ GlyphCounts CountsOf(const RunRecord& run, std::size_t first, std::size_t count)
     return c;
 }
 
-std::string BankLine(const RunRecord& run, std::size_t row) {
+std::string BankLine(const RunRecord& run, std::size_t row, const BankLineWords& w) {
     const std::size_t first = row * kGlyphsPerBank;
     const GlyphCounts c = CountsOf(run, first, kGlyphsPerBank);
     std::string line = std::string(kBankTable[row].FileName) + ": " +
-                       std::to_string(c.FromFont) + " from font, " +
-                       std::to_string(c.FromFallback) + " from fallback, " +
-                       std::to_string(c.Blank) + " blank, " + std::to_string(c.Clipped) +
-                       " clipped, " + std::to_string(c.LostStrokes) + " lost strokes, " +
-                       std::to_string(c.Repaired) + " repaired";
+                       std::to_string(c.FromFont) + " " + w.FromFont + ", " +
+                       std::to_string(c.FromFallback) + " " + w.FromFallback + ", " +
+                       std::to_string(c.Blank) + " " + w.Blank + ", " + std::to_string(c.Clipped) +
+                       " " + w.Clipped + ", " + std::to_string(c.LostStrokes) + " " + w.LostStrokes + ", " +
+                       std::to_string(c.Repaired) + " " + w.Repaired;
     if (c.Moved)
-        line += ", " + std::to_string(c.Moved) + " moved to be whole";
+        line += ", " + std::to_string(c.Moved) + " " + w.Moved;
     if (c.Smaller)
-        line += ", " + std::to_string(c.Smaller) + " drawn smaller to be whole";
+        line += ", " + std::to_string(c.Smaller) + " " + w.Smaller;
     if (c.EmptyFallback)
-        line += ", " + std::to_string(c.EmptyFallback) + " empty in the font, drawn from fallback";
+        line += ", " + std::to_string(c.EmptyFallback) + " " + w.EmptyFallback;
     if (c.EmptyBlank)
-        line += ", " + std::to_string(c.EmptyBlank) + " empty in the font, left blank";
+        line += ", " + std::to_string(c.EmptyBlank) + " " + w.EmptyBlank;
     if (c.NotRendered)
-        line += ", " + std::to_string(c.NotRendered) + " not rendered";
+        line += ", " + std::to_string(c.NotRendered) + " " + w.NotRendered;
     if (c.Fixed)
-        line += ", " + std::to_string(c.Fixed) + " fixed by hand";
+        line += ", " + std::to_string(c.Fixed) + " " + w.Fixed;
     // How many glyphs each fallback face and each range gave, in the order
     // of the font's lists: by the index indexOf gives a glyph (-1: none).
     auto countBy = [&](auto indexOf) {
@@ -125,12 +125,16 @@ std::string BankLine(const RunRecord& run, std::size_t row) {
         return g.Source == TGlyphSource::Font ? int(g.Range) : -1;
     });
     for (const auto& [n, face] : byRange)
-        if (n)
-            line += "; " + run.faces[std::size_t(face)] + " " + std::to_string(n);
+        if (n) {
+            std::string name = run.faces[std::size_t(face)];
+            if (name.rfind("range ", 0) == 0)
+                name = w.Range + name.substr(6);
+            line += "; " + name + " " + std::to_string(n);
+        }
     std::string faces;
     for (const auto& [n, face] : byFace)
         if (n)
-            faces += (faces.empty() ? "; fallback faces: " : ", ") +
+            faces += (faces.empty() ? "; " + w.FallbackFaces : ", ") +
                      run.faces[std::size_t(face)].substr(std::string("fallback: ").size()) + " " +
                      std::to_string(n);
     return line + faces;

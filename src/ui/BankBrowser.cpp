@@ -550,6 +550,24 @@ void BankBrowser::ShowLegend() {
     Legend->setText(items.join(QStringLiteral(" &nbsp; ")));
 }
 
+QString BankBrowser::SourceWords(const std::string& source) {
+    // The record names a face as the report does ("font: Family (file)",
+    // "fallback: ...", "range U+3040-U+309F: ..."): its kind in the
+    // window's language, the face's own names as they are.
+    const QString text = QString::fromStdString(Printable(source));
+    for (const auto& [english, said] :
+         {std::pair{QStringLiteral("font: "), tr("font: ")},
+          std::pair{QStringLiteral("fallback: "), tr("fallback: ")},
+          std::pair{QStringLiteral("range "), tr("range ")}})
+        if (text.startsWith(english))
+            return said + text.mid(english.size());
+    return text;
+}
+
+QString BankBrowser::HintingWord(THinting h) {
+    return h == THinting::Auto ? tr("auto") : h == THinting::None ? tr("none") : tr("native");
+}
+
 QString BankBrowser::FactsText(std::uint16_t cu) const {
     QStringList parts;
     const std::string character = CharacterText(char32_t(cu));
@@ -560,14 +578,24 @@ QString BankBrowser::FactsText(std::uint16_t cu) const {
     } else if (facts_.Known) {
         const GlyphFacts& f = facts_.notes[cu];
         const int face = facts_.face[cu];
-        parts << (face >= 0 ? QString::fromStdString(Printable(facts_.faces[std::size_t(face)]))
-                            : tr("blank"));
+        parts << (face >= 0 ? SourceWords(facts_.faces[std::size_t(face)]) : tr("blank"));
         if (f.Source != TGlyphSource::None)
-            parts << (f.Bitmap ? tr("bitmap")
-                               : tr("hinting ") +
-                                     QString::fromLatin1(HintingText(f.DrawnWith)));
-        if (f.Clipped)
-            parts << tr("clipped: ") + QString::fromStdString(EdgesText(f.ClipEdges));
+            parts << (f.Bitmap ? tr("bitmap") : tr("hinting ") + HintingWord(f.DrawnWith));
+        if (f.Clipped) {
+            QStringList edges;
+            for (auto [bit, edge] : {std::pair{kClipLeft, tr("left")}, std::pair{kClipTop, tr("top")},
+                                     std::pair{kClipRight, tr("right")},
+                                     std::pair{kClipBottom, tr("bottom")}})
+                if (f.ClipEdges & bit)
+                    edges << edge;
+            parts << tr("clipped: ") + edges.join(QStringLiteral(", "));
+        }
+        if (f.Moved)
+            parts << tr("moved to be whole");
+        if (f.Smaller)
+            parts << tr("drawn smaller to be whole");
+        if (f.EmptyInFont)
+            parts << tr("empty in the font");
         if (f.LostStroke)
             parts << tr("lost a stroke");
         if (f.Repaired)

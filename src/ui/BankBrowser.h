@@ -67,6 +67,10 @@ public:
 
     // What the browser says of a cell.
     QString FactsText(std::uint16_t cu) const;
+    // A face as the record names it, its kind ("font: ") in the window's
+    // language; a hinting's name likewise.
+    static QString SourceWords(const std::string& source);
+    static QString HintingWord(THinting h);
     // Where the facts came from ("the report …", "this session's run", "the bits alone").
     const QString& FactsSource() const { return factsSource_; }
 

@@ -4,6 +4,7 @@
 #include "bank/Fixes.h"
 #include "bank/Settings.h"
 #include "bank/Report.h"
+#include "bank/RunRecord.h"
 #include "platform/FileIO.h"
 #include "bank/Preview.h"
 #include "PreviewZoom.h"
@@ -232,6 +233,27 @@ void TForm1::ShowGuide() {
                                  path.isEmpty()
                                      ? tr("The guide is not installed.")
                                      : tr("No program here opens the guide: %1").arg(path));
+}
+
+BankLineWords TForm1::LineWords() {
+    // A bank's line in the window's language.
+    auto w = [](const QString& said) { return said.toStdString(); };
+    BankLineWords words;
+    words.FromFont = w(tr("from font"));
+    words.FromFallback = w(tr("from fallback"));
+    words.Blank = w(tr("blank"));
+    words.Clipped = w(tr("clipped"));
+    words.LostStrokes = w(tr("lost strokes"));
+    words.Repaired = w(tr("repaired"));
+    words.Moved = w(tr("moved to be whole"));
+    words.Smaller = w(tr("drawn smaller to be whole"));
+    words.EmptyFallback = w(tr("empty in the font, drawn from fallback"));
+    words.EmptyBlank = w(tr("empty in the font, left blank"));
+    words.NotRendered = w(tr("not rendered"));
+    words.Fixed = w(tr("fixed by hand"));
+    words.FallbackFaces = w(tr("fallback faces: "));
+    words.Range = w(tr("range "));
+    return words;
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -654,7 +676,7 @@ void TForm1::ButtonCreateClick() {
             recorder.Bank(row, r);
             drawn = drawn || r.Ok;
             if (r.Ok)
-                bankLines[row] = QString::fromStdString(Printable(BankLine(*lastRun_, row)));
+                bankLines[row] = QString::fromStdString(Printable(BankLine(*lastRun_, row, LineWords())));
             ProgressBar1->setValue(ProgressBar1->value() + 1);
             ProgressBar1->repaint(); // no events are dispatched while the banks are written
         };

@@ -1,6 +1,8 @@
 // The main window: font choice, preview, size check and the create command.
 #pragma once
 
+#include "bank/RunRecord.h"
+
 #include "FontDialog.h"
 #include "BankBrowser.h"
 #include "bank/Bank.h"
@@ -139,6 +141,8 @@ public:
     // (the source's own in a build tree), in the desktop's viewer.
     void ShowGuide();
     static QString GuidePath();
+    // The words of a bank's line in the window's language.
+    static BankLineWords LineWords();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

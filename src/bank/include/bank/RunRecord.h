@@ -72,7 +72,16 @@ GlyphCounts CountsOf(const RunRecord& run, std::size_t first, std::size_t count)
 // 6784 from fallback, 902 blank, 18 clipped, 0 lost strokes, 0 repaired",
 // then what was not rendered or fixed by hand, the ranges and the fallback
 // faces with their counts, where there are any.
-std::string BankLine(const RunRecord& run, std::size_t row);
+// Its words are English unless a caller gives its own language's.
+struct BankLineWords {
+    std::string FromFont = "from font", FromFallback = "from fallback", Blank = "blank",
+                Clipped = "clipped", LostStrokes = "lost strokes", Repaired = "repaired",
+                Moved = "moved to be whole", Smaller = "drawn smaller to be whole",
+                EmptyFallback = "empty in the font, drawn from fallback",
+                EmptyBlank = "empty in the font, left blank", NotRendered = "not rendered",
+                Fixed = "fixed by hand", FallbackFaces = "fallback faces: ", Range = "range ";
+};
+std::string BankLine(const RunRecord& run, std::size_t row, const BankLineWords& words = {});
 
 // The code units a run wrote blank because a face that has them could not
 // render them, ascending.

@@ -111,12 +111,14 @@ TForm1::TForm1(QWidget* parent)
     auto* quit = new QAction(tr("&Quit"), this);
     quit->setObjectName(QStringLiteral("quit"));
     quit->setShortcut(QKeySequence::Quit);
+    quit->setShortcutContext(Qt::ApplicationShortcut); // from the bank browser too
     auto* about = new QAction(tr("&About Glyphsmith"), this);
     about->setObjectName(QStringLiteral("about"));
     addAction(lastBanks);
     addAction(anyBanks);
     addAction(folder);
     addAction(summary);
+    addAction(quit);
     QMenu* file = menuBar_->addMenu(tr("&File"));
     file->addAction(fontAction);
     file->addAction(createAction);

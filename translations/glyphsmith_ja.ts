@@ -682,6 +682,42 @@ Right: %2</source>
 <context>
     <name>TForm1</name>
     <message>
+        <source>em layout: </source>
+        <translation>em ボックスの配置: </translation>
+    </message>
+    <message>
+        <source>glyphs</source>
+        <translation>グリフ</translation>
+    </message>
+    <message>
+        <source>too large for the cell at any em: drawn by the em box, cut where they cross its edge</source>
+        <translation>どの em でもセルに収まらないので、em ボックスで描き、端で切れます</translation>
+    </message>
+    <message>
+        <source>at em %1 px, baseline on row %2</source>
+        <translation>em %1 px、ベースラインは %2 行目</translation>
+    </message>
+    <message>
+        <source>the em box&apos;s: </source>
+        <translation>em ボックスでは: </translation>
+    </message>
+    <message>
+        <source>moved on its own to be whole: </source>
+        <translation>は欠けないように個別に移動: </translation>
+    </message>
+    <message>
+        <source>moved on their own to be whole: </source>
+        <translation>は欠けないように個別に移動: </translation>
+    </message>
+    <message>
+        <source>other Latin, Greek, Cyrillic and punctuation</source>
+        <translation>その他のラテン文字・ギリシャ文字・キリル文字・句読点</translation>
+    </message>
+    <message>
+        <source>bitmap strike</source>
+        <translation>ビットマップ</translation>
+    </message>
+    <message>
         <source>from font</source>
         <translation>フォントから</translation>
     </message>

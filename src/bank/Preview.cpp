@@ -194,18 +194,26 @@ std::string LayoutCutWarning(const LayoutCut& cut) {
            (cut.EmWhole ? "; --layout em draws them whole" : "");
 }
 
-std::string TextClassLine(const TextClassFacts& t) {
-    std::string line = "em layout: " + t.Name + ", " + std::to_string(t.Glyphs) + " glyphs, ";
+std::string TextClassLine(const TextClassFacts& t, const TextClassWords& w) {
+    std::string name = t.Name;
+    for (const auto& [english, own] : w.Names)
+        if (english == t.Name)
+            name = own;
+    auto fill = [](std::string text, int a, int b) {
+        for (auto [mark, value] : {std::pair{"%1", a}, std::pair{"%2", b}})
+            if (const auto at = text.find(mark); at != std::string::npos)
+                text.replace(at, 2, std::to_string(value));
+        return text;
+    };
+    std::string line = w.EmLayout + name + ", " + std::to_string(t.Glyphs) + " " + w.Glyphs + ", ";
     if (!t.Whole)
-        return line + "too large for the cell at any em: drawn by the em box, cut where they "
-                      "cross its edge";
-    line += "at em " + std::to_string(t.Em) + " px, baseline on row " +
-            std::to_string(t.Baseline) + " (the em box's: " + std::to_string(t.EmBoxBaseline) + ")";
+        return line + w.TooLarge;
+    line += fill(w.AtEm, t.Em, t.Baseline) + " (" + w.EmBox + std::to_string(t.EmBoxBaseline) + ")";
     if (t.Alone.empty())
         return line;
     // "; 1 moved on its own to be whole: U+005F _"
-    line += "; " + std::to_string(t.Alone.size()) + " moved on " +
-            (t.Alone.size() == 1 ? "its" : "their") + " own to be whole: ";
+    line += "; " + std::to_string(t.Alone.size()) + " " +
+            (t.Alone.size() == 1 ? w.MovedOne : w.MovedMany);
     constexpr std::size_t kNamed = 12;
     for (std::size_t k = 0; k < t.Alone.size() && k < kNamed; ++k) {
         char code[16];

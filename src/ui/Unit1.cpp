@@ -237,6 +237,25 @@ void TForm1::ShowGuide() {
                                      : tr("No program here opens the guide: %1").arg(path));
 }
 
+TextClassWords TForm1::ClassWords() {
+    // What the em layout chose, in the window's language.
+    auto w = [](const QString& said) { return said.toStdString(); };
+    TextClassWords words;
+    words.EmLayout = w(tr("em layout: "));
+    words.Glyphs = w(tr("glyphs"));
+    words.TooLarge = w(tr("too large for the cell at any em: drawn by the em box, cut where they "
+                          "cross its edge"));
+    words.AtEm = w(tr("at em %1 px, baseline on row %2"));
+    words.EmBox = w(tr("the em box's: "));
+    words.MovedOne = w(tr("moved on its own to be whole: "));
+    words.MovedMany = w(tr("moved on their own to be whole: "));
+    words.Names = {{"ASCII", "ASCII"},
+                   {"other Latin, Greek, Cyrillic and punctuation",
+                    w(tr("other Latin, Greek, Cyrillic and punctuation"))},
+                   {"bitmap strike", w(tr("bitmap strike"))}};
+    return words;
+}
+
 BankLineWords TForm1::LineWords() {
     // A bank's line in the window's language.
     auto w = [](const QString& said) { return said.toStdString(); };
@@ -699,7 +718,7 @@ void TForm1::ButtonCreateClick() {
         if (lastFont_.Layout == TLayout::Em && drawn)
             for (const TextClassFacts& t : CellBitmap->Canvas()->TextClasses(kCellSize, kCellSize))
                 if (t.Placed)
-                    classLines << QString::fromStdString(Printable(TextClassLine(t)));
+                    classLines << QString::fromStdString(Printable(TextClassLine(t, ClassWords())));
         for (std::size_t row = 0; row < kBankTable.size(); ++row)
             if (!run.Banks[row].Ok)
                 failures << QString::fromUtf8(kBankTable[row].FileName) + QStringLiteral(": ") +

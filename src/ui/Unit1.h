@@ -143,6 +143,7 @@ public:
     static QString GuidePath();
     // The words of a bank's line in the window's language.
     static BankLineWords LineWords();
+    static TextClassWords ClassWords();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

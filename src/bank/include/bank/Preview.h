@@ -107,7 +107,17 @@ std::string SizeAdviceText(const SizeAdvice& advice, bool tooLarge);
 // What the em layout chose for a class of the font's running text, as a run
 // says it: "em layout: ASCII, 94 glyphs, at em 16 px, baseline on row 13
 // (the em box's: 14)".
-std::string TextClassLine(const TextClassFacts& t);
+// Its words are English unless a caller gives its own language's; %1 and
+// %2 stand for numbers where a phrase holds them.
+struct TextClassWords {
+    std::string EmLayout = "em layout: ", Glyphs = "glyphs", TooLarge =
+        "too large for the cell at any em: drawn by the em box, cut where they cross its edge",
+        AtEm = "at em %1 px, baseline on row %2", EmBox = "the em box's: ",
+        MovedOne = "moved on its own to be whole: ", MovedMany = "moved on their own to be whole: ";
+    // The classes' names as TextClassFacts gives them, and their own.
+    std::vector<std::pair<std::string, std::string>> Names;
+};
+std::string TextClassLine(const TextClassFacts& t, const TextClassWords& words = {});
 
 // Opens font on canvas and measures it: its size in points, h, and whether h
 // fits the cell. Draws nothing. Throws EFontError when the font cannot be

@@ -824,7 +824,7 @@ TEST(BitmapFamilies, AFamilyByNameDrawsAsTheStackOfItsFacesByFile) {
 }
 
 TEST(FontNames, AFamilyOfTwoFoundriesIsNamedByEachAsAFontChooserWritesIt) {
-    // A bitmap Unifont of foundry GNU beside the OpenType one, whose foundry
+    // A PCF Unifont of foundry GNU beside the OpenType one, whose foundry
     // is written "GNU " (a blank at its end): "Unifont [GNU]" is the bitmap
     // face, "Unifont [GNU ]" and "Unifont" the OpenType one, as a font
     // chooser lists them.
@@ -834,9 +834,16 @@ TEST(FontNames, AFamilyOfTwoFoundriesIsNamedByEachAsAFontChooserWritesIt) {
     bitmap.Family = "Unifont";
     bitmap.Foundry = "GNU";
     bitmap.Glyphs = {{'A', std::vector<std::string>(16, "#......#")}};
-    WriteBdf(fonts / "unifont-bits.bdf", bitmap);
-    for (const auto& [name, file] : {std::pair{"Unifont [GNU]", "unifont-bits.bdf"},
-                                      std::pair{"Unifont [gnu]", "unifont-bits.bdf"},
+    // As Debian's xfonts-unifont has it: a PCF.
+    TempDir source;
+    WriteBdf(source / "unifont.bdf", bitmap);
+    ASSERT_EQ(testing_helpers::Run({"/usr/bin/bdftopcf", "-o", fonts / "unifont.pcf",
+                                    source / "unifont.bdf"})
+                  .status,
+              0)
+        << "tools/setup.sh installs xfonts-utils";
+    for (const auto& [name, file] : {std::pair{"Unifont [GNU]", "unifont.pcf"},
+                                      std::pair{"Unifont [gnu]", "unifont.pcf"},
                                       std::pair{"Unifont [GNU ]", "unifont.otf"},
                                       std::pair{"Unifont", "unifont.otf"}}) {
         const auto r = testing_helpers::Run(

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <memory>
 
@@ -66,6 +67,15 @@ void AnswerFontDialog(const QString& family, int points, bool accept,
         d->SelectFont(f);
         d->SelectColor(colour);
         accept ? d->accept() : d->reject();
+    });
+}
+
+void AnswerFontDialogWithFile(const QString& path) {
+    WhenModal<FontDialogWindow>([=](FontDialogWindow* d) {
+        d->SelectFont(QFont(QStringLiteral("IPAGothic"), 12));
+        AnswerFileDialog(path);
+        d->FileButton()->click();
+        d->accept();
     });
 }
 

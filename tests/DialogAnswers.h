@@ -43,5 +43,8 @@ void AnswerFileDialog(const QString& path, std::function<void()> before = {});
 void AnswerFontDialog(const QString& family, int points, bool accept = true,
                       std::function<void(QFont&)> style = {}, TColor colour = clBlack);
 
+// Answers the font dialog with a font file, taken by its file button.
+void AnswerFontDialogWithFile(const QString& path);
+
 // Closes the next message box, keeping its text.
 QPointer<QTimer> CatchMessage(QString* text);

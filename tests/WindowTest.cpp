@@ -426,12 +426,7 @@ private slots:
         const QString font = QString::fromStdString(std::string(GLYPHSMITH_TEST_FONTS) +
                                                     "/usr/share/fonts/X11/misc/jiskan16-2004-1.pcf.gz");
         QVERIFY2(QFileInfo::exists(font), "tools/setup.sh unpacks xfonts-jisx0213");
-        WhenModal<FontDialogWindow>([=](FontDialogWindow* d) {
-            d->SelectFont(QFont(QStringLiteral("IPAGothic"), 12));
-            AnswerFileDialog(font);
-            d->FileButton()->click();
-            d->accept();
-        });
+        AnswerFontDialogWithFile(font);
         f.ButtonFont->click();
         QCOMPARE(f.Edit1->text(), font);
         QCOMPARE(f.Label2->text(), QStringLiteral("Font size: 12pt / 16px"));
@@ -633,12 +628,7 @@ private slots:
                       {0x8B77, std::vector<std::string>(16, "################")}};
         WriteBdf(dir / "low.bdf", low);
         const QString font = QString::fromStdString(dir / "low.bdf");
-        WhenModal<FontDialogWindow>([=](FontDialogWindow* d) {
-            d->SelectFont(QFont(QStringLiteral("IPAGothic"), 12));
-            AnswerFileDialog(font);
-            d->FileButton()->click();
-            d->accept();
-        });
+        AnswerFontDialogWithFile(font);
         f.ButtonFont->click();
         QVERIFY(f.ButtonCreate->isEnabled());
         QLabel* cut = f.LayoutCutLabel();

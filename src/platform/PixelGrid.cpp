@@ -10,6 +10,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -21,9 +25,41 @@ constexpr int kMaxGrid = 32;
 // units where em is no multiple of N is rounded to whole units.
 constexpr long kGridSlack = 1;
 
-} // namespace
+// The sample the check reads: ASCII, the kana, and the first kanji the font
+// has, at most this many; a font with none of those, its first characters.
+// A few hundred outlines decide as well as all of them: a design on a grid
+// has every glyph on it, and a free one leaves it within a glyph or two.
+constexpr int kSampleKanji = 64;
+constexpr int kSampleOthers = 256;
 
-int PixelGrid(const std::string& file, int index) {
+// The glyphs of the sample, by glyph index, each once.
+std::vector<FT_UInt> SampleGlyphs(FT_Face face) {
+    std::vector<FT_UInt> glyphs;
+    auto add = [&](FT_ULong c) {
+        if (const FT_UInt gi = FT_Get_Char_Index(face, c);
+            gi != 0 && std::find(glyphs.begin(), glyphs.end(), gi) == glyphs.end())
+            glyphs.push_back(gi);
+    };
+    for (FT_ULong c = 0x21; c <= 0x7E; ++c)
+        add(c);
+    for (FT_ULong c = 0x3041; c <= 0x30FA; ++c)
+        add(c);
+    int kanji = 0;
+    for (FT_ULong c = 0x4E00; c <= 0x9FFF && kanji < kSampleKanji; ++c)
+        if (FT_Get_Char_Index(face, c) != 0) {
+            add(c);
+            ++kanji;
+        }
+    if (glyphs.empty()) {
+        FT_UInt gi = 0;
+        for (FT_ULong c = FT_Get_First_Char(face, &gi);
+             gi != 0 && int(glyphs.size()) < kSampleOthers; c = FT_Get_Next_Char(face, c, &gi))
+            add(c);
+    }
+    return glyphs;
+}
+
+int MeasureGrid(const std::string& file, int index) {
     platform::Library l;
     if (!l.lib)
         return 0;
@@ -47,9 +83,9 @@ int PixelGrid(const std::string& file, int index) {
     long points = 0;
     // The glyphs its characters draw: a font's .notdef box is often drawn
     // freely beside a design on a grid.
-    FT_UInt gi = 0;
-    for (FT_ULong c = FT_Get_First_Char(face, &gi); gi != 0 && left > 0;
-         c = FT_Get_Next_Char(face, c, &gi)) {
+    for (const FT_UInt gi : SampleGlyphs(face)) {
+        if (left == 0)
+            break;
         if (FT_Load_Glyph(face, gi, FT_LOAD_NO_SCALE) != 0 ||
             face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
             continue;
@@ -76,4 +112,21 @@ int PixelGrid(const std::string& file, int index) {
         if (possible[n])
             return n;
     return 0;
+}
+
+} // namespace
+
+int PixelGrid(const std::string& file, int index) {
+    // Once a face a process: every preview of the same font asks again.
+    static std::mutex lock;
+    static std::map<std::pair<std::string, int>, int> known;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (const auto it = known.find({file, index}); it != known.end())
+            return it->second;
+    }
+    const int grid = MeasureGrid(file, index);
+    std::lock_guard<std::mutex> hold(lock);
+    known[{file, index}] = grid;
+    return grid;
 }

@@ -91,18 +91,14 @@ std::string BankLine(const RunRecord& run, std::size_t row, const BankLineWords&
                        std::to_string(c.Blank) + " " + w.Blank + ", " + std::to_string(c.Clipped) +
                        " " + w.Clipped + ", " + std::to_string(c.LostStrokes) + " " + w.LostStrokes + ", " +
                        std::to_string(c.Repaired) + " " + w.Repaired;
-    if (c.Moved)
-        line += ", " + std::to_string(c.Moved) + " " + w.Moved;
-    if (c.Smaller)
-        line += ", " + std::to_string(c.Smaller) + " " + w.Smaller;
-    if (c.EmptyFallback)
-        line += ", " + std::to_string(c.EmptyFallback) + " " + w.EmptyFallback;
-    if (c.EmptyBlank)
-        line += ", " + std::to_string(c.EmptyBlank) + " " + w.EmptyBlank;
-    if (c.NotRendered)
-        line += ", " + std::to_string(c.NotRendered) + " " + w.NotRendered;
-    if (c.Fixed)
-        line += ", " + std::to_string(c.Fixed) + " " + w.Fixed;
+    // The counts a bank has only at times, said where it has them.
+    for (const auto& [n, what] : {std::pair{c.Moved, &w.Moved}, std::pair{c.Smaller, &w.Smaller},
+                                  std::pair{c.EmptyFallback, &w.EmptyFallback},
+                                  std::pair{c.EmptyBlank, &w.EmptyBlank},
+                                  std::pair{c.NotRendered, &w.NotRendered},
+                                  std::pair{c.Fixed, &w.Fixed}})
+        if (n)
+            line += ", " + std::to_string(n) + " " + *what;
     // How many glyphs each fallback face and each range gave, in the order
     // of the font's lists: by the index indexOf gives a glyph (-1: none).
     auto countBy = [&](auto indexOf) {

@@ -299,7 +299,6 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
 
     // The fallback faces, in order.
     fallbacks_ = new QListWidget(this);
-    fallbacks_->setMaximumHeight(80);
     addFamily_ = new QPushButton(tr("&Add family"), this);
     addFile_ = new QPushButton(tr("Add fi&le..."), this);
     remove_ = new QPushButton(tr("Re&move"), this);
@@ -338,7 +337,6 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
     initial_ = initial;
     ranges_ = new QListWidget(this);
     ranges_->setObjectName(QStringLiteral("ranges"));
-    ranges_->setMaximumHeight(80);
     for (const TFontRange& r : initial.Ranges)
         AddRange(r);
     auto* rangeAdd = new QPushButton(tr("&Add..."), this);
@@ -409,20 +407,18 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
     drawingLayout->addLayout(layoutRow);
     drawingLayout->addStretch();
     tabs_->addTab(drawingPage, tr("&Drawing"));
-    auto* fallbackPage = new QWidget(tabs_);
-    auto* fallbackLayout = new QVBoxLayout(fallbackPage);
-    fallbackLayout->addWidget(
-        new QLabel(tr("Fallback fonts (for characters the font lacks, in order):"), fallbackPage));
-    fallbackLayout->addLayout(fallbackRow, 1);
-    tabs_->addTab(fallbackPage, tr("Fall&back fonts"));
-    auto* rangePage = new QWidget(tabs_);
-    auto* rangeLayout = new QVBoxLayout(rangePage);
-    rangeLayout->addWidget(
-        new QLabel(tr("Ranges (characters drawn from other fonts; a later one wins):"), rangePage));
-    rangeLayout->addLayout(rangeRow, 1);
-    tabs_->addTab(rangePage, tr("&Ranges"));
-    fallbacks_->setMaximumHeight(QWIDGETSIZE_MAX);
-    ranges_->setMaximumHeight(QWIDGETSIZE_MAX);
+    // A list's page: what it holds, then the list with its buttons.
+    auto listPage = [this](const QString& title, const QString& caption, QLayout* row) {
+        auto* page = new QWidget(tabs_);
+        auto* pageLayout = new QVBoxLayout(page);
+        pageLayout->addWidget(new QLabel(caption, page));
+        pageLayout->addLayout(row, 1);
+        tabs_->addTab(page, title);
+    };
+    listPage(tr("Fall&back fonts"), tr("Fallback fonts (for characters the font lacks, in order):"),
+             fallbackRow);
+    listPage(tr("&Ranges"), tr("Ranges (characters drawn from other fonts; a later one wins):"),
+             rangeRow);
 
     // Scrolled where the screen is smaller than the pages.
     auto* scroll = new QScrollArea(this);

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 
 using namespace testing_helpers;
 
@@ -285,4 +286,55 @@ TEST(Names, AFallbackFaceThatCannotBeOpenedIsNamedNotSkippedInSilence) {
                            fonts / "cut.ttf" + ": not a font file"),
               std::string::npos)
         << cut.err;
+}
+
+TEST(FontFolders, IndexFilesThatAreNoFilesOrPointOutsideArePassedOverAtOnce) {
+    // Font folders fontconfig has listed in its cache, changed since (their
+    // times kept): a fonts.dir that is a FIFO, one that is a link to an
+    // endless device, a FIFO under a font's name, and an index naming a font
+    // outside its folder.
+    TempDir fonts, elsewhere, out;
+    BdfFont evil;
+    evil.Family = "Evil";
+    evil.Glyphs = {{'A', std::vector<std::string>(16, "########")}};
+    WriteBdf(elsewhere / "evil.bdf", evil);
+    WriteBytes(fonts / "sans.ttf", ReadBytes(kDejaVuSans));
+    for (const char* sub : {"fifo", "zero", "outside", "cache"})
+        std::filesystem::create_directory(fonts / sub);
+    const std::string index =
+        "1\n../../" + std::filesystem::path(elsewhere.path()).filename().string() +
+        "/evil.bdf -test-evil-medium-r-normal--16-160-75-75-c-80-iso10646-1\n";
+    WriteBytes(fonts / "outside/fonts.dir", std::vector<std::uint8_t>(index.begin(), index.end()));
+    const auto env = OwnFontconfig(fonts);
+    const std::vector<std::string> byName = {"make", "--font", "Evil",    "--height",
+                                             "16",   "-o",     out.path()};
+    EXPECT_EQ(CliUnderAlarm(byName, env).status, 2); // and fontconfig's cache is made
+    auto keepingTime = [](const std::string& dir, const std::function<void()>& change) {
+        struct stat st {};
+        ASSERT_EQ(stat(dir.c_str(), &st), 0);
+        change();
+        const timespec times[2] = {st.st_atim, st.st_mtim};
+        ASSERT_EQ(utimensat(AT_FDCWD, dir.c_str(), times, 0), 0);
+    };
+    keepingTime(fonts / "fifo", [&] {
+        ASSERT_EQ(mkfifo((fonts / "fifo/fonts.dir").c_str(), 0600), 0);
+        ASSERT_EQ(mkfifo((fonts / "fifo/x.pcf").c_str(), 0600), 0);
+    });
+    keepingTime(fonts / "zero",
+                [&] { std::filesystem::create_symlink("/dev/zero", fonts / "zero/fonts.dir"); });
+    for (const auto& args : {byName,
+                             std::vector<std::string>{"preview", "--font", "Evil", "--height", "16",
+                                                      "-o", out / "e.png"},
+                             std::vector<std::string>{"preview", "--font", "DejaVu Sans",
+                                                      "--height", "13", "-o", out / "p.png"}}) {
+        const ProcessResult r = CliUnderAlarm(args, env);
+        EXPECT_NE(r.status, 142) << args[0] << " " << args[2] << ": waited on a font folder";
+        if (args[2] == "Evil") {
+            EXPECT_EQ(r.status, 2) << r.err;
+            EXPECT_NE(r.err.find("no font family named \"Evil\""), std::string::npos) << r.err;
+        } else {
+            EXPECT_EQ(r.status, 0) << r.err;
+        }
+    }
+    EXPECT_EQ(out.List(), std::vector<std::string>{"p.png"});
 }

@@ -10,8 +10,11 @@
 #include FT_FREETYPE_H
 #include FT_BDF_H
 
+#include "platform/FileIO.h"
+
 #include <dirent.h>
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -54,6 +57,18 @@ bool IsBitmapFontName(const std::string& name) {
     return false;
 }
 
+// A font file of a folder's listing worth opening: a regular file (links
+// followed). A FIFO or a device under a font's name is passed over rather
+// than opened, which would wait on it or read it without end.
+bool IsRegularFile(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The most of a folder's fonts.dir that is read: an index of a few
+// thousand fonts takes a few hundred kilobytes.
+constexpr std::size_t kMaxFontIndexBytes = std::size_t(4) << 20;
+
 } // namespace
 
 std::string BitmapCharset(const std::string& file, int index) {
@@ -86,7 +101,7 @@ std::vector<BitmapFace> BitmapFacesOfCharset(const std::string& charset, int min
             if (!IsBitmapFontName(name))
                 continue;
             const std::string path = dir + "/" + name;
-            if (!seen.insert(path).second)
+            if (!seen.insert(path).second || !IsRegularFile(path))
                 continue;
             FT_Face face = nullptr;
             if (FT_New_Face(l.lib, path.c_str(), 0, &face) != 0)
@@ -185,30 +200,42 @@ const std::vector<InstalledBitmapFace>& InstalledBitmapFaces() {
         FcStrList* dirs = FcConfigGetFontDirs(nullptr);
         while (FcChar8* d = dirs ? FcStrListNext(dirs) : nullptr) {
             const std::string dir = reinterpret_cast<const char*>(d);
-            // X's own index of the folder, where there is one.
+            // X's own index of the folder, where there is one: a regular file,
+            // read up to a bound without waiting on it (ReadFile), its
+            // entries files of the folder itself.
             std::set<std::string> listed;
-            if (FILE* index = std::fopen((dir + "/fonts.dir").c_str(), "r")) {
-                char line[1024];
-                while (std::fgets(line, sizeof line, index)) {
-                    std::string text = line;
-                    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            std::vector<std::uint8_t> index;
+            if (platform::ReadFile(dir + "/fonts.dir", index, kMaxFontIndexBytes)) {
+                const std::string all(index.begin(), index.end());
+                for (std::size_t at = 0; at < all.size();) {
+                    std::size_t end = all.find('\n', at);
+                    if (end == std::string::npos)
+                        end = all.size();
+                    std::string text = all.substr(at, end - at);
+                    at = end + 1;
+                    if (!text.empty() && text.back() == '\r')
                         text.pop_back();
                     const std::size_t space = text.find(' ');
-                    if (space == std::string::npos || !IsBitmapFontName(text.substr(0, space)))
+                    if (space == std::string::npos)
+                        continue;
+                    const std::string file = text.substr(0, space);
+                    if (file.find('/') != std::string::npos ||
+                        file.find('\0') != std::string::npos || !IsBitmapFontName(file))
                         continue;
                     InstalledBitmapFace f;
-                    f.File = dir + "/" + text.substr(0, space);
+                    f.File = dir + "/" + file;
                     listed.insert(f.File);
-                    if (seen.insert(f.File).second && ParseXlfd(text.substr(space + 1), f))
+                    if (IsRegularFile(f.File) && seen.insert(f.File).second &&
+                        ParseXlfd(text.substr(space + 1), f))
                         faces.push_back(std::move(f));
                 }
-                std::fclose(index);
             }
             // Files the index does not name, read themselves.
             DIR* listing = opendir(dir.c_str());
             while (dirent* e = listing ? readdir(listing) : nullptr) {
                 const std::string path = dir + "/" + e->d_name;
-                if (!IsBitmapFontName(e->d_name) || listed.count(path) || !seen.insert(path).second)
+                if (!IsBitmapFontName(e->d_name) || listed.count(path) || !IsRegularFile(path) ||
+                    !seen.insert(path).second)
                     continue;
                 FT_Face face = nullptr;
                 if (!l.lib || FT_New_Face(l.lib, path.c_str(), 0, &face) != 0)

@@ -480,13 +480,14 @@ TEST(Settings, TextGivesBackEveryChoice) {
     s.Font.Style.Include(TFontStyle::fsItalic);
     s.Font.Style.Include(TFontStyle::fsStrikeOut);
     s.Font.Color = 0x00FF00;
-    s.Font.Fallbacks = {"Unifont", "/x/y.pcf.gz", "IPAGothic"};
+    // Every escape the writer makes: a backslash, a line feed, a carriage
+    // return and other control codes.
+    s.Font.Fallbacks = {"Unifont", "/x/y.pcf.gz", "IPAGothic",
+                        "/tmp/two\nlines\r\tand a tab\x1b\x7f\\end.pcf"};
     s.Font.Hinting = THinting::None;
     s.Font.Layout = TLayout::Em;
     s.Font.KeepHinting = true;
-    // Every escape the writer makes: a backslash, a line feed, a carriage
-    // return and other control codes.
-    s.Folder = "/tmp/two\nlines\r\tand a tab\x1b\x7f\\end";
+    s.Folder = "/tmp/a b\\end";
     RunSettings back;
     std::string error;
     ASSERT_TRUE(Ok(ParseSettings(SettingsText(s), back), error)) << error;
@@ -515,6 +516,8 @@ TEST(Settings, TextGivesBackEveryChoice) {
         {"font=/f/ipag.ttf\0junk\n"s, "line 1: a control character (0x00) in the line"},
         {"folder=/a\tb\n", "line 1: a control character (0x09) in the line"},
         {"folder=/a\\x00\n", "line 1: a backslash in the value of \"folder\""},
+        // Escaped, a line break would still make a folder named across two lines.
+        {"folder=/a\\x0aout\n", "line 1: the folder's name holds a control character"},
         {"\xEF\xBB\xBF\xEF\xBB\xBF" "font=x\n", "line 1: unknown setting \"\xEF\xBB\xBF"},
     };
     for (const auto& b : bad) {
@@ -579,6 +582,16 @@ TEST(Settings, MakeReadsTheWindowsFileAndTheOptionsGoOverIt) {
     const auto none = Cli({"make", "--settings", dir / "none.conf"}, {}, elsewhere.path());
     EXPECT_EQ(none.status, 2);
     EXPECT_NE(none.err.find("none.conf: no such file"), std::string::npos) << none.err;
+
+    // A relative folder is the settings file's neighbour, wherever make runs.
+    WriteBytes(dir / "near.conf", {'f', 'o', 'l', 'd', 'e', 'r', '=', 'o', 'u', 't', '\n'});
+    ASSERT_EQ(Cli({"make", "--settings", dir / "near.conf", "--font", "DejaVu Sans", "--height",
+                   "12", "--no-fallback"},
+                  {}, elsewhere.path())
+                  .status,
+              0);
+    EXPECT_TRUE(elsewhere.List().empty());
+    EXPECT_EQ(TempDir::ListOf(dir / "out").size(), kBankTable.size());
 }
 
 TEST(Cli, ARefusalIsExplainedInTheMessagesLanguageBesideItsOwnText) {

@@ -1019,5 +1019,9 @@ FreeType %2</translation>
         <source>Look &amp;closer at the preview…</source>
         <translation>プレビューを拡大(&amp;C)…</translation>
     </message>
+    <message>
+        <source>A folder whose name holds a control character cannot be kept; choose another:</source>
+        <translation>名前に制御文字を含むフォルダーは保存できません。別のフォルダーを選んでください:</translation>
+    </message>
 </context>
 </TS>

@@ -124,6 +124,11 @@ std::string SettingsText(const RunSettings& s) {
     return t;
 }
 
+bool KeepableFolder(const std::string& dir) {
+    return std::none_of(dir.begin(), dir.end(),
+                        [](unsigned char c) { return c < 0x20 || c == 0x7F; });
+}
+
 platform::FileResult ParseSettings(const std::string& text, RunSettings& s) {
     RunSettings out;
     out.HasFont = false;
@@ -215,6 +220,8 @@ platform::FileResult ParseSettings(const std::string& text, RunSettings& s) {
                 return fail("align takes ink or advance, not \"" + value + "\"");
             f.Place.AlignInk = value == "ink";
         } else if (key == "folder") {
+            if (!KeepableFolder(value))
+                return fail("the folder's name holds a control character");
             out.Folder = value;
             continue;
         } else {
@@ -239,6 +246,11 @@ platform::FileResult ReadSettings(const std::string& path, RunSettings& s, bool*
         return platform::FileResult::Fail(path + ": " + r.Reason);
     if (platform::FileResult r = ParseSettings(std::string(bytes.begin(), bytes.end()), s); !r)
         return platform::FileResult::Fail(path + ": " + r.Reason);
+    // A folder given relative is the settings file's neighbour, wherever the
+    // file is read from.
+    if (!s.Folder.empty() && s.Folder[0] != '/')
+        s.Folder =
+            (std::filesystem::path(path).parent_path() / s.Folder).lexically_normal().string();
     return {};
 }
 

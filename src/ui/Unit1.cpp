@@ -562,6 +562,14 @@ void TForm1::ChooseFolder() {
         this, tr("Folder to write the banks into"), start);
     if (dir.isEmpty())
         return;
+    if (!KeepableFolder(dir.toStdString())) {
+        QMessageBox::warning(this, windowTitle(),
+                             tr("A folder whose name holds a control character cannot be kept; "
+                                "choose another:") +
+                                 QStringLiteral("\n\n") +
+                                 QString::fromStdString(Printable(dir.toStdString())));
+        return;
+    }
     SetOutputFolder(dir);
     SaveSettings();
 }

@@ -17,7 +17,8 @@
 //   range=FIRST-LAST=FONT[,...]  one line a range, in order (bank/Ranges.h; kMaxRanges at most)
 //   offset=DX:DY              the font's own glyphs moved in the cell (none: 0:0)
 //   align=ink|advance         how the font's own glyphs are centred across (none: advance)
-//   folder=DIR                where the banks are written; none: the current folder
+//   folder=DIR                where the banks are written (a relative DIR is taken from
+//                             the settings file's folder); none: the current folder
 //
 // Failures: reading returns false with the reason (file and line); writing
 // returns a FileResult. Nothing throws.
@@ -48,6 +49,10 @@ struct RunSettings {
 std::string SettingsPath();
 
 std::string SettingsText(const RunSettings& s);
+
+// Whether a folder can be kept in the settings: its name holds no control
+// character (a line break would make a folder named across two lines).
+bool KeepableFolder(const std::string& dir);
 
 // Reads settings text; a failure's reason names the line and what is wrong.
 platform::FileResult ParseSettings(const std::string& text, RunSettings& s);

@@ -238,6 +238,21 @@ TEST_F(Ranges, TheMainFontsOwnGlyphsMoveAndAlignByTheSameOptions) {
               std::string::npos);
 }
 
+TEST(RangeText, TheCommandLineTakesNoMoreRangesThanASettingsFile) {
+    TempDir out;
+    std::vector<std::string> args = {"make", "--font", kDejaVuSans, "--height",
+                                     "13",   "-o",     out.path()};
+    for (std::size_t i = 0; i <= kMaxRanges; ++i) {
+        char range[48];
+        std::snprintf(range, sizeof range, "U+%04zX=%s", 0x4E00 + i, "DejaVu Sans");
+        args.insert(args.end(), {"--range", range});
+    }
+    const ProcessResult r = Cli(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "error: --range: at most 64 ranges, not 65\n");
+    EXPECT_TRUE(out.List().empty());
+}
+
 TEST(RangeSettings, RangesOffsetAndAlignmentAreKept) {
     RunSettings s;
     s.Font.Name = "IPAGothic";

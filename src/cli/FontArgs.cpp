@@ -250,6 +250,13 @@ std::optional<TFont> MakeFont(const FontOptions& o, std::string& error) {
     for (std::string& name : f.Fallbacks)
         if ((name = FontName(name, error)).empty())
             return std::nullopt;
+    if (o.ranges.size() > kMaxRanges) {
+        char text[96];
+        std::snprintf(text, sizeof text, _("--range: at most %zu ranges, not %zu"), kMaxRanges,
+                      o.ranges.size());
+        error = text;
+        return std::nullopt;
+    }
     if (!o.ranges.empty()) {
         f.Ranges.clear();
         for (const std::string& text : o.ranges) {

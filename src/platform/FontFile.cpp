@@ -144,13 +144,14 @@ FontData FontBytes(const std::string& file) {
         throw EFontError(EFontError::TKind::TooLarge, file, std::to_string(st.st_size),
                          file + ": too large for a font file (" + std::to_string(st.st_size) +
                              " bytes; at most " + std::to_string(kMaxFontFile) + ")");
-    // Keyed by what tells a changed file: a new version is read anew.
+    // Keyed by the file itself, not its name: hard links, symbolic links and
+    // other spellings of one file share its bytes; and by what tells a
+    // changed file, so that a new version is read anew.
     static std::mutex m;
-    static std::map<std::tuple<std::string, dev_t, ino_t, off_t, long, long>,
-                    std::weak_ptr<const PageBuffer>>
+    static std::map<std::tuple<dev_t, ino_t, off_t, long, long>, std::weak_ptr<const PageBuffer>>
         cache;
-    const auto key = std::make_tuple(file, st.st_dev, st.st_ino, st.st_size,
-                                     long(st.st_mtim.tv_sec), long(st.st_mtim.tv_nsec));
+    const auto key = std::make_tuple(st.st_dev, st.st_ino, st.st_size, long(st.st_mtim.tv_sec),
+                                     long(st.st_mtim.tv_nsec));
     std::lock_guard<std::mutex> lock(m);
     if (auto it = cache.find(key); it != cache.end())
         if (FontData d = it->second.lock())

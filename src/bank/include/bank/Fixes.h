@@ -25,8 +25,10 @@ struct KeptFile {
 // its fixes file; and the window's settings file.
 std::vector<KeptFile> KeptFiles(const std::string& dir);
 
-// The largest fixes file read (every code unit fixed takes some 3 MB).
-constexpr std::size_t kMaxFixesBytes = std::size_t(64) << 20;
+// The largest fixes file read: every code unit fixed, as WriteFixes writes
+// them, takes 6.9 MB (7.9 MB with CR LF line ends); twice that leaves room
+// for comments and long glyph names. A larger file is refused with its size.
+constexpr std::size_t kMaxFixesBytes = std::size_t(16) << 20;
 
 // Reads a BDF font of glyphs within the 16x16 cell (the box standing on the
 // cell's bottom edge), as BanksAsBdf and WriteFixes write it. A missing file

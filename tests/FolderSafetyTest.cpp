@@ -13,9 +13,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -86,6 +91,46 @@ void DieAtRename(std::size_t i) {
         raise(SIGKILL);
 }
 
+// Each rename of a commit held back, so that a stop lands among them.
+constexpr int kRenameDelayMs = 40;
+void SlowRename(std::size_t) {
+    usleep(kRenameDelayMs * 1000);
+}
+
+// Every file of a folder with its bytes (its subfolders' too).
+std::map<std::string, std::vector<std::uint8_t>> Snapshot(const std::string& dir) {
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+        if (e.is_regular_file())
+            files[e.path().string()] = ReadBytes(e.path().string());
+    return files;
+}
+
+// In a forked child: draws Unifont's set into dir with two threads while a
+// third, that holds no signal off, stands by, as the window's threads do;
+// beforeRename as WriteFontBanks takes it. Never returns.
+[[noreturn]] void DrawUnifontInto(const std::string& dir, void (*beforeRename)(std::size_t)) {
+    platform::RemoveTemporariesOnSignals();
+    std::thread([] {
+        for (;;)
+            pause();
+    }).detach();
+    TFont font = FontOf(kUnifont, 16);
+    TBitmap cells[2];
+    CFormat_1bpp formats[2];
+    std::vector<BankWorkspace> workspaces;
+    for (int i = 0; i < 2; ++i) {
+        cells[i].SetPixelFormat(TPixelFormat::pf8bit);
+        cells[i].SetSize(kCellSize, kCellSize);
+        cells[i].Canvas()->SetFallback(false);
+        workspaces.push_back({&cells[i], &formats[i]});
+    }
+    std::vector<std::uint8_t> buffer(kBankSize);
+    const BankSetRun run =
+        WriteFontBanks(dir, font, workspaces, BankBytes(buffer), {}, nullptr, beforeRename);
+    _exit(run.Written() ? 0 : 1);
+}
+
 } // namespace
 
 TEST(OneSet, ARunKilledAtAnyMomentLeavesTheOldSetOrTheNewOne) {
@@ -142,6 +187,193 @@ TEST(OneSet, ARunKilledAtAnyMomentLeavesTheOldSetOrTheNewOne) {
     }
 }
 
+// SIGTERM and SIGINT at random moments, half of them while the five are put
+// in place: once the folder is read, it holds the old set or the new one,
+// whole. GLYPHSMITH_STOP_RUNS sets how many runs (20 unless told).
+TEST(OneSet, StopsAtRandomMomentsLeaveTheOldSetOrTheNewOneWhole) {
+    TempDir reference;
+    ASSERT_EQ(testing_helpers::Run(MakeUnifont(reference.path())).status, 0);
+    const BankSet fresh = Banks(reference.path());
+    BankSet old(kBankTable.size(), std::vector<std::uint8_t>(kBankSize));
+    for (std::size_t row = 0; row < old.size(); ++row)
+        std::fill(old[row].begin(), old[row].end(), std::uint8_t(0x30 + row));
+    const char* told = std::getenv("GLYPHSMITH_STOP_RUNS");
+    const int runs = told ? std::atoi(told) : 20;
+    const unsigned seed = std::random_device{}();
+    std::mt19937 random(seed);
+    int stoppedInCommit = 0, oldSets = 0, newSets = 0;
+    for (int k = 0; k < runs; ++k) {
+        const bool inCommit = k % 2 == 0;
+        const int sig = k / 2 % 2 ? SIGINT : SIGTERM;
+        TempDir dir;
+        for (std::size_t row = 0; row < old.size(); ++row)
+            WriteBytes(dir / kBankTable[row].FileName, old[row]);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0)
+            DrawUnifontInto(dir.path(), SlowRename);
+        int waitMs;
+        if (inCommit) {
+            // From the note's appearing to a little past the last rename.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!platform::GroupPending(dir.path()) &&
+                   std::chrono::steady_clock::now() < deadline &&
+                   waitpid(pid, nullptr, WNOHANG) == 0)
+                usleep(200);
+            waitMs = std::uniform_int_distribution<int>(0, 5 * kRenameDelayMs + 10)(random);
+        } else {
+            waitMs = std::uniform_int_distribution<int>(0, 800)(random);
+        }
+        usleep(unsigned(waitMs) * 1000);
+        stoppedInCommit += inCommit && platform::GroupPending(dir.path());
+        kill(pid, sig);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        const std::string what = "run " + std::to_string(k) + " (seed " + std::to_string(seed) +
+                                 "), signal " + std::to_string(sig) + " after " +
+                                 std::to_string(waitMs) + " ms" +
+                                 (inCommit ? " in the commit" : "");
+        EXPECT_TRUE(WIFSIGNALED(status) ? WTERMSIG(status) == sig : WEXITSTATUS(status) == 0)
+            << what << ": status " << status;
+        BankSet now;
+        std::string why;
+        ASSERT_TRUE(Ok(ReadBankFolder(dir.path(), now), why)) << what << ": " << why;
+        const int set = WholeSetOf(dir.path(), {old, fresh});
+        EXPECT_GE(set, 0) << what << ": a mixed set";
+        oldSets += set == 0;
+        newSets += set == 1;
+        EXPECT_EQ(dir.List().size(), kBankTable.size()) << what << ": files left beside the banks";
+    }
+    std::printf("%d runs: %d stopped while the set was put in place; %d old sets, %d new\n", runs,
+                stoppedInCommit, oldSets, newSets);
+}
+
+// A folder someone else made, with a note of a commit in it: only a note of
+// the program's own, naming the banks and what was staged for them, is
+// followed; anything else is refused with the reason, and every file stays
+// byte for byte.
+TEST(OneSet, ANoteThatIsNotTheProgramsOwnIsRefusedAndNothingTouched) {
+    TempDir reference;
+    ASSERT_EQ(testing_helpers::Run(MakeUnifont(reference.path())).status, 0);
+    // A set whose commit was stopped at its first rename: its note and the
+    // five staged banks, as this program leaves them.
+    auto stoppedRun = [&](const std::string& dir) {
+        for (const BankSpec& b : kBankTable)
+            WriteBytes(dir + "/" + b.FileName, std::vector<std::uint8_t>(kBankSize, 0x55));
+        const pid_t pid = fork();
+        if (pid == 0) {
+            gDieAt = 0;
+            DrawUnifontInto(dir, DieAtRename);
+        }
+        waitpid(pid, nullptr, 0);
+        ASSERT_TRUE(platform::GroupPending(dir));
+    };
+    auto userFiles = [](const std::string& dir) {
+        for (const char* name : {"fixes.bdf", "notes.txt", "report.tsv"})
+            WriteBytes(dir + "/" + name, {'m', 'i', 'n', 'e', '\n'});
+    };
+    auto staged = [](const std::string& dir, const std::string& name) {
+        for (const std::string& n : TempDir::ListOf(dir))
+            if (platform::IsTemporaryFor(n, name))
+                return dir + "/" + n;
+        return std::string();
+    };
+    auto put = [](const std::string& path, const std::string& text) {
+        WriteBytes(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+    };
+    const std::string note = platform::kGroupNoteName;
+    using namespace std::string_literals;
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"a group of the user's files, noted as the program notes its own",
+         [&](const std::string& dir) {
+             userFiles(dir);
+             const pid_t pid = fork();
+             if (pid == 0) {
+                 platform::FileGroup group(dir, {"fixes.bdf", "notes.txt", "report.tsv"});
+                 for (const char* name : {"fixes.bdf", "notes.txt", "report.tsv"})
+                     group.Stage(name, "theirs\n", 7);
+                 gDieAt = 0;
+                 group.Commit(DieAtRename);
+                 _exit(0);
+             }
+             waitpid(pid, nullptr, 0);
+         },
+         "names a file this program does not put in place there"},
+        {"a note of an older form naming the fixes",
+         [&](const std::string& dir) {
+             userFiles(dir);
+             put(dir + "/.fixes.bdf.tmp-1-AAAAAA", "theirs\n");
+             put(dir + "/" + note, ".fixes.bdf.tmp-1-AAAAAA\tfixes.bdf\nend\n");
+         },
+         "not a note this program wrote"},
+        {"a NUL inside the names",
+         [&](const std::string& dir) {
+             put(dir + "/.hiddenfile", "theirs\n");
+             put(dir + "/" + note, ".hiddenfile\0.tmp-1-AAAAAA\thiddenfile\0\nend\n"s);
+         },
+         "holds a NUL byte"},
+        {"the program's note cut short",
+         [&](const std::string& dir) {
+             stoppedRun(dir);
+             auto bytes = ReadBytes(dir + "/" + note);
+             bytes.resize(bytes.size() - 8);
+             WriteBytes(dir + "/" + note, bytes);
+         },
+         "it is not whole"},
+        {"the program's note with a size changed",
+         [&](const std::string& dir) {
+             stoppedRun(dir);
+             auto bytes = ReadBytes(dir + "/" + note);
+             std::string text(bytes.begin(), bytes.end());
+             text.replace(text.find("\t262144\t"), 8, "\t262145\t");
+             put(dir + "/" + note, text);
+         },
+         "its last line does not match what comes before it"},
+        {"a staged bank changed after the note was written",
+         [&](const std::string& dir) {
+             stoppedRun(dir);
+             const std::string tmp = staged(dir, kBankTable[3].FileName);
+             auto bytes = ReadBytes(tmp);
+             bytes[100] ^= 1;
+             WriteBytes(tmp, bytes);
+         },
+         "staged beside the old is not what the note says"},
+        {"a staged bank gone, its bank not the new one",
+         [&](const std::string& dir) {
+             stoppedRun(dir);
+             std::filesystem::remove(staged(dir, kBankTable[2].FileName));
+         },
+         "is gone"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        c.make(dir.path());
+        ASSERT_TRUE(platform::GroupPending(dir.path())) << c.name;
+        const auto before = Snapshot(dir.path());
+        TempDir out;
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"export", dir.path(), "-o", out / "x.bdf"},
+              std::vector<std::string>{"make", "--font", kUnifont, "--height", "16",
+                                       "--no-fallback", "-o", dir.path()}}) {
+            const auto r = Cli(args);
+            EXPECT_NE(r.status, 0) << c.name << ": " << args[0];
+            EXPECT_NE(r.err.find(c.says), std::string::npos) << c.name << ": " << r.err;
+            EXPECT_EQ(Snapshot(dir.path()), before) << c.name << ": " << args[0];
+        }
+        EXPECT_TRUE(out.List().empty()) << c.name;
+    }
+    // The program's own note, whole, is followed: the set is the new one.
+    TempDir dir;
+    stoppedRun(dir.path());
+    EXPECT_EQ(Banks(dir.path()), Banks(reference.path()));
+    EXPECT_EQ(dir.List().size(), kBankTable.size());
+}
+
 TEST(OneSet, TwoRunsIntoOneFolderEndAsOneWholeSet) {
     TempDir a, b;
     ASSERT_EQ(testing_helpers::Run(MakeUnifont(a.path())).status, 0);
@@ -163,7 +395,7 @@ TEST(OneSet, TwoRunsIntoOneFolderEndAsOneWholeSet) {
 TEST(OneSet, ARunIsRefusedWhileAnotherHoldsTheFolder) {
     TempDir dir;
     platform::FolderLock held;
-    ASSERT_TRUE(held.Take(dir.path(), 0));
+    ASSERT_TRUE(LockBankFolder(dir.path(), held));
     const auto r = testing_helpers::Run(MakeUnifont(dir.path()));
     EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_NE(r.err.find("another run or save is writing into this folder (waited 10 s)"),
@@ -222,13 +454,20 @@ TEST(Fixes, AFileThatIsNotWholeIsRefusedWithItsLineAndNeverWrittenOver) {
     struct Case {
         const char* name;
         std::string text;
-        const char* says;
+        std::string says;
     };
     std::string cut = FixesText(ok + Glyph("66") + Glyph("67") + Glyph("68"), 20);
     std::string crOnly = FixesText(ok, 1);
     std::replace(crOnly.begin(), crOnly.end(), '\n', '\r');
     std::string mixed = FixesText(ok, 1);
     mixed.replace(mixed.find('\n'), 1, "\r\n");
+    // Past the most a full set of fixes takes, however it is padded.
+    std::string padded = FixesText(ok, 1);
+    const std::string comment = "COMMENT " + std::string(71, 'x') + "\n";
+    std::string comments;
+    while (comments.size() + padded.size() <= kMaxFixesBytes)
+        comments += comment;
+    padded.insert(padded.find('\n') + 1, comments);
     const std::vector<Case> cases = {
         {"cut between glyphs", cut.substr(0, cut.find("ENDFONT")), "the file ends before ENDFONT"},
         {"fewer glyphs than CHARS", cut, "line 93: CHARS says 20 glyphs, the file has 4"},
@@ -257,6 +496,8 @@ TEST(Fixes, AFileThatIsNotWholeIsRefusedWithItsLineAndNeverWrittenOver) {
         {"fixed twice", FixesText(ok + Glyph("65"), 2),
          "line 50: U+0041 is fixed twice (the first at line 9)"},
         {"ENCODING outside a glyph", "STARTFONT 2.1\nENCODING 65\n", "line 2: ENCODING outside"},
+        {"larger than a full set", padded,
+         ": too large (" + std::to_string(padded.size()) + " bytes; at most 16777216)"},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -287,6 +528,29 @@ TEST(Fixes, AFileThatIsNotWholeIsRefusedWithItsLineAndNeverWrittenOver) {
     ASSERT_TRUE(SetFixesAside(dir.path(), aside));
     EXPECT_EQ(ReadBytes(aside), Bytes(cut));
     EXPECT_TRUE(SaveFix(dir.path(), 'A', BoxRecord(1)));
+}
+
+TEST(Fixes, AFullSetOfFixesIsReadWhateverLineEndsItHas) {
+    FixSet all;
+    for (std::uint32_t cu = 0; cu < kBankTable.size() * kGlyphsPerBank; ++cu)
+        all[std::uint16_t(cu)] = BoxRecord(int(cu % 7));
+    TempDir dir;
+    ASSERT_TRUE(WriteFixes(FixesPath(dir.path()), all));
+    const auto lf = ReadBytes(FixesPath(dir.path()));
+    std::vector<std::uint8_t> crlf;
+    for (std::uint8_t b : lf) {
+        if (b == '\n')
+            crlf.push_back('\r');
+        crlf.push_back(b);
+    }
+    for (const auto& bytes : {lf, crlf}) {
+        WriteBytes(FixesPath(dir.path()), bytes);
+        FixSet back;
+        std::string error;
+        ASSERT_TRUE(Ok(ReadFixes(FixesPath(dir.path()), back), error))
+            << bytes.size() << ": " << error;
+        EXPECT_EQ(back, all);
+    }
 }
 
 TEST(Fixes, WholeFilesAreReadAsTheyStand) {
@@ -348,15 +612,25 @@ TEST(KeptFiles, NoOutputNamesAFileTheUserKeeps) {
         {{"view", bank, "-o", dir / "fixes.bdf"}, dir / "fixes.bdf"},
         {{"view", bank, "-o", settings}, settings},
         {{"make", "--font", kUnifont, "--height", "16", "--no-fallback", "-o", dir.path(),
+          "--report", dir / platform::kGroupNoteName},
+         dir / platform::kGroupNoteName},
+        {{"export", dir.path(), "-o", dir / platform::kGroupNoteName},
+         dir / platform::kGroupNoteName},
+        {{"make", "--font", kUnifont, "--height", "16", "--no-fallback", "-o", dir.path(),
           "--report", settings},
          settings},
     };
+    // The note of a set being put in place is kept too, though it is there
+    // only while a run is stopped half way: nothing is written in its place.
+    auto bytesOf = [](const std::string& path) {
+        return Exists(path) ? ReadBytes(path) : std::vector<std::uint8_t>{'n', 'o', 'n', 'e'};
+    };
     for (const Case& c : cases) {
-        const auto before = ReadBytes(c.kept);
+        const auto before = bytesOf(c.kept);
         const auto r = Cli(c.args, env);
         EXPECT_EQ(r.status, 2) << c.args[0] << " " << c.kept << "\n" << r.err;
         EXPECT_NE(r.err.find("choose another file"), std::string::npos) << r.err;
-        EXPECT_EQ(ReadBytes(c.kept), before) << c.kept;
+        EXPECT_EQ(bytesOf(c.kept), before) << c.kept;
     }
 }
 

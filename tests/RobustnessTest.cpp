@@ -180,6 +180,78 @@ TEST(Faults, AFailedBankIsNamedAndTheOldSetKeptWhole) {
     }
 }
 
+// A rename failing after some banks are in place: the run says which are
+// new and which old, the next read finishes the set, and a read that finds a
+// staged bank gone refuses the folder and keeps the note.
+TEST(Faults, ARenameFailingPartWayIsToldAndTheNextReadFinishesTheSet) {
+    if (!HaveStrace())
+        GTEST_FAIL() << "strace cannot run here";
+    // The first rename puts the note in place, the next ones banks 0, 1, 2:
+    // the fourth fails as on a folder remounted read-only.
+    auto failBank2 = [](const std::string& dir) {
+        std::vector<std::string> argv = {"/usr/bin/strace",
+                                         "-f",
+                                         "-qq",
+                                         "-o",
+                                         "/dev/null",
+                                         "-e",
+                                         "trace=rename",
+                                         "-e",
+                                         "inject=rename:error=EROFS:when=4"};
+        for (const auto& a : MakeArgs(dir))
+            argv.push_back(a);
+        return testing_helpers::Run(argv);
+    };
+    TempDir reference;
+    ASSERT_EQ(testing_helpers::Run(MakeArgs(reference.path())).status, 0);
+    for (bool stagedGone : {false, true}) {
+        OldBanks old;
+        const ProcessResult r = failBank2(old.dir.path());
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find("error: the set is not whole: 2 of the banks are new and 3 old; the "
+                             "next run, save or read into " +
+                             old.dir.path() + " puts the new ones in place"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.err.find("no bank written"), std::string::npos) << r.err;
+        for (int row = 0; row < 5; ++row) {
+            const std::string said = std::string(kBankTable[row].FileName) + ": not written: " +
+                                     (row < 2    ? "new, in place"
+                                      : row == 2 ? "Read-only file system; the old one stays until"
+                                                 : "old until the next run, save or read");
+            EXPECT_NE(r.err.find(said), std::string::npos) << said << "\n" << r.err;
+            EXPECT_EQ(ReadBytes(old.dir / kBankTable[row].FileName),
+                      row < 2 ? ReadBytes(reference / kBankTable[row].FileName) : OldBank(row))
+                << row;
+        }
+        ASSERT_TRUE(platform::GroupPending(old.dir.path()));
+        TempDir out;
+        if (stagedGone) {
+            for (const std::string& name : old.Temporaries())
+                if (platform::IsTemporaryFor(name, kBankTable[3].FileName))
+                    std::filesystem::remove(old.dir / name);
+            const auto before = old.dir.List();
+            const ProcessResult read = Cli({"export", old.dir.path(), "-o", out / "x.bdf"});
+            EXPECT_EQ(read.status, 2) << read.err;
+            EXPECT_NE(read.err.find("the set cannot be completed; the new " +
+                                    std::string(kBankTable[3].FileName) + " is gone; new: " +
+                                    kBankTable[0].FileName + " and " + kBankTable[1].FileName),
+                      std::string::npos)
+                << read.err;
+            EXPECT_EQ(old.dir.List(), before);
+            EXPECT_TRUE(out.List().empty());
+            continue;
+        }
+        const ProcessResult read = Cli({"export", old.dir.path(), "-o", out / "x.bdf"});
+        EXPECT_EQ(read.status, 0) << read.err;
+        for (int row = 0; row < 5; ++row)
+            EXPECT_EQ(ReadBytes(old.dir / kBankTable[row].FileName),
+                      ReadBytes(reference / kBankTable[row].FileName))
+                << row;
+        EXPECT_EQ(old.dir.List().size(), 5u);
+    }
+}
+
 TEST(Faults, SignalsLeaveBanksOldOrNewAndNoTemporaryFile) {
     if (!HaveStrace())
         GTEST_FAIL() << "strace cannot run here";

@@ -53,6 +53,17 @@ std::optional<char32_t> CharacterOrCodeUnit(const std::string& text) {
     return ParseCodeUnit(text);
 }
 
+std::vector<std::string> BankFileNames() {
+    std::vector<std::string> names;
+    for (const auto& bank : kBankTable)
+        names.push_back(bank.FileName);
+    return names;
+}
+
+platform::FileResult LockBankFolder(const std::string& dir, platform::FolderLock& lock) {
+    return lock.Take(dir, kFolderWaitMs, BankFileNames());
+}
+
 std::vector<std::string> BankPaths(const std::string& dir) {
     std::vector<std::string> paths;
     for (std::size_t row = 0; row < kBankTable.size(); ++row)
@@ -78,7 +89,7 @@ platform::FileResult ReadBankFolder(const std::string& dir, BankSet& banks,
     banks.clear();
     if (platform::GroupPending(dir)) {
         platform::FolderLock lock;
-        if (platform::FileResult r = lock.Take(dir, kFolderWaitMs); !r) {
+        if (platform::FileResult r = LockBankFolder(dir, lock); !r) {
             if (failedPath)
                 *failedPath = dir;
             return r;
@@ -195,6 +206,9 @@ static_assert(kGlyphsPerBank % kChunk == 0);
 class BankPainter::Threads {
 public:
     explicit Threads(const std::vector<BankWorkspace>& ws) {
+        // The helpers are born with the stop signals held: a stop is handled
+        // by the thread that runs the program.
+        platform::StopSignalsHeld hold;
         for (std::size_t i = 1; i < ws.size(); ++i)
             helpers_.emplace_back([this, w = ws[i]] { Serve(w); });
     }
@@ -346,11 +360,31 @@ bool BankSetRun::Written() const {
            std::all_of(Banks.begin(), Banks.end(), [](const BankRun& b) { return b.Ok; });
 }
 
+namespace {
+
+// A run whose banks before failed are in place and the rest not: each bank
+// says which it is, and how the set is finished.
+BankSetRun& HalfInPlace(BankSetRun& run, std::size_t failed, const std::string& why) {
+    run.NewInPlace = failed;
+    const std::string later =
+        "the next run, save or read into the folder puts the new one in place";
+    for (std::size_t row = 0; row < kBankTable.size(); ++row) {
+        BankRun& r = run.Banks[row];
+        r.Ok = false;
+        r.Reason = row < failed    ? "new, in place; the set is not whole until the others are"
+                   : row == failed ? why + "; the old one stays until " + later
+                                   : "old until " + later;
+    }
+    return run;
+}
+
+} // namespace
+
 BankSetRun RunBanks(const std::string& dir, const BankStep& step, const BankDone& done,
                     void (*beforeRename)(std::size_t)) {
     BankSetRun run;
     platform::FolderLock lock;
-    if (platform::FileResult r = lock.Take(dir, kFolderWaitMs); !r) {
+    if (platform::FileResult r = LockBankFolder(dir, lock); !r) {
         run.Refused = r.Reason;
         return run;
     }
@@ -367,7 +401,7 @@ BankSetRun RunBanks(const std::string& dir, const BankStep& step, const BankDone
             if (blocker.empty())
                 blocker = kBankTable[row].FileName;
         }
-    platform::FileGroup group(dir);
+    platform::FileGroup group(dir, BankFileNames());
     for (std::size_t row = 0; row < kBankTable.size() && blocker.empty(); ++row) {
         BankRun& r = run.Banks[row];
         const BankJob job{row, BankPath(dir, row), kBankTable[row].FirstCodeUnit, &fixes,
@@ -383,6 +417,8 @@ BankSetRun RunBanks(const std::string& dir, const BankStep& step, const BankDone
     if (blocker.empty()) {
         std::size_t failed = 0;
         if (platform::FileResult r = group.Commit(beforeRename, &failed); !r) {
+            if (failed > 0 && failed < kBankTable.size())
+                return HalfInPlace(run, failed, r.Reason);
             blocker = failed < kBankTable.size() ? kBankTable[failed].FileName : "the set";
             if (failed < kBankTable.size())
                 run.Banks[failed].Reason = r.Reason;

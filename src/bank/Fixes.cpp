@@ -10,9 +10,16 @@
 #include <cstring>
 #include <filesystem>
 
+namespace {
+
+std::string InDir(const std::string& dir, const std::string& name) {
+    return dir.empty() || dir == "." ? name : dir + (dir.back() == '/' ? "" : "/") + name;
+}
+
+} // namespace
+
 std::string FixesPath(const std::string& dir) {
-    return dir.empty() || dir == "." ? kFixesFileName
-                                     : dir + (dir.back() == '/' ? "" : "/") + kFixesFileName;
+    return InDir(dir, kFixesFileName);
 }
 
 namespace {
@@ -64,6 +71,7 @@ std::vector<KeptFile> KeptFiles(const std::string& dir) {
     for (const std::string& bank : BankPaths(dir))
         files.push_back({bank, "the bank"});
     files.push_back({FixesPath(dir), "the file of glyphs fixed by hand"});
+    files.push_back({InDir(dir, platform::kGroupNoteName), "the note of a set being put in place"});
     if (const std::string settings = SettingsPath(); !settings.empty())
         files.push_back({settings, "the window's settings file"});
     return files;
@@ -280,7 +288,7 @@ platform::FileResult SaveFix(const std::string& dir, std::uint16_t cu, const Gly
     // The folder's lock: a run or another save into it waits, so that the
     // fixes file is read and written whole, and a run reads it with this fix.
     platform::FolderLock lock;
-    if (platform::FileResult r = lock.Take(dir, kFolderWaitMs); !r)
+    if (platform::FileResult r = LockBankFolder(dir, lock); !r)
         return r;
     FixSet fixes;
     if (platform::FileResult r = ReadFixes(FixesPath(dir), fixes); !r)
@@ -303,7 +311,7 @@ platform::FileResult SaveFix(const std::string& dir, std::uint16_t cu, const Gly
 
 platform::FileResult SetFixesAside(const std::string& dir, std::string& aside) {
     platform::FolderLock lock;
-    if (platform::FileResult r = lock.Take(dir, kFolderWaitMs); !r)
+    if (platform::FileResult r = LockBankFolder(dir, lock); !r)
         return r;
     if (platform::FileResult r = platform::KeepAside(FixesPath(dir), aside); !r)
         return r;

@@ -126,14 +126,18 @@ int Make(FontOptions o, std::string dir, bool dirGiven, int jobs, const std::str
     // counted, and anything thrown there (out of memory) is thrown here once
     // the thread is done.
     std::exception_ptr setsFailed;
-    std::jthread sets([&setsFailed] {
-        try {
-            for (const char* set : kCoverageSets)
-                CharsetProblem(set);
-        } catch (...) {
-            setsFailed = std::current_exception();
-        }
-    });
+    std::jthread sets;
+    {
+        platform::StopSignalsHeld held; // a stop is this thread's to handle
+        sets = std::jthread([&setsFailed] {
+            try {
+                for (const char* set : kCoverageSets)
+                    CharsetProblem(set);
+            } catch (...) {
+                setsFailed = std::current_exception();
+            }
+        });
+    }
     Measured m;
     std::printf("glyphsmith-cli %s, FreeType %s\n", kGlyphsmithVersion, FreeTypeVersion().c_str());
     const auto font = OpenAndMeasure(o, nullptr, m);
@@ -193,7 +197,13 @@ int Make(FontOptions o, std::string dir, bool dirGiven, int jobs, const std::str
     int status = failed ? kExitBankFailed : kExitOk;
     if (!report.empty() && !WriteReport(report, *run, failed))
         status = kExitBankFailed;
-    if (failed)
+    if (result.NewInPlace > 0)
+        std::fprintf(stderr,
+                     _("error: the set is not whole: %zu of the banks are new and %zu old; the "
+                       "next run, save or read into %s puts the new ones in place\n"),
+                     result.NewInPlace, kBankTable.size() - result.NewInPlace,
+                     Printable(dir).c_str());
+    else if (failed)
         std::fputs(_("error: no bank written: the five are replaced together, and the "
                              "old set is left as it was\n"), stderr);
     return status;

@@ -1,9 +1,10 @@
 #include "platform/FileIO.h"
 
+#include "TempFiles.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,11 +21,11 @@
 
 namespace platform {
 
-namespace {
-
 std::string ErrorText(int err) {
     return std::strerror(err);
 }
+
+namespace {
 
 // The mode a newly created file gets: 0666 less the process's umask.
 mode_t NewFileMode() {
@@ -95,15 +96,23 @@ std::string TemporaryPrefix(const std::string& target) {
 
 bool IsTemporaryFor(const std::string& name, const std::string& target) {
     const std::string prefix = TemporaryPrefix(target);
-    if (name.size() <= prefix.size() + 7 || name.compare(0, prefix.size(), prefix) != 0)
+    if (target.empty() || target.find('/') != std::string::npos ||
+        target.find('\0') != std::string::npos || name.size() <= prefix.size() + 7 ||
+        name.compare(0, prefix.size(), prefix) != 0)
         return false;
-    const std::string rest = name.substr(prefix.size()); // <pid>-XXXXXX
+    // <pid>-XXXXXX: a pid of digits, six letters or digits as mkostemp makes
+    // them, and nothing else.
+    const std::string rest = name.substr(prefix.size());
     const auto dash = rest.find('-');
-    if (dash == std::string::npos || dash == 0 || rest.size() - dash - 1 != 6)
+    if (dash == std::string::npos || dash == 0 || dash > 10 || rest.size() - dash - 1 != 6)
         return false;
-    for (std::size_t i = 0; i < dash; ++i)
-        if (rest[i] < '0' || rest[i] > '9')
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        const char c = rest[i];
+        const bool digit = c >= '0' && c <= '9';
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        if (i < dash ? !digit : i > dash && !digit && !letter)
             return false;
+    }
     return true;
 }
 
@@ -134,6 +143,11 @@ constexpr int kSlots = 16;
 std::atomic<bool> slotUsed[kSlots];
 char slotPath[kSlots][PATH_MAX];
 
+// A group's commit and a handler removing temporary files exclude each other:
+// each says it has begun, then looks at the other.
+std::atomic<int> commitsRunning{0};
+std::atomic<int> handlersRunning{0};
+
 int Register(const std::string& path) {
     if (path.size() >= PATH_MAX)
         return -1;
@@ -148,40 +162,53 @@ int Register(const std::string& path) {
     return -1;
 }
 
+extern "C" void RemoveTemporariesAndDie(int sig) {
+    handlersRunning.fetch_add(1);
+    // Once a commit has begun its staged files are the new set: they stay,
+    // and the next holder of the folder puts them in place.
+    if (commitsRunning.load() == 0)
+        for (int i = 0; i < kSlots; ++i)
+            if (slotUsed[i].load())
+                unlink(slotPath[i]);
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+} // namespace
+
 void Unregister(int slot) {
     if (slot >= 0)
         slotUsed[slot].store(false);
 }
 
-// Signals are held off while a temporary file is created and registered, so
-// that none can be left behind unregistered.
-class BlockSignals {
-public:
-    BlockSignals() {
-        sigset_t s;
-        sigemptyset(&s);
-        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-            sigaddset(&s, sig);
-        pthread_sigmask(SIG_BLOCK, &s, &old_);
-    }
-    ~BlockSignals() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
-
-private:
-    sigset_t old_;
-};
-
-extern "C" void RemoveTemporariesAndDie(int sig) {
-    for (int i = 0; i < kSlots; ++i)
-        if (slotUsed[i].load())
-            unlink(slotPath[i]);
-    signal(sig, SIG_DFL);
-    raise(sig);
+CommitWindow::CommitWindow() {
+    commitsRunning.fetch_add(1);
+    // A handler that began before is removing temporary files and ends the
+    // process: nothing may be renamed meanwhile.
+    while (handlersRunning.load() != 0)
+        usleep(1000);
 }
 
-} // namespace
+CommitWindow::~CommitWindow() {
+    commitsRunning.fetch_sub(1);
+}
+
+StopSignalsHeld::StopSignalsHeld() {
+    sigset_t s;
+    sigemptyset(&s);
+    for (int sig : kStopSignals)
+        sigaddset(&s, sig);
+    pthread_sigmask(SIG_BLOCK, &s, &old_);
+}
+
+StopSignalsHeld::~StopSignalsHeld() {
+    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+}
 
 void RemoveTemporariesOnSignals() {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    for (int sig : kStopSignals) {
         struct sigaction sa {};
         sa.sa_handler = RemoveTemporariesAndDie;
         sigemptyset(&sa.sa_mask);
@@ -194,10 +221,6 @@ void RemoveTemporariesOnSignals() {
 
 // ---------------------------------------------------------------- Replacing a file
 
-namespace {
-
-// Whether path can be replaced; mode gets the mode the new file takes: an
-// existing file's read and write bits, else a new file's.
 FileResult CheckTarget(const std::string& path, mode_t& mode) {
     mode = NewFileMode();
     struct stat st {};
@@ -223,9 +246,6 @@ FileResult CheckTarget(const std::string& path, mode_t& mode) {
     return {};
 }
 
-// Writes data into a new temporary file for base in dir, with mode, synced
-// and registered for removal on a signal. tmp gets its path, slot its
-// registration.
 FileResult WriteTemporary(const std::string& dir, const std::string& base, const void* data,
                           std::size_t size, mode_t mode, std::string& tmp, int& slot) {
     RemoveStaleTemporaries(dir, base);
@@ -233,7 +253,7 @@ FileResult WriteTemporary(const std::string& dir, const std::string& base, const
           std::to_string(getpid()) + "-XXXXXX";
     int fd;
     {
-        BlockSignals hold;
+        StopSignalsHeld hold;
         fd = mkostemp(tmp.data(), O_CLOEXEC);
         if (fd < 0)
             return FileResult::Fail(ErrorText(errno));
@@ -267,8 +287,6 @@ void SyncFolder(const std::string& dir) {
 std::string InFolder(const std::string& dir, const std::string& name) {
     return dir == "." ? name : dir + (dir.back() == '/' ? "" : "/") + name;
 }
-
-} // namespace
 
 FileResult CanReplace(const std::string& path) {
     std::string dir, base;
@@ -334,194 +352,6 @@ FileResult KeepAside(const std::string& path, std::string& aside) {
         return {};
     }
     return FileResult::Fail(path + ": too many copies kept aside today");
-}
-
-// ---------------------------------------------------------------- Files replaced together
-
-// The note: "<temporary>\t<name>\n" a file, then "end\n", so that a note cut
-// short is known as such. Both names are of files in the folder.
-
-FileGroup::FileGroup(std::string dir) : dir_(dir.empty() ? "." : std::move(dir)) {}
-
-FileGroup::~FileGroup() {
-    Drop();
-}
-
-void FileGroup::Drop() {
-    for (const Entry& s : staged_) {
-        unlink(s.Temporary.c_str());
-        Unregister(s.Slot);
-    }
-    staged_.clear();
-}
-
-FileResult FileGroup::Stage(const std::string& name, const void* data, std::size_t size) {
-    if (name.empty() || name.find('/') != std::string::npos)
-        return FileResult::Fail("not a file name of the folder");
-    const std::string path = InFolder(dir_, name);
-    mode_t mode;
-    if (FileResult r = CheckTarget(path, mode); !r)
-        return r;
-    Entry s{name, {}, -1};
-    if (FileResult r = WriteTemporary(dir_, name, data, size, mode, s.Temporary, s.Slot); !r)
-        return r;
-    staged_.push_back(std::move(s));
-    return {};
-}
-
-FileResult FileGroup::Commit(void (*beforeRename)(std::size_t), std::size_t* failed) {
-    if (staged_.empty())
-        return {};
-    std::string note;
-    for (const Entry& s : staged_) {
-        const std::string tmpName = s.Temporary.substr(s.Temporary.rfind('/') + 1);
-        note += tmpName + "\t" + s.Name + "\n";
-    }
-    note += "end\n";
-    const std::string notePath = InFolder(dir_, kGroupNoteName);
-    // Signals are held until the group is in place: a handler that removed
-    // the temporary files among the renames would leave the group half done.
-    BlockSignals hold;
-    if (FileResult r = ReplaceFile(notePath, note.data(), note.size()); !r) {
-        Drop();
-        return FileResult::Fail(std::string(kGroupNoteName) + ": " + r.Reason);
-    }
-    for (std::size_t i = 0; i < staged_.size(); ++i) {
-        if (beforeRename)
-            beforeRename(i);
-        const Entry& s = staged_[i];
-        if (rename(s.Temporary.c_str(), InFolder(dir_, s.Name).c_str()) == 0) {
-            Unregister(s.Slot);
-            continue;
-        }
-        const int err = errno;
-        if (failed)
-            *failed = i;
-        if (i == 0) {
-            // Nothing is in place yet: the old files stay, every one.
-            Drop();
-            unlink(notePath.c_str());
-            SyncFolder(dir_);
-            return FileResult::Fail(ErrorText(err));
-        }
-        // Some are in place: the note stays, and the next holder of the
-        // folder's lock puts the rest in place (CompleteGroup).
-        for (std::size_t k = i; k < staged_.size(); ++k)
-            Unregister(staged_[k].Slot);
-        staged_.clear();
-        return FileResult::Fail(ErrorText(err) + " (" + std::to_string(i) + " of the " +
-                                "files are in place; the next run into the folder puts the "
-                                "rest there)");
-    }
-    staged_.clear();
-    SyncFolder(dir_);
-    unlink(notePath.c_str());
-    SyncFolder(dir_);
-    return {};
-}
-
-bool GroupPending(const std::string& dir) {
-    struct stat st {};
-    return lstat(InFolder(dir.empty() ? "." : dir, kGroupNoteName).c_str(), &st) == 0;
-}
-
-FileResult CompleteGroup(const std::string& dir0) {
-    const std::string dir = dir0.empty() ? "." : dir0;
-    const std::string notePath = InFolder(dir, kGroupNoteName);
-    if (!GroupPending(dir))
-        return {};
-    std::vector<std::uint8_t> bytes;
-    if (FileResult r = ReadFile(notePath, bytes, 1 << 16); !r)
-        return FileResult::Fail(notePath + ": " + r.Reason);
-    const std::string text(bytes.begin(), bytes.end());
-    // Every line is checked before a file is renamed: a note that is not
-    // whole, or names anything but our temporary files, renames nothing.
-    std::vector<std::pair<std::string, std::string>> moves;
-    bool ended = false;
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos)
-            break;
-        const std::string line = text.substr(at, end - at);
-        at = end + 1;
-        if (line == "end") {
-            ended = at == text.size();
-            break;
-        }
-        const auto tab = line.find('\t');
-        const std::string tmp = line.substr(0, tab), name = tab == std::string::npos ? "" :
-                                                                 line.substr(tab + 1);
-        if (name.empty() || name.find('/') != std::string::npos ||
-            tmp.find('/') != std::string::npos || !IsTemporaryFor(tmp, name))
-            break;
-        moves.emplace_back(tmp, name);
-    }
-    if (!ended)
-        return FileResult::Fail(notePath + ": not a whole note of files to put in place; "
-                                "remove it once the folder's files are checked");
-    for (const auto& [tmp, name] : moves) {
-        struct stat st {};
-        const std::string from = InFolder(dir, tmp);
-        if (lstat(from.c_str(), &st) != 0)
-            continue; // put in place before the stop
-        if (!S_ISREG(st.st_mode) || rename(from.c_str(), InFolder(dir, name).c_str()) != 0)
-            return FileResult::Fail(InFolder(dir, name) + ": " +
-                                    (S_ISREG(st.st_mode) ? ErrorText(errno)
-                                                         : std::string("not a regular file")));
-    }
-    SyncFolder(dir);
-    if (unlink(notePath.c_str()) != 0 && errno != ENOENT)
-        return FileResult::Fail(notePath + ": " + ErrorText(errno));
-    SyncFolder(dir);
-    return {};
-}
-
-// ---------------------------------------------------------------- A folder's lock
-
-FolderLock::~FolderLock() {
-    Release();
-}
-
-void FolderLock::Release() {
-    if (fd_ >= 0)
-        close(fd_); // the lock goes with the descriptor
-    fd_ = -1;
-}
-
-FileResult FolderLock::Take(const std::string& dir0, int waitMs) {
-    Release();
-    const std::string dir = dir0.empty() ? "." : dir0;
-    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return FileResult::Fail(dir + ": " + ErrorText(errno));
-    // The folder itself is locked (flock on its descriptor): no lock file is
-    // left behind, and the system drops the lock of a process that dies.
-    for (int waited = 0;;) {
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0)
-            break;
-        if (errno != EWOULDBLOCK && errno != EINTR) {
-            const int e = errno;
-            close(fd);
-            return FileResult::Fail(dir + ": cannot be locked: " + ErrorText(e));
-        }
-        if (waited >= waitMs) {
-            close(fd);
-            return FileResult::Fail(dir + ": another run or save is writing into this folder "
-                                          "(waited " +
-                                    std::to_string((waitMs + 999) / 1000) +
-                                    " s); try again when it is done");
-        }
-        constexpr int kStep = 20;
-        usleep(kStep * 1000);
-        waited += kStep;
-    }
-    fd_ = fd;
-    if (FileResult r = CompleteGroup(dir); !r) {
-        Release();
-        return FileResult::Fail("a set left half in place by a stopped run cannot be completed: " +
-                                r.Reason);
-    }
-    return {};
 }
 
 std::string NotRegularFileText(unsigned mode) {

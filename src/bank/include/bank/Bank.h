@@ -17,6 +17,7 @@
 #pragma once
 
 #include "format/Format.h"
+#include "platform/FileGroup.h"
 #include "platform/FileIO.h"
 #include "platform/Graphics.h"
 
@@ -67,6 +68,8 @@ std::optional<char32_t> CharacterOrCodeUnit(const std::string& text);
 
 // The paths of the five banks in dir, in table order.
 std::vector<std::string> BankPaths(const std::string& dir);
+// The five banks' file names, in table order.
+std::vector<std::string> BankFileNames();
 
 // Reads a bank file into out: a regular file of exactly kBankSize bytes. A
 // FIFO, a device, a directory or a file of another size is refused before a
@@ -201,6 +204,11 @@ using BankDone = std::function<void(std::size_t row, const BankRun& run)>;
 // How long a run or a saved fix waits for another that holds the folder.
 constexpr int kFolderWaitMs = 10000;
 
+// Takes dir's lock (waiting up to kFolderWaitMs) and completes a set of banks
+// that a stopped run left half in place there; refused with the reason, the
+// folder untouched, when another holds it or that set cannot be completed.
+platform::FileResult LockBankFolder(const std::string& dir, platform::FolderLock& lock);
+
 // What a run of the five banks into a folder came to.
 struct BankSetRun {
     // Why nothing was drawn: the folder is held by another run or save past
@@ -210,6 +218,10 @@ struct BankSetRun {
     // Each bank in table order. The five are put in place together, so
     // either every bank is Ok or none is, each with its reason.
     std::vector<BankRun> Banks = std::vector<BankRun>(kBankTable.size());
+    // When putting them in place failed part way: how many banks, in table
+    // order, are new; the others are old until the next run, save or read
+    // into the folder puts their new versions in place. 0 otherwise.
+    std::size_t NewInPlace = 0;
     bool Written() const;
 };
 

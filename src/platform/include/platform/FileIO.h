@@ -1,11 +1,13 @@
 // Files: replacing a file whole, so that a reader only ever sees the old
-// contents or the new ones; replacing several files of a folder together;
-// a folder's lock; reading a file whole.
+// contents or the new ones; reading a file whole; the stop signals.
+// Several files of a folder replaced together, and the folder's lock, are
+// in FileGroup.h.
 //
 // Failures: every call returns a FileResult holding the system's reason; none
 // throws.
 #pragma once
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -38,78 +40,6 @@ FileResult CanReplace(const std::string& path);
 // itself stays as it is. For a file the user made that is about to be
 // replaced because it cannot be read.
 FileResult KeepAside(const std::string& path, std::string& aside);
-
-// ---------------------------------------------------------------- Files replaced together
-
-// Files of one folder replaced as a group: each is written into a temporary
-// file beside it (Stage), and all of them are put in place at the end
-// (Commit). Before the first rename a note of the renames (kGroupNoteName) is
-// written and synced, so that a process killed among the renames leaves a
-// group that the next CompleteGroup puts in place whole. A group dropped
-// before Commit removes its temporary files: the old files stay as they were.
-// Hold the folder's lock (FolderLock) from the first Stage to the end.
-class FileGroup {
-public:
-    explicit FileGroup(std::string dir);
-    ~FileGroup();
-    FileGroup(const FileGroup&) = delete;
-    FileGroup& operator=(const FileGroup&) = delete;
-
-    // Writes data into a temporary file beside path (a file of the group's
-    // folder, by its name alone); path itself is not touched yet.
-    FileResult Stage(const std::string& name, const void* data, std::size_t size);
-    // Puts every staged file in place. beforeRename, when given, is called
-    // with each file's index before it is renamed (tests stop the process
-    // there). A rename that fails: failed, when given, gets its index; when
-    // it is the first, nothing is in place and the group is dropped, else the
-    // note stays for CompleteGroup.
-    FileResult Commit(void (*beforeRename)(std::size_t) = nullptr, std::size_t* failed = nullptr);
-    std::size_t Staged() const { return staged_.size(); }
-
-private:
-    struct Entry {
-        std::string Name, Temporary;
-        int Slot;
-    };
-    void Drop();
-    std::string dir_;
-    std::vector<Entry> staged_;
-};
-
-// The note a group's commit leaves while it renames.
-constexpr const char* kGroupNoteName = ".glyphsmith-commit";
-
-// Completes a group whose commit was stopped among its renames (its note is
-// still in dir): the files it had staged are put in place and the note is
-// removed. Nothing to do is ok. Call it with dir's lock held.
-FileResult CompleteGroup(const std::string& dir);
-
-// True when dir holds the note of a group not yet put in place whole.
-bool GroupPending(const std::string& dir);
-
-// ---------------------------------------------------------------- A folder's lock
-
-// An exclusive lock on a folder, held by whoever writes into it (a run of
-// the banks, a saved fix), released when the object goes or the process
-// ends, however it ends. Another holder is waited for up to waitMs, then
-// refused.
-class FolderLock {
-public:
-    FolderLock() = default;
-    ~FolderLock();
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-
-    // Takes dir's lock and completes a group left half put in place there
-    // (CompleteGroup). Fails, with the reason, when dir cannot be opened,
-    // another holder keeps it past waitMs, or that group cannot be completed.
-    FileResult Take(const std::string& dir, int waitMs);
-    bool Held() const { return fd_ >= 0; }
-    void Release();
-
-private:
-    int fd_ = -1;
-};
 
 // Reads a whole regular file of at most maxSize bytes. Anything else (a FIFO,
 // a device, a socket, a directory) is refused without waiting on it or reading
@@ -159,12 +89,30 @@ std::string NotRegularFileText(unsigned mode);
 bool SameFile(const std::string& a, const std::string& b);
 
 // True when name is a temporary file that ReplaceFile makes for target name
-// (".<target>.tmp-<pid>-XXXXXX"). ReplaceFile removes those whose writer died.
+// (".<target>.tmp-<pid>-XXXXXX", the pid in digits, XXXXXX six letters or
+// digits), and target a file name (no slash, no NUL). ReplaceFile removes
+// those whose writer died.
 bool IsTemporaryFor(const std::string& name, const std::string& target);
 
 // On SIGINT, SIGTERM, SIGHUP or SIGQUIT, removes the temporary files being
-// written and dies of the signal; SIGXFSZ is ignored, so that a write past
+// written (but not those of a group whose commit has begun: FileGroup.h) and
+// dies of the signal; SIGXFSZ is ignored, so that a write past
 // the file size limit fails like any other. For the process's entry.
 void RemoveTemporariesOnSignals();
+
+// Holds off the stop signals (SIGINT, SIGTERM, SIGHUP, SIGQUIT) in this
+// thread while it lives; a thread started meanwhile is born with them held.
+// Worker threads are started under one, so that a stop is handled by the
+// thread that runs the program.
+class StopSignalsHeld {
+public:
+    StopSignalsHeld();
+    ~StopSignalsHeld();
+    StopSignalsHeld(const StopSignalsHeld&) = delete;
+    StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+
+private:
+    sigset_t old_;
+};
 
 } // namespace platform

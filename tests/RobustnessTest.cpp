@@ -215,7 +215,7 @@ TEST(Faults, ARenameFailingPartWayIsToldAndTheNextReadFinishesTheSet) {
             << r.err;
         EXPECT_EQ(r.err.find("no bank written"), std::string::npos) << r.err;
         for (int row = 0; row < 5; ++row) {
-            const std::string said = std::string(kBankTable[row].FileName) + ": not written: " +
+            const std::string said = std::string(kBankTable[row].FileName) + ": " +
                                      (row < 2    ? "new, in place"
                                       : row == 2 ? "Read-only file system; the old one stays until"
                                                  : "old until the next run, save or read");

@@ -184,7 +184,10 @@ int Make(FontOptions o, std::string dir, bool dirGiven, int jobs, const std::str
     for (std::size_t row = 0; row < kBankTable.size(); ++row)
         if (!result.Banks[row].Ok) {
             ++failed;
-            std::fprintf(stderr, _("error: %s: not written: %s\n"),
+            // A set left half in place: each bank says whether it is new or old.
+            std::fprintf(stderr,
+                         result.NewInPlace > 0 ? _("error: %s: %s\n")
+                                               : _("error: %s: not written: %s\n"),
                          Printable(BankPath(dir, row)).c_str(),
                          Printable(result.Banks[row].Reason).c_str());
         }

@@ -91,6 +91,21 @@ void DieAtRename(std::size_t i) {
         raise(SIGKILL);
 }
 
+// Unifont's set as make draws it at 16 px without fallback faces.
+BankSet UnifontSet() {
+    TempDir reference;
+    EXPECT_EQ(testing_helpers::Run(MakeUnifont(reference.path())).status, 0);
+    return Banks(reference.path());
+}
+
+// A set of known bytes for a run to draw over.
+BankSet OldSet() {
+    BankSet old(kBankTable.size(), std::vector<std::uint8_t>(kBankSize));
+    for (std::size_t row = 0; row < old.size(); ++row)
+        std::fill(old[row].begin(), old[row].end(), std::uint8_t(0x30 + row));
+    return old;
+}
+
 // Each rename of a commit held back, so that a stop lands among them.
 constexpr int kRenameDelayMs = 40;
 void SlowRename(std::size_t) {
@@ -134,12 +149,7 @@ std::map<std::string, std::vector<std::uint8_t>> Snapshot(const std::string& dir
 } // namespace
 
 TEST(OneSet, ARunKilledAtAnyMomentLeavesTheOldSetOrTheNewOne) {
-    TempDir reference;
-    ASSERT_EQ(testing_helpers::Run(MakeUnifont(reference.path())).status, 0);
-    const BankSet fresh = Banks(reference.path());
-    BankSet old(kBankTable.size(), std::vector<std::uint8_t>(kBankSize));
-    for (std::size_t row = 0; row < old.size(); ++row)
-        std::fill(old[row].begin(), old[row].end(), std::uint8_t(0x30 + row));
+    const BankSet fresh = UnifontSet(), old = OldSet();
 
     // Killed while drawing (after bank 2 is staged), and at each rename.
     struct Case {
@@ -191,12 +201,7 @@ TEST(OneSet, ARunKilledAtAnyMomentLeavesTheOldSetOrTheNewOne) {
 // in place: once the folder is read, it holds the old set or the new one,
 // whole. GLYPHSMITH_STOP_RUNS sets how many runs (20 unless told).
 TEST(OneSet, StopsAtRandomMomentsLeaveTheOldSetOrTheNewOneWhole) {
-    TempDir reference;
-    ASSERT_EQ(testing_helpers::Run(MakeUnifont(reference.path())).status, 0);
-    const BankSet fresh = Banks(reference.path());
-    BankSet old(kBankTable.size(), std::vector<std::uint8_t>(kBankSize));
-    for (std::size_t row = 0; row < old.size(); ++row)
-        std::fill(old[row].begin(), old[row].end(), std::uint8_t(0x30 + row));
+    const BankSet fresh = UnifontSet(), old = OldSet();
     const char* told = std::getenv("GLYPHSMITH_STOP_RUNS");
     const int runs = told ? std::atoi(told) : 20;
     const unsigned seed = std::random_device{}();

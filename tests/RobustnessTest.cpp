@@ -62,6 +62,17 @@ bool HaveStrace() {
     return Run({"/usr/bin/strace", "-o", "/dev/null", "/bin/true"}).status == 0;
 }
 
+// The batch command's make into dir, run under strace tracing the calls
+// trace with the fault inject.
+std::vector<std::string> MakeUnderStrace(const std::string& dir, const std::string& trace,
+                                         const std::string& inject) {
+    std::vector<std::string> argv = {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e",
+                                     "trace=" + trace,  "-e", "inject=" + inject};
+    for (const auto& a : MakeArgs(dir))
+        argv.push_back(a);
+    return argv;
+}
+
 void LimitFileSize() {
     rlimit r{100000, 100000};
     setrlimit(RLIMIT_FSIZE, &r);
@@ -189,18 +200,7 @@ TEST(Faults, ARenameFailingPartWayIsToldAndTheNextReadFinishesTheSet) {
     // The first rename puts the note in place, the next ones banks 0, 1, 2:
     // the fourth fails as on a folder remounted read-only.
     auto failBank2 = [](const std::string& dir) {
-        std::vector<std::string> argv = {"/usr/bin/strace",
-                                         "-f",
-                                         "-qq",
-                                         "-o",
-                                         "/dev/null",
-                                         "-e",
-                                         "trace=rename",
-                                         "-e",
-                                         "inject=rename:error=EROFS:when=4"};
-        for (const auto& a : MakeArgs(dir))
-            argv.push_back(a);
-        return testing_helpers::Run(argv);
+        return testing_helpers::Run(MakeUnderStrace(dir, "rename", "rename:error=EROFS:when=4"));
     };
     TempDir reference;
     ASSERT_EQ(testing_helpers::Run(MakeArgs(reference.path())).status, 0);
@@ -259,18 +259,8 @@ TEST(Faults, SignalsLeaveBanksOldOrNewAndNoTemporaryFile) {
         OldBanks old;
         // Each fsync is held for 0.3 s, so the run is caught with a temporary
         // file open; the signal goes to the batch command itself.
-        std::vector<std::string> argv = {"/usr/bin/strace",
-                                         "-f",
-                                         "-qq",
-                                         "-o",
-                                         "/dev/null",
-                                         "-e",
-                                         "trace=fsync",
-                                         "-e",
-                                         "inject=fsync:delay_enter=300000"};
-        for (const auto& a : MakeArgs(old.dir.path()))
-            argv.push_back(a);
-        const int tracer = Spawn(argv);
+        const int tracer =
+            Spawn(MakeUnderStrace(old.dir.path(), "fsync", "fsync:delay_enter=300000"));
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (old.Temporaries().empty() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

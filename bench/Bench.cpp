@@ -1,7 +1,7 @@
 // glyphsmith-bench: where the time of a full run goes, side by side with
 // FreeType doing the same rendering and nothing else.
 //
-//   glyphsmith-bench [--cli PATH] [--repeat N]
+//   glyphsmith-bench [--cli PATH] [--repeat N] [--misaki FILE]
 //
 // For each font: the bare loop (reference: every code unit from the one
 // face), FreeType rendering the very glyphs a run draws, fallbacks included
@@ -9,7 +9,11 @@
 // one bank, the preview with the font already open, and the whole batch
 // command as a process (one thread and all threads) with its peak memory, its
 // start-up alone (open and measure the font, by file and by family name);
-// where Pillow is installed, a per-glyph Pillow script.
+// where Pillow is installed, a per-glyph Pillow script. Then the start-up of
+// the window's every font choice: `preview` as a process for Unifont,
+// IPAGothic and Misaki Gothic (where given or installed), beside the bare
+// loop over the same font, so that start-up work growing with a font's
+// glyph count shows.
 #include "BareLoop.h"
 #include "bank/Bank.h"
 #include "bank/Preview.h"
@@ -184,13 +188,17 @@ int main(int argc, char** argv) {
     Launcher launch; // first, while this process is small
     std::string cli = (fs::path(argv[0]).parent_path().parent_path() / "glyphsmith-cli").string();
     int repeat = 3;
+    std::string misaki = "/usr/share/fonts/truetype/misaki/misaki_gothic.ttf";
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--cli") && i + 1 < argc)
             cli = argv[++i];
         else if (!std::strcmp(argv[i], "--repeat") && i + 1 < argc)
             repeat = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--misaki") && i + 1 < argc)
+            misaki = argv[++i];
         else {
-            std::fprintf(stderr, "usage: glyphsmith-bench [--cli PATH] [--repeat N]\n");
+            std::fprintf(stderr,
+                         "usage: glyphsmith-bench [--cli PATH] [--repeat N] [--misaki FILE]\n");
             return 2;
         }
     }
@@ -343,6 +351,37 @@ int main(int argc, char** argv) {
             std::printf("  (Pillow not installed: python3-pil gives the second reference)\n");
         }
     }
+    // Start-up: what every font choice in the window pays, the preview of 80
+    // glyphs as a whole process (open, measure, check, draw), beside the bare
+    // loop over all 40,960 code units of the same font.
+    std::vector<FontCase> starts = {fonts[0], fonts[1]};
+    if (fs::exists(misaki))
+        starts.push_back({"Misaki Gothic, 16 px em", misaki, "Misaki Gothic", 16});
+    std::printf("\nstart-up: preview as a process, best of %d, beside the bare loop\n",
+                repeat * 5);
+    for (const FontCase& fc : starts) {
+        double bare = 1e9;
+        for (int round = 0; round < repeat; ++round)
+            bare = std::min(bare, RunBareLoop(fc.file, fc.em).seconds);
+        ProcessCost best;
+        best.seconds = 1e9;
+        for (int k = 0; k < repeat * 5; ++k) {
+            const ProcessCost c = launch.Run({cli, "preview", "--font", fc.file, "--height",
+                                              std::to_string(fc.em), "-o", tmp + "/preview.png"});
+            if (c.status != 0) {
+                std::fprintf(stderr, "%s preview failed (status %d)\n", cli.c_str(), c.status);
+                return 1;
+            }
+            best.seconds = std::min(best.seconds, c.seconds);
+            best.peakKiB = std::max(best.peakKiB, c.peakKiB);
+        }
+        std::printf("  %-28s preview %7.1f ms   bare loop %7.1f ms   %5.3fx bare   peak %5.1f MiB\n",
+                    fc.label, best.seconds * 1e3, bare * 1e3, best.seconds / bare,
+                    best.peakKiB / 1024.0);
+    }
+    if (!fs::exists(misaki))
+        std::printf("  (Misaki Gothic not found: --misaki FILE, or bench/run.sh unpacks it)\n");
+
     // A bitmap font as Debian installs it (gzipped) against the same file
     // unpacked: pairs taken in turn, the median of each.
     const std::string packed = "/usr/share/fonts/X11/misc/shnmk16.pcf.gz";

@@ -43,7 +43,9 @@ GridAdvice AdviseGrid(const TFont& font, int em) {
     bmp.Canvas()->Font.Assign(font);
     const TFontFacts facts = bmp.Canvas()->Facts();
     GridAdvice g;
-    g.Grid = PixelGrid(facts.File, facts.FaceIndex);
+    // A bitmap-only face has no outlines to lie on a grid: its file is not
+    // opened again to find that out.
+    g.Grid = facts.Strikes.empty() ? PixelGrid(facts.File, facts.FaceIndex) : 0;
     if (g.Grid <= 0 || (em > 0 && em % g.Grid == 0))
         return g; // drawn on its grid: nothing to advise
     for (int multiple = g.Grid; multiple <= 4 * kMaxTextHeight; multiple += g.Grid) {
@@ -149,25 +151,23 @@ std::string SizeAdviceText(const SizeAdvice& a, bool tooLarge) {
     return text;
 }
 
-LayoutCut LineLayoutCuts(const TFont& font, std::u32string candidates) {
+LayoutCut LineLayoutCuts(const TFont& font, std::u32string cut) {
     LayoutCut c;
     if (font.Layout != TLayout::Line)
         return c;
-    if (candidates.empty())
-        for (char32_t cu = 0x21; cu <= 0x7E; ++cu)
-            candidates += cu;
     TBitmap bmp;
     bmp.SetSize(kCellSize, kCellSize);
     TCanvas* canvas = bmp.Canvas();
     canvas->SetFallback(false);
-    canvas->Font.Assign(font);
-    for (char32_t cu : candidates) {
-        if (cu > 0xFFFF)
-            continue;
-        DrawCharCell(canvas, 0, 0, std::uint16_t(cu));
-        const GlyphFacts& f = canvas->LastDraw();
-        if (f.Source == TGlyphSource::Font && f.Range < 0 && f.Clipped)
-            c.Cut += cu;
+    c.Cut = std::move(cut);
+    if (c.Cut.empty()) {
+        canvas->Font.Assign(font);
+        for (char32_t cu = 0x21; cu <= 0x7E; ++cu) {
+            DrawCharCell(canvas, 0, 0, std::uint16_t(cu));
+            const GlyphFacts& f = canvas->LastDraw();
+            if (f.Source == TGlyphSource::Font && f.Range < 0 && f.Clipped)
+                c.Cut += cu;
+        }
     }
     if (c.Cut.empty())
         return c;
@@ -175,9 +175,12 @@ LayoutCut LineLayoutCuts(const TFont& font, std::u32string candidates) {
     em.Layout = TLayout::Em;
     canvas->Font.Assign(em);
     c.EmWhole = MeasureFont(canvas, em).Accepted;
-    for (char32_t cu : c.Cut) {
-        DrawCharCell(canvas, 0, 0, std::uint16_t(cu));
-        c.EmWhole = c.EmWhole && !canvas->LastDraw().Clipped;
+    // The first glyph the em layout cuts too settles it.
+    for (std::size_t k = 0; k < c.Cut.size() && c.EmWhole; ++k) {
+        if (c.Cut[k] > 0xFFFF)
+            continue;
+        DrawCharCell(canvas, 0, 0, std::uint16_t(c.Cut[k]));
+        c.EmWhole = !canvas->LastDraw().Clipped;
     }
     return c;
 }

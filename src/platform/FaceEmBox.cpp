@@ -27,10 +27,13 @@ void Face::MeasureStrikeBoxes() {
         char32_t cp;
         int above, below;
     };
+    // Each glyph's box is read without its bitmap (the metrics alone): the
+    // scan costs little more than the character map, however many glyphs
+    // the strike has.
     std::vector<Reach> reach;
     for (char32_t cp = 0; cp < 0x10000; ++cp) {
         const unsigned gi = GlyphIndex(cp);
-        if (!gi || FT_Load_Glyph(face_, gi, FT_LOAD_DEFAULT) != 0)
+        if (!gi || FT_Load_Glyph(face_, gi, FT_LOAD_DEFAULT | FT_LOAD_BITMAP_METRICS_ONLY) != 0)
             continue;
         const FT_GlyphSlot g = face_->glyph;
         if (g->bitmap.rows == 0 || g->bitmap.width == 0)

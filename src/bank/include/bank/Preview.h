@@ -59,16 +59,17 @@ GridAdvice AdviseGrid(const TFont& font, int em = 0);
 // grid.
 std::string GridWarning(const GridAdvice& grid, int em, TLayout layout);
 
-// Under the line layout, which of the code units of candidates (ASCII,
-// U+0021 to U+007E, when empty) the font draws itself and the cell cuts
-// (descenders below a line of one em), ascending, and whether the em layout
-// at the same size draws every one of them whole. Nothing is cut under the
+// Under the line layout, which code units of ASCII (U+0021 to U+007E) the
+// font draws itself and the cell cuts (descenders below a line of one em),
+// ascending, and whether the em layout at the same size draws every one of
+// them whole. A run that has drawn every code unit passes the ones it found
+// so as cut: only the em layout is tried for them. Nothing is cut under the
 // em layout. Throws EFontError when the font cannot be opened.
 struct LayoutCut {
     std::u32string Cut;
     bool EmWhole = false;
 };
-LayoutCut LineLayoutCuts(const TFont& font, std::u32string candidates = {});
+LayoutCut LineLayoutCuts(const TFont& font, std::u32string cut = {});
 
 // The warning for glyphs the line layout cuts ("the line layout cuts 6 of
 // the font's own glyphs (g j p q y |); --layout em draws them whole"); empty

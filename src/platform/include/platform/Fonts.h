@@ -121,8 +121,9 @@ const std::vector<InstalledBitmapFace>& InstalledBitmapFaces();
 // point of the glyphs its characters draw on a multiple of em/N font units;
 // the smallest such N from 5 to 32),
 // or 0 for a face drawn freely, a bitmap face, or a file that cannot be
-// opened. Reads every outline of a font on a grid; a font drawn freely is
-// ruled out after its first glyphs.
+// opened. Reads the outlines of a bounded sample (ASCII, kana and the first
+// 64 kanji the face has; else its first 256 characters), once a face a
+// process; a font drawn freely is ruled out after its first glyphs.
 int PixelGrid(const std::string& file, int face);
 
 // ---------------------------------------------------------------- Characters

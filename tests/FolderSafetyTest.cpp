@@ -533,6 +533,14 @@ TEST(Fixes, AFileThatIsNotWholeIsRefusedWithItsLineAndNeverWrittenOver) {
     ASSERT_TRUE(SetFixesAside(dir.path(), aside));
     EXPECT_EQ(ReadBytes(aside), Bytes(cut));
     EXPECT_TRUE(SaveFix(dir.path(), 'A', BoxRecord(1)));
+    // Kept aside again the same day: a copy of its own beside the first,
+    // which may hold the only copy of a user's fixes.
+    WriteBytes(FixesPath(dir.path()), Bytes(crOnly));
+    std::string second;
+    ASSERT_TRUE(SetFixesAside(dir.path(), second));
+    EXPECT_EQ(second, aside + "-2");
+    EXPECT_EQ(ReadBytes(aside), Bytes(cut));
+    EXPECT_EQ(ReadBytes(second), Bytes(crOnly));
 }
 
 TEST(Fixes, AFullSetOfFixesIsReadWhateverLineEndsItHas) {

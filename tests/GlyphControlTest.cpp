@@ -404,11 +404,11 @@ TEST(View, TakesTheCharacterItselfAndNeedsTheFirstCodeUnitOfAnOddName) {
 }
 
 TEST(Report, IsTheRunsRecordWrittenAndReadBackAsTheSameRecord) {
-    // A run with a fallback face, a glyph cut at the edge and a bank whose
-    // digest names it: read back, the record writes the very same report.
+    // A run with a fallback face, a range, a glyph cut at the edge and a bank
+    // whose digest names it: read back, the record writes the very same report.
     TempDir out;
-    const auto r = Cli({"make", "--font", "DejaVu Sans", "--height", "13", "-o", out.path(),
-                        "--report", out / "report.tsv"});
+    const auto r = Cli({"make", "--font", "DejaVu Sans", "--height", "13", "--range",
+                        "A-Z=DejaVu Sans Mono", "-o", out.path(), "--report", out / "report.tsv"});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto bytes = ReadBytes(out / "report.tsv");
     BankSet banks;
@@ -420,9 +420,14 @@ TEST(Report, IsTheRunsRecordWrittenAndReadBackAsTheSameRecord) {
     EXPECT_TRUE(run.Known);
     EXPECT_EQ(ReportText(run), std::string(bytes.begin(), bytes.end()));
     // What the record holds, not only its text: a glyph's face, its ink.
+    ASSERT_GE(run.face['a'], 0);
+    EXPECT_TRUE(run.faces[std::size_t(run.face['a'])].starts_with("font: DejaVu Sans"));
+    EXPECT_GT(run.ink['a'], 0);
     ASSERT_GE(run.face['A'], 0);
-    EXPECT_TRUE(run.faces[std::size_t(run.face['A'])].starts_with("font: DejaVu Sans"));
-    EXPECT_GT(run.ink['A'], 0);
+    EXPECT_TRUE(run.faces[std::size_t(run.face['A'])].starts_with(
+        "range U+0041-U+005A: DejaVu Sans Mono"))
+        << run.faces[std::size_t(run.face['A'])];
+    EXPECT_EQ(run.notes['A'].Source, TGlyphSource::Font);
     ASSERT_GE(run.face[0x6C38], 0);
     EXPECT_TRUE(run.faces[std::size_t(run.face[0x6C38])].starts_with("fallback: "));
 }

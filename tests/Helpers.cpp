@@ -314,14 +314,26 @@ ProcessResult Cli(std::vector<std::string> args, const std::vector<std::string>&
     return Run(args, cwd, env);
 }
 
-void WriteGridFont(const std::string& path, int dots, int unitsPerEm, const std::string& empty) {
-    std::vector<std::string> argv = {GLYPHSMITH_PYTHON, GLYPHSMITH_GRID_FONT, path,
-                                     std::to_string(dots), std::to_string(unitsPerEm)};
-    if (!empty.empty())
-        argv.push_back(empty);
-    const ProcessResult r = Run(argv);
+namespace {
+
+void RunFontScript(const char* script, std::vector<std::string> args) {
+    args.insert(args.begin(), {GLYPHSMITH_PYTHON, script});
+    const ProcessResult r = Run(args);
     if (r.status != 0)
-        throw std::runtime_error("grid_font.py: " + r.err);
+        throw std::runtime_error(std::string(script) + ": " + r.err);
+}
+
+} // namespace
+
+void WriteGridFont(const std::string& path, int dots, int unitsPerEm, const std::string& empty) {
+    std::vector<std::string> args = {path, std::to_string(dots), std::to_string(unitsPerEm)};
+    if (!empty.empty())
+        args.push_back(empty);
+    RunFontScript(GLYPHSMITH_GRID_FONT, args);
+}
+
+void WriteReachFont(const std::string& path, int above, int below) {
+    RunFontScript(GLYPHSMITH_REACH_FONT, {path, std::to_string(above), std::to_string(below)});
 }
 
 } // namespace testing_helpers

@@ -128,6 +128,12 @@ ProcessResult Cli(std::vector<std::string> args, const std::vector<std::string>&
 void WriteGridFont(const std::string& path, int dots = 8, int unitsPerEm = 2048,
                    const std::string& empty = "");
 
+// Writes to path a TrueType font of 1000 units an em whose printable ASCII
+// glyphs are boxes reaching above units above the baseline (odd code points)
+// or below units below it (even ones); its line is one em, its baseline
+// 950 units down (tests/fonts/reach_font.py). Throws as WriteGridFont.
+void WriteReachFont(const std::string& path, int above, int below);
+
 // A TFont for a family at an em height in pixels, with the dialog's charset.
 TFont FontOf(const std::string& name, int emPixels);
 

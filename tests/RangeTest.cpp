@@ -123,6 +123,8 @@ TEST(RangeText, ReadsWhatUsersWriteAndWritesWhatItReads) {
         {"-=F", '-', '-', "F", "U+002D=F"},
         {"あ-ん=a,b.bdf", 0x3042, 0x3093, "a,b.bdf", "U+3042-U+3093=a,b.bdf"},
         {"U+4E00-U+10FFFF=F", 0x4E00, 0x10FFFF, "F", "U+4E00-U+10FFFF=F"},
+        // The banks' last code unit is theirs.
+        {"U+9FFF=F", 0x9FFF, 0x9FFF, "F", "U+9FFF=F"},
     };
     for (const Case& c : cases) {
         TFontRange r;
@@ -139,6 +141,7 @@ TEST(RangeText, ReadsWhatUsersWriteAndWritesWhatItReads) {
     const std::pair<const char*, const char*> refused[] = {
         {"Z-A=F", "first code point is after its last"},
         {"U+A000-U+A0FF=F", "past the banks"},
+        {"U+A000=F", "past the banks"},
         {"A-Z=", "needs a font"},
         {"A-Z", "needs FIRST-LAST=FONT"},
         {"Klingon=F", "is not U+XXXX"},
@@ -233,6 +236,18 @@ TEST_F(Ranges, TheMainFontsOwnGlyphsMoveAndAlignByTheSameOptions) {
     ASSERT_EQ(r.status, 0) << r.err;
     for (int i : {0, 12, 25})
         EXPECT_EQ(Record("main", std::uint16_t('A' + i)), Cell(Letter(i), -1, 2));
+    // A range with no offset or alignment of its own is not moved by the
+    // font's: the second face's B sits by its advance, where it would alone.
+    mkdir((dir / "ranged").c_str(), 0755);
+    const ProcessResult ranged =
+        Cli({"make", "--font", dir / "letters.bdf", "--height", "16", "--no-fallback", "--offset",
+             "-1:2", "--align", "ink", "--range", "B=" + dir / "other.bdf", "-o", dir / "ranged"});
+    ASSERT_EQ(ranged.status, 0) << ranged.err;
+    std::vector<std::string> b(16, "........");
+    for (int y = 2; y <= 12; ++y)
+        b[std::size_t(y)] = "##......";
+    EXPECT_EQ(Record("ranged", 'B'), Cell(b));
+    EXPECT_EQ(Record("ranged", 'A'), Record("main", 'A'));
     EXPECT_NE(Cli({"make", "--font", dir / "letters.bdf", "--offset", "1", "-o", dir / "main"})
                   .err.find("DX:DY"),
               std::string::npos);
@@ -268,6 +283,14 @@ TEST(RangeSettings, RangesOffsetAndAlignmentAreKept) {
     EXPECT_TRUE(back == s) << SettingsText(s);
     EXPECT_FALSE(Ok(ParseSettings("range=A-Z\n", back), why));
     EXPECT_NE(why.find("line 1"), std::string::npos) << why;
+    // An offset along one axis only, the font's and a range's, is kept too.
+    for (const TPlacement& place : {TPlacement{0, 2, false}, TPlacement{1, 0, false},
+                                    TPlacement{0, -1, true}, TPlacement{-3, 0, true}}) {
+        s.Font.Place = place;
+        s.Font.Ranges[1].Place = place;
+        ASSERT_TRUE(Ok(ParseSettings(SettingsText(s), back), why)) << why;
+        EXPECT_TRUE(back == s) << SettingsText(s);
+    }
 }
 
 TEST(RangeLabels, ARangeIsLabelledByItsBlockOrCharactersAndItsFaceByName) {

@@ -163,6 +163,25 @@ TEST(WholeGlyph, LatinIsSetAtAsciisEmAndBaselineUnderTheEmLayout) {
     EXPECT_NE(rows[U'À'][2].find("; moved to be whole"), std::string::npos) << rows[U'À'][2];
 }
 
+TEST(WholeGlyph, AClassDrawnSmallerSitsAsNearTheEmBoxsBaselineAsKeepsItWhole) {
+    // ASCII reaching one em above the baseline and 0.7 below: no baseline
+    // keeps it whole at 16 px, so it is drawn at em 9, where it needs rows
+    // 1-9 above and 10-15 below. The em box's baseline is row 15; the
+    // nearest that keeps them whole is row 10, not the far end of the room.
+    TempDir out;
+    WriteReachFont(out / "reach.ttf", 1000, 700);
+    const auto r = Cli({"make", "--font", out / "reach.ttf", "--height", "16", "--layout", "em",
+                        "--no-fallback", "-o", out.path(), "--report", out / "report.tsv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("em layout: ASCII, 94 glyphs, at em 9 px, baseline on row 10 (the em "
+                         "box's: 15)\n"),
+              std::string::npos)
+        << r.out;
+    const auto rows = ReportRows(out / "report.tsv");
+    for (char32_t cp = 0x21; cp < 0x7F; ++cp)
+        EXPECT_EQ(rows[cp][4], "") << std::uint32_t(cp) << " is cut";
+}
+
 TEST(WholeGlyph, TheLineLayoutSaysWhichOfTheFontsOwnAsciiItCuts) {
     // A 16-dot font whose g reaches 4 rows below the baseline, 2 more than
     // its line: the line layout cuts it and says so with the layout that

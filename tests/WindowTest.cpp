@@ -318,6 +318,17 @@ private slots:
             QCOMPARE(f.Edit1->text(), family);
             QCOMPARE(f.Label2->text(), label);
             QVERIFY(SamePixels(*f.ImagePreview->Picture(), expected));
+        } else {
+            // Nothing lies over the preview of an accepted font, after a
+            // refused one too: the advice label is hidden.
+            QVERIFY(!f.AdviceLabel()->isVisible());
+            AnswerFontDialog("Unifont", 13);
+            f.ButtonFont->click();
+            QVERIFY(f.AdviceLabel()->isVisible());
+            AnswerFontDialog(family, points);
+            f.ButtonFont->click();
+            QVERIFY(f.ButtonCreate->isEnabled());
+            QVERIFY(!f.AdviceLabel()->isVisible());
         }
     }
 

@@ -1,7 +1,7 @@
 // glyphsmith-bench: where the time of a full run goes, side by side with
 // FreeType doing the same rendering and nothing else.
 //
-//   glyphsmith-bench [--cli PATH] [--repeat N] [--misaki FILE]
+//   glyphsmith-bench [--cli PATH] [--repeat N] [--misaki FILE] [--pairs N]
 //
 // For each font: the bare loop (reference: every code unit from the one
 // face), FreeType rendering the very glyphs a run draws, fallbacks included
@@ -13,7 +13,10 @@
 // the window's every font choice: `preview` as a process for Unifont,
 // IPAGothic and Misaki Gothic (where given or installed), beside the bare
 // loop over the same font, so that start-up work growing with a font's
-// glyph count shows.
+// glyph count shows. With --pairs N, last: N pairs of the bare loop and the
+// batch command (every core) taken in turn, and the median of their ratios,
+// for Unifont and for IPAGothic without fallback faces: the ratio that holds
+// when the machine's speed drifts between rounds.
 #include "BareLoop.h"
 #include "bank/Bank.h"
 #include "bank/Preview.h"
@@ -189,6 +192,7 @@ int main(int argc, char** argv) {
     std::string cli = (fs::path(argv[0]).parent_path().parent_path() / "glyphsmith-cli").string();
     int repeat = 3;
     std::string misaki = "/usr/share/fonts/truetype/misaki/misaki_gothic.ttf";
+    int pairs = 0;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--cli") && i + 1 < argc)
             cli = argv[++i];
@@ -196,9 +200,12 @@ int main(int argc, char** argv) {
             repeat = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--misaki") && i + 1 < argc)
             misaki = argv[++i];
+        else if (!std::strcmp(argv[i], "--pairs") && i + 1 < argc)
+            pairs = std::max(1, std::atoi(argv[++i]));
         else {
             std::fprintf(stderr,
-                         "usage: glyphsmith-bench [--cli PATH] [--repeat N] [--misaki FILE]\n");
+                         "usage: glyphsmith-bench [--cli PATH] [--repeat N] [--misaki FILE] "
+                         "[--pairs N]\n");
             return 2;
         }
     }
@@ -382,6 +389,37 @@ int main(int argc, char** argv) {
     if (!fs::exists(misaki))
         std::printf("  (Misaki Gothic not found: --misaki FILE, or bench/run.sh unpacks it)\n");
 
+    // Pairs in turn: each batch run against the bare loop just before it.
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
+    if (pairs > 0) {
+        std::printf("\n%d pairs taken in turn: the batch command (%d threads) / the bare loop\n",
+                    pairs, BankThreads());
+        for (const auto& [fc, extra] : {std::pair{fonts[0], std::string()},
+                                        std::pair{fonts[1], std::string("--no-fallback")}}) {
+            std::vector<std::string> argv = {cli,  "make", "--font", fc.family, "--height",
+                                             std::to_string(fc.em), "-o", tmp};
+            if (!extra.empty())
+                argv.push_back(extra);
+            std::vector<double> ratios;
+            for (int i = 0; i < pairs; ++i) {
+                const double bare = RunBareLoop(fc.file, fc.em).seconds;
+                const ProcessCost c = launch.Run(argv);
+                if (c.status != 0) {
+                    std::fprintf(stderr, "%s failed (status %d)\n", cli.c_str(), c.status);
+                    return 1;
+                }
+                ratios.push_back(c.seconds / bare);
+            }
+            std::sort(ratios.begin(), ratios.end());
+            std::printf("  %-40s median %5.3fx bare (from %5.3fx to %5.3fx)\n",
+                        (std::string(fc.label) + (extra.empty() ? "" : ", " + extra)).c_str(),
+                        median(ratios), ratios.front(), ratios.back());
+        }
+    }
+
     // A bitmap font as Debian installs it (gzipped) against the same file
     // unpacked: pairs taken in turn, the median of each.
     const std::string packed = "/usr/share/fonts/X11/misc/shnmk16.pcf.gz";
@@ -400,10 +438,6 @@ int main(int argc, char** argv) {
                 }
                 times->push_back(c.seconds);
             }
-        auto median = [](std::vector<double> v) {
-            std::sort(v.begin(), v.end());
-            return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-        };
         std::printf("\nshinonome 16 kanji, --no-fallback, median of %d pairs taken in turn\n",
                     pairs);
         std::printf("  %-40s %9.3f s\n", "shnmk16.pcf.gz (as installed)", median(gz));

@@ -649,3 +649,52 @@ TEST(Cli, AnOddGlyphInAnOddLineIsCentredAsTheCellRuleSays) {
     const auto bank = ReadBytes(dir / ("out/" + std::string(kBankTable[0].FileName)));
     EXPECT_EQ(RecordArt(&bank['A' * kGlyphBytes]), expected);
 }
+
+TEST(Cli, FontsListsWhatTheProgramDrawsFromByTheNamesItTakes) {
+    // A font folder of its own: DejaVu Sans, and a JIS kanji face that
+    // fontconfig leaves out (it maps no Unicode) but --font takes.
+    TempDir fonts;
+    BdfFont kanji;
+    kanji.Family = "Test Kanji";
+    kanji.Foundry = "test";
+    kanji.Registry = "JISX0208.1983";
+    kanji.Encoding = "0";
+    kanji.Glyphs = {{0x2422, std::vector<std::string>(16, "################")}};
+    WriteBdf(fonts / "kanji.bdf", kanji);
+    WriteBytes(fonts / "sans.ttf", ReadBytes(kDejaVuSans));
+    std::filesystem::create_directory(fonts / "cache");
+    const auto env = OwnFontconfig(fonts);
+
+    const auto all = Cli({"fonts"}, env);
+    ASSERT_EQ(all.status, 0) << all.err;
+    EXPECT_NE(all.out.find("Test Kanji [Test], Regular: bitmap 16 px; jisx0208.1983-0; charcell; " +
+                           fonts / "kanji.bdf\n"),
+              std::string::npos)
+        << all.out;
+    EXPECT_NE(all.out.find("DejaVu Sans [PfEd], Book: outline; iso10646-1; proportional; " +
+                           fonts / "sans.ttf\n"),
+              std::string::npos)
+        << all.out;
+    // Each name listed is one --font takes.
+    const auto names = Cli({"fonts", "kanji", "--names"}, env);
+    EXPECT_EQ(names.out, "Test Kanji\nTest Test Kanji\n");
+    TempDir out;
+    EXPECT_EQ(Cli({"preview", "--font", "Test Kanji", "--height", "16", "-o", out / "p.png"}, env)
+                  .status,
+              0);
+    // For scripts: one JSON array, read back by Python's own reader.
+    const auto json = Cli({"fonts", "KANJI", "--json"}, env);
+    ASSERT_EQ(json.status, 0);
+    WriteBytes(out / "fonts.json", std::vector<std::uint8_t>(json.out.begin(), json.out.end()));
+    const auto read = testing_helpers::Run(
+        {"/usr/bin/python3", "-c",
+         "import json, sys; d = json.load(open(sys.argv[1])); "
+         "print(len(d), d[0]['family'], d[0]['kind'], d[0]['strikes'], d[0]['charset'])",
+         out / "fonts.json"});
+    EXPECT_EQ(read.out, "1 Test Kanji bitmap [16] jisx0208.1983-0\n") << read.err << json.out;
+    // A pattern no font holds is an error, as a font name would be.
+    const auto none = Cli({"fonts", "no such family"}, env);
+    EXPECT_EQ(none.status, 2);
+    EXPECT_EQ(none.err, "error: no font the program can draw from is named like \"no such "
+                        "family\"\n");
+}

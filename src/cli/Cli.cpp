@@ -69,6 +69,16 @@ int RunCli(int argc, char** argv) {
     exportCmd->add_option("dir", exportDir, "folder holding the five banks (default: .)");
     exportCmd->add_option("-o,--output", exportOut, "BDF file")->required();
 
+    std::string fontsPattern;
+    bool fontsJson = false, fontsNames = false;
+    auto* fonts = app.add_subcommand(
+        "fonts", "list the fonts the program can draw from, bitmap families included, by the "
+                 "names --font takes: family [foundry], style, kind (outline, bitmap and its "
+                 "strikes, a collection's face), charset, spacing, file");
+    fonts->add_option("pattern", fontsPattern, "only the families whose name holds this (any case)");
+    fonts->add_flag("--json", fontsJson, "one JSON array of objects, for scripts");
+    fonts->add_flag("--names", fontsNames, "only the names --font takes, a line each");
+
     // sample's rows are groups of font options, read apart from the rest.
     auto* sample = app.add_subcommand(
         "sample", "a text as the banks get it, a row a setting (--font ... or --banks DIR), its "
@@ -79,10 +89,10 @@ int RunCli(int argc, char** argv) {
 
     const std::string first = argc > 1 ? argv[1] : "";
     if (!first.empty() && first[0] != '-' && first != "make" && first != "preview" &&
-        first != "view" && first != "export" && first != "sample") {
+        first != "view" && first != "export" && first != "sample" && first != "fonts") {
         std::fprintf(stderr,
-                     _("error: unknown command \"%s\" (expected make, preview, view, export or "
-                       "sample; see --help)\n"),
+                     _("error: unknown command \"%s\" (expected make, preview, view, export, "
+                       "sample or fonts; see --help)\n"),
                      argv[1]);
         return kExitBadInput;
     }
@@ -104,5 +114,7 @@ int RunCli(int argc, char** argv) {
         return Preview(previewFont, previewOut);
     if (*exportCmd)
         return Export(exportDir, exportOut);
+    if (*fonts)
+        return Fonts(fontsPattern, fontsJson, fontsNames);
     return View(viewOpts);
 }

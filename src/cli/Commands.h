@@ -71,6 +71,11 @@ int Preview(const FontOptions& o, const std::string& out);
 // export: the five banks of dir as one BDF font.
 int Export(const std::string& dir, const std::string& out);
 
+// fonts: every face the program can draw from whose names hold pattern
+// (any case; every face when empty): a line a face, JSON, or the names
+// --font takes, a line each.
+int Fonts(const std::string& pattern, bool json, bool names);
+
 // view: a bank decoded back, as a sheet or one cell as text.
 struct ViewOptions {
     std::string bank, out, charText, firstText;

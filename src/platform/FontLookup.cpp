@@ -79,6 +79,10 @@ std::vector<std::uint32_t> BmpBits(const FcCharSet* cs) {
 
 } // namespace
 
+FcConfig* ProgramConfig() {
+    return SystemConfig();
+}
+
 PatternPtr PatternFor(const TFont& font, const std::string& family, int em) {
     EnsureFontconfig();
     PatternPtr p(FcPatternCreate());

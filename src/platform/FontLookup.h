@@ -28,6 +28,10 @@ using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
 using CharSetPtr = std::unique_ptr<FcCharSet, CharSetDeleter>;
 using FontSetPtr = std::unique_ptr<FcFontSet, FontSetDeleter>;
 
+// The program's fontconfig: the system's, bitmap fonts taken too; started
+// on the first call.
+FcConfig* ProgramConfig();
+
 // A fontconfig pattern for font with the given family at em pixels,
 // substituted as the desktop would.
 PatternPtr PatternFor(const TFont& font, const std::string& family, int em);

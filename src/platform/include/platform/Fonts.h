@@ -77,6 +77,26 @@ std::vector<FaceEntry> FaceNames(const std::string& path);
 // half-width, as CJK faces are). Every other family is proportional.
 std::set<std::string> FixedWidthFamilies();
 
+// One face the program can draw from, as `glyphsmith-cli fonts` lists it.
+struct ListedFace {
+    std::string Family;       // a name --font takes for it
+    std::string Foundry;      // empty where the font names none
+    std::string Style;        // "Regular", "Bold", ...
+    bool Outline = true;      // false: a bitmap face, drawn at its strikes
+    std::vector<int> Strikes; // a bitmap face's strikes, in pixels
+    bool InCollection = false; // one face of a file holding several
+    std::string Charset;      // a bitmap face's REGISTRY-ENCODING; "iso10646-1" for Unicode
+    std::string Spacing;      // "proportional", "monospace", "dual" or "charcell"
+    std::string File;
+    int Index = 0;
+};
+
+// Every face the program can draw from: fontconfig's, bitmap faces
+// included, and the bitmap faces of the font folders that fontconfig leaves
+// out (a legacy set's, named by their foundry and family as X names them).
+// By family, style and file.
+std::vector<ListedFace> ListFaces();
+
 // ---------------------------------------------------------------- Bitmap fonts by character set
 
 // A bitmap font's character set as its BDF properties name it

@@ -1,0 +1,123 @@
+// fonts: what the program can draw from, by the names it takes.
+#include "Cli.h"
+#include "Commands.h"
+#include "Messages.h"
+
+#include "platform/Fonts.h"
+#include "platform/Text.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <set>
+#include <string>
+
+namespace cli {
+
+namespace {
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return s;
+}
+
+// The names --font takes for a face: its family, and for a bitmap face
+// its foundry and family together ("shinonome gothic").
+std::vector<std::string> NamesOf(const ListedFace& f) {
+    std::vector<std::string> names{f.Family};
+    if (!f.Outline && !f.Foundry.empty())
+        names.push_back(f.Foundry + " " + f.Family);
+    return names;
+}
+
+bool Matches(const ListedFace& f, const std::string& pattern) {
+    if (pattern.empty())
+        return true;
+    const std::string want = Lower(pattern);
+    for (const std::string& name : NamesOf(f))
+        if (Lower(name).find(want) != std::string::npos)
+            return true;
+    return false;
+}
+
+std::string KindOf(const ListedFace& f) {
+    std::string kind = f.Outline ? "outline" : "bitmap";
+    if (!f.Outline && !f.Strikes.empty()) {
+        kind += " ";
+        for (std::size_t k = 0; k < f.Strikes.size(); ++k)
+            kind += (k ? "," : "") + std::to_string(f.Strikes[k]);
+        kind += " px";
+    }
+    if (f.InCollection)
+        kind += ", face " + std::to_string(f.Index) + " of a collection";
+    return kind;
+}
+
+std::string Json(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\', out += char(c);
+        else if (c < 0x20) {
+            char esc[8];
+            std::snprintf(esc, sizeof esc, "\\u%04x", c);
+            out += esc;
+        } else
+            out += char(c);
+    }
+    return out + "\"";
+}
+
+} // namespace
+
+int Fonts(const std::string& pattern, bool json, bool names) {
+    std::vector<ListedFace> faces;
+    for (ListedFace& f : ListFaces())
+        if (Matches(f, pattern))
+            faces.push_back(std::move(f));
+    if (names) {
+        std::set<std::string> all;
+        for (const ListedFace& f : faces)
+            for (const std::string& name : NamesOf(f))
+                all.insert(name);
+        for (const std::string& name : all)
+            std::printf("%s\n", Printable(name).c_str());
+        return kExitOk;
+    }
+    if (json) {
+        std::printf("[");
+        for (std::size_t i = 0; i < faces.size(); ++i) {
+            const ListedFace& f = faces[i];
+            std::string strikes;
+            for (std::size_t k = 0; k < f.Strikes.size(); ++k)
+                strikes += (k ? "," : "") + std::to_string(f.Strikes[k]);
+            std::printf("%s\n  {\"family\": %s, \"foundry\": %s, \"style\": %s, \"kind\": %s, "
+                        "\"strikes\": [%s], \"collection_face\": %s, \"charset\": %s, "
+                        "\"spacing\": %s, \"file\": %s, \"index\": %d}",
+                        i ? "," : "", Json(f.Family).c_str(), Json(f.Foundry).c_str(),
+                        Json(f.Style).c_str(), Json(f.Outline ? "outline" : "bitmap").c_str(),
+                        strikes.c_str(), f.InCollection ? "true" : "false",
+                        Json(f.Charset).c_str(), Json(f.Spacing).c_str(), Json(f.File).c_str(),
+                        f.Index);
+        }
+        std::printf("%s]\n", faces.empty() ? "" : "\n");
+        return kExitOk;
+    }
+    // A line a face: the name to give --font, then what it is.
+    for (const ListedFace& f : faces) {
+        const std::string name = f.Foundry.empty() ? f.Family : f.Family + " [" + f.Foundry + "]";
+        std::printf("%s, %s: %s; %s; %s; %s%s\n", Printable(name).c_str(),
+                    Printable(f.Style).c_str(), KindOf(f).c_str(), Printable(f.Charset).c_str(),
+                    f.Spacing.c_str(), Printable(f.File).c_str(),
+                    f.InCollection ? (":" + std::to_string(f.Index)).c_str() : "");
+    }
+    if (faces.empty() && !pattern.empty()) {
+        std::fprintf(stderr, _("error: no font the program can draw from is named like \"%s\"\n"),
+                     Printable(pattern).c_str());
+        return kExitBadInput;
+    }
+    return kExitOk;
+}
+
+} // namespace cli

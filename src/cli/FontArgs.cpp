@@ -2,6 +2,7 @@
 // is opened, measured and told.
 #include "Commands.h"
 #include "Messages.h"
+#include "Version.h"
 
 #include "bank/Bank.h"
 #include "bank/Ranges.h"
@@ -145,9 +146,9 @@ Measured Measure(const TFont& font, bool fallback, TBitmap* preview) {
         std::fprintf(stderr,
                      _("warning: %s is a JIS C 6226-1978 font, read through JIS X 0208: the "
                      "characters that moved or changed form in 1983 keep the codes the font has "
-                     "for them, so they may land on the 1983 set's other character (see the "
-                     "README's list)\n"),
-                     Printable(m.facts.File).c_str());
+                     "for them, so they may land on the 1983 set's other character (the list: "
+                     "\"Bitmap fonts in JIS\" in %s)\n"),
+                     Printable(m.facts.File).c_str(), kGuidePath);
     // A bitmap family: the faces of its strike after the first, in order.
     for (std::size_t k = 0; k < m.facts.Stack.size(); ++k)
         std::printf("with: %s\n", Printable(m.facts.Stack[k]).c_str());

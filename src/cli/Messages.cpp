@@ -14,6 +14,9 @@ void InitMessages() {
             bindtextdomain(kMessageDomain, dir.c_str());
             break;
         }
-    // Translations are UTF-8 whatever the character type locale is.
+    // Translations are UTF-8 whatever the character type locale is: ours,
+    // and the system's error texts (strerror's), which would otherwise come
+    // as question marks in the C character type.
     bind_textdomain_codeset(kMessageDomain, "UTF-8");
+    bind_textdomain_codeset("libc", "UTF-8");
 }

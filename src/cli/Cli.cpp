@@ -18,72 +18,89 @@ using namespace cli;
 
 int RunCli(int argc, char** argv) {
     platform::RemoveTemporariesOnSignals();
-    CLI::App app{"glyphsmith-cli: turns a font into the five 16x16 font bank files of the Corvane "
-                 "target, without a window"};
+    CLI::App app{_("glyphsmith-cli: turns a font into the five 16x16 font bank files of the "
+                   "Corvane target, without a window")};
     const std::string version = std::string("glyphsmith-cli ") + kGlyphsmithVersion +
                                 " (FreeType " + FreeTypeVersion() + ")";
-    app.set_version_flag("--version", version);
+    // The help in the messages language, its headings too; the commands
+    // inherit these.
+    app.option_defaults()->group(_("Options"));
+    app.set_help_flag("-h,--help", _("Print this help message and exit"));
+    app.set_version_flag("--version", version, _("Display program version information and exit"));
+    const auto words = app.get_formatter();
+    words->label("Usage", _("Usage"));
+    words->label("OPTIONS", _("OPTIONS"));
+    words->label("SUBCOMMAND", _("SUBCOMMAND"));
+    words->label("Positionals", _("Positionals"));
+    words->label("REQUIRED", _("REQUIRED"));
+    words->label("Excludes", _("Excludes"));
+    words->label("Needs", _("Needs"));
     app.require_subcommand(1);
 
     FontOptions makeFont, previewFont;
     std::string makeDir = ".", makeReport, previewOut;
     int jobs = BankThreads();
 
-    auto* make = app.add_subcommand("make", "write the five banks into DIR");
+    auto* make = app.add_subcommand("make", _("write the five banks into DIR"));
     AddFontOptions(make, makeFont);
     auto* makeOut = make->add_option("-o,--output", makeDir,
-                                     "directory for the banks (default: the --settings file's "
-                                     "folder, else .)");
+                                     _("directory for the banks (default: the --settings file's "
+                                     "folder, else .)"));
     make->add_option("--settings", makeFont.settings,
-                     "FILE the window saved its choices in (font, size, effects, fallback faces, "
+                     _("FILE the window saved its choices in (font, size, effects, fallback faces, "
                      "hinting, layout, folder; ~/.config/glyphsmith/settings.conf): the set is "
-                     "made with them, and the options given go over them");
-    make->add_option("-j,--jobs", jobs, "threads drawing banks (default: one a core, at most 5)")
+                     "made with them, and the options given go over them"));
+    make->add_option("-j,--jobs", jobs, _("threads drawing banks (default: one a core, at most 5)"))
         ->check(CLI::Range(1, 5));
     make->add_option("--report", makeReport,
-                     "FILE.tsv: a row a code unit (source face, hinting, clipped edges, ink, lost "
-                     "stroke), then the Unicode blocks with their counts");
+                     _("FILE.tsv: a row a code unit (source face, hinting, clipped edges, ink, lost "
+                     "stroke), then the Unicode blocks with their counts"));
 
-    auto* preview = app.add_subcommand("preview", "write the 320x64 preview the window shows");
+    auto* preview = app.add_subcommand("preview", _("write the 320x64 preview the window shows"));
     AddFontOptions(preview, previewFont);
-    preview->add_option("-o,--output", previewOut, "PNG file")->required();
+    preview->add_option("-o,--output", previewOut, _("PNG file"))->required();
 
     ViewOptions viewOpts;
     auto* view =
-        app.add_subcommand("view", "decode a bank: a PNG sheet of all cells, or one cell as text");
-    view->add_option("bank", viewOpts.bank, "bank file")->required();
+        app.add_subcommand("view", _("decode a bank: a PNG sheet of all cells, or one cell as text"));
+    view->add_option("bank", viewOpts.bank, _("bank file"))->required();
     view->add_option("-o,--output", viewOpts.out,
-                     "PNG file for a sheet of all 8,192 cells, 16 a row, rows and columns "
-                     "labelled");
-    view->add_option("--scale", viewOpts.scale, "the sheet's pixels this many times larger")
+                     _("PNG file for a sheet of all 8,192 cells, 16 a row, rows and columns "
+                     "labelled"));
+    view->add_option("--scale", viewOpts.scale, _("the sheet's pixels this many times larger"))
         ->check(CLI::Range(1, 8));
     view->add_option("--char", viewOpts.charText,
-                     "one code unit to print as text: U+4123, or the character itself");
+                     _("one code unit to print as text: U+4123, or the character itself"));
     view->add_option("--first", viewOpts.firstText,
-                     "the bank's first code unit, for a file not named as one of the five banks");
+                     _("the bank's first code unit, for a file not named as one of the five banks"));
 
     std::string exportDir = ".", exportOut;
     auto* exportCmd = app.add_subcommand(
-        "export", "write the five banks of DIR as one BDF font (16x16 cells, Unicode), to edit "
-                  "glyphs by hand and draw them again with make --font");
-    exportCmd->add_option("dir", exportDir, "folder holding the five banks (default: .)");
-    exportCmd->add_option("-o,--output", exportOut, "BDF file")->required();
+        "export", _("write the five banks of DIR as one BDF font (16x16 cells, Unicode), to edit "
+                  "glyphs by hand and draw them again with make --font"));
+    exportCmd->add_option("dir", exportDir, _("folder holding the five banks (default: .)"));
+    exportCmd->add_option("-o,--output", exportOut, _("BDF file"))->required();
 
     std::string fontsPattern;
     bool fontsJson = false, fontsNames = false;
     auto* fonts = app.add_subcommand(
-        "fonts", "list the fonts the program can draw from, bitmap families included, by the "
+        "fonts", _("list the fonts the program can draw from, bitmap families included, by the "
                  "names --font takes: family [foundry], style, kind (outline, bitmap and its "
-                 "strikes, a collection's face), charset, spacing, file");
-    fonts->add_option("pattern", fontsPattern, "only the families whose name holds this (any case)");
-    fonts->add_flag("--json", fontsJson, "one JSON array of objects, for scripts");
-    fonts->add_flag("--names", fontsNames, "only the names --font takes, a line each");
+                 "strikes, a collection's face), charset, spacing, file"));
+    fonts->add_option("pattern", fontsPattern, _("only the families whose name holds this (any case)"));
+    fonts->add_flag("--json", fontsJson, _("one JSON array of objects, for scripts"));
+    fonts->add_flag("--names", fontsNames, _("only the names --font takes, a line each"));
 
     // sample's rows are groups of font options, read apart from the rest.
     auto* sample = app.add_subcommand(
-        "sample", "a text as the banks get it, a row a setting (--font ... or --banks DIR), its "
-                  "cells marked, as a PNG to compare fonts and options (sample --help)");
+        "sample", _("a text as the banks get it, a row a setting (--font ... or --banks DIR), its "
+                  "cells marked, as a PNG to compare fonts and options (sample --help)"));
     sample->allow_extras();
+    for (CLI::App* command : app.get_subcommands({})) {
+        command->group(_("Subcommands"));
+        if (CLI::Option* help = command->get_help_ptr())
+            help->group(_("Options"));
+    }
     if (argc > 1 && std::string(argv[1]) == "sample")
         return Sample(std::vector<std::string>(argv + 2, argv + argc));
 

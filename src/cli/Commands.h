@@ -5,6 +5,7 @@
 
 #include "bank/Fixes.h"
 #include "bank/Preview.h"
+#include "bank/RunRecord.h"
 #include "bank/Settings.h"
 #include "platform/Graphics.h"
 
@@ -53,6 +54,11 @@ struct Measured {
 // its preview painted when preview is given; or nullopt with the reason
 // printed.
 std::optional<TFont> OpenAndMeasure(const FontOptions& o, TBitmap* preview, Measured& m);
+
+// The words of a bank's line and of a text class's line in the messages
+// language (English where the catalogue has none).
+BankLineWords SaidLineWords();
+TextClassWords SaidClassWords();
 
 // A refused font's message with the sizes that would fit.
 std::string Refusal(const TFont& font, const PreviewFacts& p);

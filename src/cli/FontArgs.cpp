@@ -20,13 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// How font names are read, for --help.
-constexpr const char* kNameRules =
-    "FONT names: a name with a '/' or a font file's ending (.ttf .otf .ttc .pcf .pcf.gz .bdf ...) "
-    "is a font file, FILE:N face N (from 0) of a collection; any other name is a family, which "
-    "must be installed (any of its names, e.g. IPAゴシック), a generic family (sans-serif, serif, "
-    "monospace, Sans, ...), or a Windows Japanese family (MS UI Gothic, MS Gothic, MS PGothic, "
-    "MS Mincho, MS PMincho, Meiryo, Yu Gothic), which stands for an installed Japanese family.";
 
 // A whole number from lo to hi, with a message that says what is wrong.
 CLI::Validator WholeNumber(int lo, int hi, const std::string& unit) {
@@ -107,7 +100,7 @@ Measured Measure(const TFont& font, bool fallback, TBitmap* preview) {
     if (font.Layout == TLayout::Em && m.preview.Accepted)
         for (const TextClassFacts& t : bmp.Canvas()->TextClasses(kCellSize, kCellSize))
             if (t.Placed)
-                std::printf("%s\n", TextClassLine(t).c_str());
+                std::printf("%s\n", TextClassLine(t, SaidClassWords()).c_str());
     if (!m.facts.Encoding.empty())
         std::printf("encoding: %s, read through iconv: %d of the set's %d codes are in the font\n",
                     Printable(m.facts.Encoding).c_str(), m.facts.EncodingCodes,
@@ -186,54 +179,60 @@ const char* RefusalText(const PreviewFacts& p) {
 void AddFontOptions(CLI::App* cmd, FontOptions& o) {
     cmd->add_option(
            "--font", o.name,
-           "FONT: family name, FILE or FILE:N (default: \"MS UI Gothic\", which stands for an "
-           "installed Japanese family)")
+           _("FONT: family name, FILE or FILE:N (default: \"MS UI Gothic\", which stands for an "
+           "installed Japanese family)"))
         ->check(kSomeFont);
-    auto* size = cmd->add_option("--size", o.points, "size in points at 96 dpi (default 9)")
+    auto* size = cmd->add_option("--size", o.points, _("size in points at 96 dpi (default 9)"))
                      ->transform(WholeNumber(1, 192, "points"));
-    cmd->add_option("--height", o.pixels, "em height in pixels")
+    cmd->add_option("--height", o.pixels, _("em height in pixels"))
         ->transform(WholeNumber(1, 256, "pixels"))
         ->excludes(size);
-    cmd->add_flag("--bold", o.bold, "bold (simulated when the face has no bold)");
-    cmd->add_flag("--italic", o.italic, "italic (simulated when the face has no italic)");
-    cmd->add_flag("--underline", o.underline, "underline every glyph");
-    cmd->add_flag("--strikeout", o.strikeout, "strike out every glyph");
+    cmd->add_flag("--bold", o.bold, _("bold (simulated when the face has no bold)"));
+    cmd->add_flag("--italic", o.italic, _("italic (simulated when the face has no italic)"));
+    cmd->add_flag("--underline", o.underline, _("underline every glyph"));
+    cmd->add_flag("--strikeout", o.strikeout, _("strike out every glyph"));
     cmd->add_option("--fallback", o.fallbacks,
-                    "FONT that stands in for code units the font lacks, before fontconfig's "
-                    "list (repeat for more, in order)")
+                    _("FONT that stands in for code units the font lacks, before fontconfig's "
+                    "list (repeat for more, in order)"))
         ->check(kSomeFont)
         ->take_all()
         ->allow_extra_args(false);
     cmd->add_flag("--no-fallback", o.noFallback,
-                  "nothing after the --fallback faces: code units none of them has stay blank");
+                  _("nothing after the --fallback faces: code units none of them has stay blank"));
     cmd->add_option("--hinting", o.hinting,
-                    "how outlines meet the pixel grid: native (the font's own, default), auto "
-                    "(FreeType's auto-hinter) or none; bitmap strikes are drawn as they are")
+                    _("how outlines meet the pixel grid: native (the font's own, default), auto "
+                    "(FreeType's auto-hinter) or none; bitmap strikes are drawn as they are"))
         ->check(CLI::IsMember({"native", "auto", "none"}));
     cmd->add_option("--layout", o.layout,
-                    "how glyphs sit in the cell and what the size check measures: line (the "
+                    _("how glyphs sit in the cell and what the size check measures: line (the "
                     "font's ascent + descent, default) or em (the font's em box, centred down "
-                    "the cell: a 16-pixel em fills it)")
+                    "the cell: a 16-pixel em fills it)"))
         ->check(CLI::IsMember({"line", "em"}));
     cmd->add_flag("--keep-hinting", o.keepHinting,
-                  "draw every glyph with --hinting; without it, a glyph whose hinting loses a "
-                  "stroke is drawn again with the auto-hinter, else without hinting");
+                  _("draw every glyph with --hinting; without it, a glyph whose hinting loses a "
+                  "stroke is drawn again with the auto-hinter, else without hinting"));
     cmd->add_option("--range", o.ranges,
-                    "FIRST-LAST=FONT[,height=PX|size=PT][,layout=line|em][,hinting=...]"
+                    _("FIRST-LAST=FONT[,height=PX|size=PT][,layout=line|em][,hinting=...]"
                     "[,offset=DX:DY][,align=ink]: code points drawn from a face of their own "
                     "(FIRST, LAST: U+XXXX or a character; or a Unicode block's name, such as "
                     "\"Basic Latin\"); size, layout and hinting are the font's where not given. "
                     "A code point the face lacks is the font's again; where ranges share code "
-                    "points the later one draws them (repeat for more)")
+                    "points the later one draws them (repeat for more)"))
         ->allow_extra_args(false);
     cmd->add_option("--offset", o.offset,
-                    "DX:DY: the font's own glyphs moved DX columns right and DY rows down in "
-                    "the cell (-16 to 16 each)");
+                    _("DX:DY: the font's own glyphs moved DX columns right and DY rows down in "
+                    "the cell (-16 to 16 each)"));
     cmd->add_option("--align", o.align,
-                    "how the font's own glyphs are centred across the cell: advance (default) "
-                    "or ink")
+                    _("how the font's own glyphs are centred across the cell: advance (default) "
+                    "or ink"))
         ->check(CLI::IsMember({"advance", "ink"}));
-    cmd->footer(kNameRules);
+    // How font names are read.
+    cmd->footer(_(
+    "FONT names: a name with a '/' or a font file's ending (.ttf .otf .ttc .pcf .pcf.gz .bdf ...) "
+        "is a font file, FILE:N face N (from 0) of a collection; any other name is a family, which "
+        "must be installed (any of its names, e.g. IPAゴシック), a generic family (sans-serif, serif, "
+        "monospace, Sans, ...), or a Windows Japanese family (MS UI Gothic, MS Gothic, MS PGothic, "
+        "MS Mincho, MS PMincho, Meiryo, Yu Gothic), which stands for an installed Japanese family."));
 }
 
 // The TFont the options name (over the settings file's, when one was read),

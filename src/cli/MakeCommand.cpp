@@ -169,7 +169,7 @@ int Make(FontOptions o, std::string dir, bool dirGiven, int jobs, const std::str
     auto done = [&](std::size_t row, const BankRun& r) {
         recorder.Bank(row, r);
         if (r.Ok) {
-            std::printf("%s\n", BankLine(*run, row).c_str());
+            std::printf("%s\n", BankLine(*run, row, SaidLineWords()).c_str());
             std::fflush(stdout);
         }
     };

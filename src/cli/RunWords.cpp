@@ -1,0 +1,43 @@
+// A run's lines (each bank's, each text class's) in the messages language.
+#include "Commands.h"
+#include "Messages.h"
+
+namespace cli {
+
+BankLineWords SaidLineWords() {
+    BankLineWords words;
+    words.FromFont = _("from font");
+    words.FromFallback = _("from fallback");
+    words.Blank = _("blank");
+    words.Clipped = _("clipped");
+    words.LostStrokes = _("lost strokes");
+    words.Repaired = _("repaired");
+    words.Moved = _("moved to be whole");
+    words.Smaller = _("drawn smaller to be whole");
+    words.EmptyFallback = _("empty in the font, drawn from fallback");
+    words.EmptyBlank = _("empty in the font, left blank");
+    words.NotRendered = _("not rendered");
+    words.Fixed = _("fixed by hand");
+    words.FallbackFaces = _("fallback faces: ");
+    words.Range = _("range ");
+    return words;
+}
+
+TextClassWords SaidClassWords() {
+    TextClassWords words;
+    words.EmLayout = _("em layout: ");
+    words.Glyphs = _("glyphs");
+    words.TooLarge =
+        _("too large for the cell at any em: drawn by the em box, cut where they cross its edge");
+    words.AtEm = _("at em %1 px, baseline on row %2");
+    words.EmBox = _("the em box's: ");
+    words.MovedOne = _("moved on its own to be whole: ");
+    words.MovedMany = _("moved on their own to be whole: ");
+    words.Names = {{"ASCII", "ASCII"},
+                   {"other Latin, Greek, Cyrillic and punctuation",
+                    _("other Latin, Greek, Cyrillic and punctuation")},
+                   {"bitmap strike", _("bitmap strike")}};
+    return words;
+}
+
+} // namespace cli

@@ -236,14 +236,14 @@ std::vector<SetCoverage> CoverageOf(const RunRecord& run, const std::string& fon
     return all;
 }
 
-std::string CoverageLine(const SetCoverage& c) {
+std::string CoverageLine(const SetCoverage& c, const CoverageLineWords& w) {
     if (!c.Problem.empty())
-        return c.Set + ": cannot be counted: " + c.Problem;
-    std::string line = c.Set + ": " + std::to_string(c.Characters) + " characters: " +
-                       std::to_string(c.Counts.FromFont) + " from font, " +
-                       std::to_string(c.Counts.FromFallback) + " from fallback, " +
-                       std::to_string(c.Counts.Blank) + " blank";
+        return c.Set + ": " + w.CannotBeCounted + c.Problem;
+    std::string line = c.Set + ": " + std::to_string(c.Characters) + " " + w.Characters + ": " +
+                       std::to_string(c.Counts.FromFont) + " " + w.FromFont + ", " +
+                       std::to_string(c.Counts.FromFallback) + " " + w.FromFallback + ", " +
+                       std::to_string(c.Counts.Blank) + " " + w.Blank;
     if (c.Outside)
-        line += ", " + std::to_string(c.Outside) + " not in the banks written";
+        line += ", " + std::to_string(c.Outside) + " " + w.Outside;
     return line;
 }

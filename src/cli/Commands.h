@@ -5,6 +5,7 @@
 
 #include "bank/Fixes.h"
 #include "bank/Preview.h"
+#include "bank/Report.h"
 #include "bank/RunRecord.h"
 #include "bank/Settings.h"
 #include "platform/Graphics.h"
@@ -55,10 +56,11 @@ struct Measured {
 // printed.
 std::optional<TFont> OpenAndMeasure(const FontOptions& o, TBitmap* preview, Measured& m);
 
-// The words of a bank's line and of a text class's line in the messages
+// The words of a bank's, a text class's and a set's coverage line in the messages
 // language (English where the catalogue has none).
 BankLineWords SaidLineWords();
 TextClassWords SaidClassWords();
+CoverageLineWords SaidCoverageWords();
 
 // A refused font's message with the sizes that would fit.
 std::string Refusal(const TFont& font, const PreviewFacts& p);

@@ -195,7 +195,7 @@ int Make(FontOptions o, std::string dir, bool dirGiven, int jobs, const std::str
     if (setsFailed)
         std::rethrow_exception(setsFailed);
     for (const SetCoverage& c : CoverageOf(*run, m.facts.EncodingSet))
-        std::printf("%s\n", CoverageLine(c).c_str());
+        std::printf("%s\n", CoverageLine(c, SaidCoverageWords()).c_str());
     PrintWarnings(*font, *run);
     int status = failed ? kExitBankFailed : kExitOk;
     if (!report.empty() && !WriteReport(report, *run, failed))

@@ -1,4 +1,5 @@
-// A run's lines (each bank's, each text class's) in the messages language.
+// A run's lines (each bank's, each text class's, each set's coverage) in the
+// messages language.
 #include "Commands.h"
 #include "Messages.h"
 
@@ -37,6 +38,17 @@ TextClassWords SaidClassWords() {
                    {"other Latin, Greek, Cyrillic and punctuation",
                     _("other Latin, Greek, Cyrillic and punctuation")},
                    {"bitmap strike", _("bitmap strike")}};
+    return words;
+}
+
+CoverageLineWords SaidCoverageWords() {
+    CoverageLineWords words;
+    words.Characters = _("characters");
+    words.FromFont = _("from font");
+    words.FromFallback = _("from fallback");
+    words.Blank = _("blank");
+    words.Outside = _("not in the banks written");
+    words.CannotBeCounted = _("cannot be counted: ");
     return words;
 }
 

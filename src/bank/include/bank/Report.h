@@ -54,8 +54,15 @@ struct SetCoverage {
 // The coverage of the Japanese sets, then of the Chinese or Korean set the
 // font is read through (fontSet, its TFontFacts::EncodingSet), if any.
 std::vector<SetCoverage> CoverageOf(const RunRecord& run, const std::string& fontSet);
-// "JIS X 0208: 6879 characters: 6355 from font, 524 from fallback, 0 blank".
-std::string CoverageLine(const SetCoverage& c);
+// "JIS X 0208: 6879 characters: 6355 from font, 524 from fallback, 0 blank",
+// in words (a bank's line's, and their own) the caller may give in another
+// language.
+struct CoverageLineWords {
+    std::string Characters = "characters", FromFont = "from font",
+                FromFallback = "from fallback", Blank = "blank",
+                Outside = "not in the banks written", CannotBeCounted = "cannot be counted: ";
+};
+std::string CoverageLine(const SetCoverage& c, const CoverageLineWords& words = {});
 
 // The report a folder of banks is read with when none is named.
 constexpr const char* kReportFileName = "report.tsv";

@@ -30,7 +30,7 @@ int Export(const std::string& dir, const std::string& out) {
         std::fprintf(stderr, _("error: %s: %s\n"), Printable(out).c_str(), r.Reason.c_str());
         return kExitBankFailed;
     }
-    std::printf("%s: %d glyphs from the banks in %s\n", Printable(out).c_str(), count,
+    std::printf(_("%s: %d glyphs from the banks in %s\n"), Printable(out).c_str(), count,
                 Printable(dir).c_str());
     return kExitOk;
 }

@@ -81,7 +81,7 @@ Measured Measure(const TFont& font, bool fallback, TBitmap* preview) {
     m.preview = preview ? PaintPreview(preview, font) : MeasureFont(bmp.Canvas(), font);
     const std::string face =
         m.facts.FaceIndex ? ", face " + std::to_string(m.facts.FaceIndex) : std::string();
-    std::printf("font: %s%s (family \"%s\", style \"%s\"), em %d px, %s\n",
+    std::printf(_("font: %s%s (family \"%s\", style \"%s\"), em %d px, %s\n"),
                 Printable(m.facts.File).c_str(), face.c_str(), Printable(m.facts.Family).c_str(),
                 Printable(m.facts.Style).c_str(), m.facts.Em,
                 SizeLabel(m.preview.Points, m.preview.TextHeight).c_str());
@@ -102,11 +102,11 @@ Measured Measure(const TFont& font, bool fallback, TBitmap* preview) {
             if (t.Placed)
                 std::printf("%s\n", TextClassLine(t, SaidClassWords()).c_str());
     if (!m.facts.Encoding.empty())
-        std::printf("encoding: %s, read through iconv: %d of the set's %d codes are in the font\n",
+        std::printf(_("encoding: %s, read through iconv: %d of the set's %d codes are in the font\n"),
                     Printable(m.facts.Encoding).c_str(), m.facts.EncodingCodes,
                     m.facts.EncodingSize);
     if (!m.facts.EncodingNote.empty())
-        std::printf("encoding: %s\n", m.facts.EncodingNote.c_str());
+        std::printf(_("encoding: %s\n"), m.facts.EncodingNote.c_str());
     if (!m.facts.UnmappedCodes.empty()) {
         // Each named, up to a screenful; a code Unicode writes as a sequence
         // (a kana with a mark) with its characters.
@@ -128,7 +128,7 @@ Measured Measure(const TFont& font, bool fallback, TBitmap* preview) {
                 named += ")";
             }
         }
-        std::printf("encoding: %zu of the font's glyphs map to no character%s: %s%s\n",
+        std::printf(_("encoding: %zu of the font's glyphs map to no character%s: %s%s\n"),
                     codes.size(),
                     m.facts.UnmappedSequences.size() == codes.size()
                         ? " (each is one Unicode writes as two, which no code unit draws)"
@@ -144,12 +144,12 @@ Measured Measure(const TFont& font, bool fallback, TBitmap* preview) {
                      Printable(m.facts.File).c_str(), kGuidePath);
     // A bitmap family: the faces of its strike after the first, in order.
     for (std::size_t k = 0; k < m.facts.Stack.size(); ++k)
-        std::printf("with: %s\n", Printable(m.facts.Stack[k]).c_str());
+        std::printf(_("with: %s\n"), Printable(m.facts.Stack[k]).c_str());
     if (!m.facts.FamilyNote.empty())
         std::fprintf(stderr, _("warning: %s\n"), Printable(m.facts.FamilyNote).c_str());
     const std::size_t stacked = m.facts.Stack.size();
     for (std::size_t k = 0; k < font.Fallbacks.size(); ++k)
-        std::printf("fallback %zu: %s\n", k + 1,
+        std::printf(_("fallback %zu: %s\n"), k + 1,
                     Printable(bmp.Canvas()->FallbackFaceName(static_cast<int>(stacked + k)))
                         .c_str());
     // Each range's face is sized as the font is, and passes the same check.
@@ -158,7 +158,7 @@ Measured Measure(const TFont& font, bool fallback, TBitmap* preview) {
         own.SetSize(kCellSize, kCellSize);
         const PreviewFacts p = MeasureFont(own.Canvas(), font.RangeFont(k));
         m.ranges.push_back(p);
-        std::printf("range %s: %s, em %d px, %s\n", RangeSpan(font.Ranges[k]).c_str(),
+        std::printf(_("range %s: %s, em %d px, %s\n"), RangeSpan(font.Ranges[k]).c_str(),
                     Printable(bmp.Canvas()->RangeFaceName(int(k))).c_str(),
                     bmp.Canvas()->RangeEm(int(k)), SizeLabel(p.Points, p.TextHeight).c_str());
     }

@@ -180,7 +180,7 @@ int Sample(const std::vector<std::string>& args) {
         std::fprintf(stderr, _("error: %s: %s\n"), Printable(out).c_str(), r.Reason.c_str());
         return kExitBankFailed;
     }
-    std::printf("%s: %zu rows of %zu characters\n", Printable(out).c_str(), rows.size(),
+    std::printf(_("%s: %zu rows of %zu characters\n"), Printable(out).c_str(), rows.size(),
                 chars.size());
     return refused ? kExitRefused : kExitOk;
 }

@@ -46,8 +46,8 @@ int WriteSheet(const std::vector<std::uint8_t>& bank, std::uint16_t first, int s
         if (OutputOverKept("-o", f, kept))
             return kExitBadInput;
     if (parts > 1)
-        std::printf("a sheet at --scale %d would be %d pixels tall, more than the %d that common "
-                    "image tools open: written in %d parts of %d rows\n",
+        std::printf(_("a sheet at --scale %d would be %d pixels tall, more than the %d that "
+                      "common image tools open: written in %d parts of %d rows\n"),
                     scale, fullHeight, kMaxSheetSide, parts, rowsPerPart);
     for (int k = 0; k < parts; ++k) {
         const int from = k * rowsPerPart, rows = std::min(rowsPerPart, allRows - from);
@@ -62,7 +62,7 @@ int WriteSheet(const std::vector<std::uint8_t>& bank, std::uint16_t first, int s
             return kExitBankFailed;
         }
         if (parts > 1)
-            std::printf("%s: U+%04X to U+%04X\n", Printable(files[std::size_t(k)]).c_str(),
+            std::printf(_("%s: U+%04X to U+%04X\n"), Printable(files[std::size_t(k)]).c_str(),
                         unsigned(first + from * kSheetColumns),
                         unsigned(first + (from + rows) * kSheetColumns - 1));
     }
@@ -155,9 +155,9 @@ int View(const ViewOptions& o) {
         TBitmap cell;
         cell.SetSize(kCellSize, kCellSize);
         DecodeGlyph(&(*from)[index * kGlyphBytes], &cell, &format);
-        std::printf("U+%04X, record %zu at offset 0x%zX", unsigned(*cu), index, index* kGlyphBytes);
+        std::printf(_("U+%04X, record %zu at offset 0x%zX"), unsigned(*cu), index, index* kGlyphBytes);
         if (from != &bank)
-            std::printf(" of %s", Printable(source).c_str());
+            std::printf(_(" of %s"), Printable(source).c_str());
         std::printf(":\n%s", CellArt(cell).c_str());
     }
     if (!o.out.empty())
@@ -171,7 +171,7 @@ int View(const ViewOptions& o) {
                     ++inked;
                     break;
                 }
-        std::printf("%s: U+%04X to U+%04X, %zu glyphs, %zu with ink\n", Printable(o.bank).c_str(),
+        std::printf(_("%s: U+%04X to U+%04X, %zu glyphs, %zu with ink\n"), Printable(o.bank).c_str(),
                     unsigned(first), last, kGlyphsPerBank, inked);
     }
     return kExitOk;

@@ -6,21 +6,14 @@
 #include "platform/Fonts.h"
 #include "platform/Text.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 
 namespace cli {
 
 namespace {
-
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return s;
-}
 
 // The names --font takes for a face: its family, and for a bitmap face
 // its foundry and family together ("shinonome gothic").
@@ -34,9 +27,8 @@ std::vector<std::string> NamesOf(const ListedFace& f) {
 bool Matches(const ListedFace& f, const std::string& pattern) {
     if (pattern.empty())
         return true;
-    const std::string want = Lower(pattern);
     for (const std::string& name : NamesOf(f))
-        if (Lower(name).find(want) != std::string::npos)
+        if (strcasestr(name.c_str(), pattern.c_str()))
             return true;
     return false;
 }

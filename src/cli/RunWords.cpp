@@ -43,10 +43,8 @@ TextClassWords SaidClassWords() {
 
 CoverageLineWords SaidCoverageWords() {
     CoverageLineWords words;
+    words.Counts = SaidLineWords();
     words.Characters = _("characters");
-    words.FromFont = _("from font");
-    words.FromFallback = _("from fallback");
-    words.Blank = _("blank");
     words.Outside = _("not in the banks written");
     words.CannotBeCounted = _("cannot be counted: ");
     return words;

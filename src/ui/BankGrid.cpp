@@ -84,7 +84,7 @@ QString BankGrid::RowLabel(int row) const {
     // A row of consecutive code units is labelled by its first; a row of a
     // filtered view, whose cells are not, by its place in the view: each
     // cell's code unit is in its facts.
-    if (shown_[last] - shown_[first] == last - first)
+    if (std::size_t(shown_[last] - shown_[first]) == last - first)
         return CodeUnitText(shown_[first]);
     return QStringLiteral("#%1").arg(first + 1);
 }

@@ -55,12 +55,12 @@ struct SetCoverage {
 // font is read through (fontSet, its TFontFacts::EncodingSet), if any.
 std::vector<SetCoverage> CoverageOf(const RunRecord& run, const std::string& fontSet);
 // "JIS X 0208: 6879 characters: 6355 from font, 524 from fallback, 0 blank",
-// in words (a bank's line's, and their own) the caller may give in another
-// language.
+// in words the caller may give in another language: a bank's line's for the
+// counts, and their own.
 struct CoverageLineWords {
-    std::string Characters = "characters", FromFont = "from font",
-                FromFallback = "from fallback", Blank = "blank",
-                Outside = "not in the banks written", CannotBeCounted = "cannot be counted: ";
+    BankLineWords Counts;
+    std::string Characters = "characters", Outside = "not in the banks written",
+                CannotBeCounted = "cannot be counted: ";
 };
 std::string CoverageLine(const SetCoverage& c, const CoverageLineWords& words = {});
 

@@ -32,8 +32,9 @@ TEST(FallbackLayout, AFallbackFaceIsDrawnAtTheEmThatFitsTheFontsLine) {
     small.Glyphs = {{'A', std::vector<std::string>(12, "#......#")}};
     WriteBdf(dir / "small.bdf", small);
     const auto r = Cli({"make", "--font", dir / "small.bdf", "--fallback", kDejaVuSans, "--height",
-                        "12", "--no-fallback", "-o", out.path()});
+                        "12", "--no-fallback", "-o", out.path(), "--report", out / "report.tsv"});
     ASSERT_EQ(r.status, 0) << r.err;
+    const auto report = ReportRows(out / "report.tsv");
 
     TBitmap cell;
     cell.SetSize(16, 16);
@@ -51,7 +52,14 @@ TEST(FallbackLayout, AFallbackFaceIsDrawnAtTheEmThatFitsTheFontsLine) {
     for (std::uint16_t cu : {0x00C9, 0x0114, 0x0067, 0x0051, 0x00C5, 0x0416}) {
         c->FillRect(TRect{0, 0, 16, 16});
         DrawCharCell(c, 0, 0, cu);
-        EXPECT_EQ(RecordIn(out, cu), CellArt(cell)) << std::hex << cu;
+        // A glyph drawn alike with a look-alike (É like È) is drawn again
+        // to differ from it; every other is DejaVu's own.
+        if (const auto at = report[cu][2].find("; kept apart from U+"); at != std::string::npos)
+            EXPECT_NE(RecordIn(out, cu),
+                      RecordIn(out, *ParseCodeUnit(report[cu][2].substr(at + 18, 6))))
+                << std::hex << cu;
+        else
+            EXPECT_EQ(RecordIn(out, cu), CellArt(cell)) << std::hex << cu;
         const auto rows = InkRows(RecordIn(out, cu));
         ASSERT_FALSE(rows.empty()) << std::hex << cu;
         EXPECT_GT(rows.front(), 0) << std::hex << cu << ": nothing cut at the top";
@@ -180,9 +188,12 @@ TEST(Hinting, OnlyGlyphsThatLoseAStrokeChangeWhenMended) {
                                              b.begin() + long(i * 32));
                 const auto& fields = rows[row * kGlyphsPerBank + i];
                 const bool repaired = fields[6] == "repaired";
+                // Drawn again to differ from a look-alike: --keep-hinting
+                // keeps those as FreeType draws them too.
+                const bool apart = fields[2].find("; kept apart from U+") != std::string::npos;
                 differ += !same;
                 marked += repaired;
-                unmarkedDiffer += !same && !repaired;
+                unmarkedDiffer += !same && !repaired && !apart;
                 if (repaired) {
                     EXPECT_TRUE(fields[3] == "auto" || fields[3] == "none") << fields[0];
                     if (font == "IPAGothic")

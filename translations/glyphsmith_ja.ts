@@ -4,6 +4,10 @@
 <context>
     <name>BankBrowser</name>
     <message>
+        <source>kept apart from %1</source>
+        <translation>%1 と区別して描いた</translation>
+    </message>
+    <message>
         <source>left</source>
         <translation>左</translation>
     </message>
@@ -600,8 +604,8 @@ Right: %2</source>
         <translation>見本の文字(&amp;S):</translation>
     </message>
     <message>
-        <source>Marks under each cell: drawn by a fallback face (orange), moved to be whole (blue), drawn smaller to be whole (green), cut at the cell&apos;s edge (red)</source>
-        <translation>各セルの下の印: 代替フォントで描いた (橙)、欠けないように動かした (青)、欠けないように小さく描いた (緑)、セルの端で切れた (赤)</translation>
+        <source>Marks under each cell: drawn by a fallback face (orange), moved to be whole (blue), drawn smaller to be whole (green), cut at the cell&apos;s edge (red), kept apart from a look-alike (purple)</source>
+        <translation>各セルの下の印: 代替フォントで描いた (橙)、欠けないように動かした (青)、欠けないように小さく描いた (緑)、セルの端で切れた (赤)、似た字と区別して描いた (紫)</translation>
     </message>
     <message>
         <source>Preview, closer</source>
@@ -681,6 +685,14 @@ Right: %2</source>
 </context>
 <context>
     <name>TForm1</name>
+    <message>
+        <source>left in the em box as full-width: </source>
+        <translation>全角として em ボックスのまま: </translation>
+    </message>
+    <message>
+        <source>kept apart from a look-alike</source>
+        <translation>似た字と区別して描画</translation>
+    </message>
     <message>
         <source>em layout: </source>
         <translation>em ボックスの配置: </translation>

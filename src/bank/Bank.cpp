@@ -1,6 +1,7 @@
 #include "bank/Bank.h"
 
 #include "bank/Fixes.h"
+#include "bank/LookAlikes.h"
 #include "platform/FileIO.h"
 #include "platform/Text.h"
 
@@ -166,6 +167,7 @@ void GlyphCounts::Add(const GlyphFacts& f) {
     Repaired += f.Repaired;
     Moved += f.Moved;
     Smaller += f.Smaller;
+    KeptApart += f.KeptApart;
     if (f.EmptyInFont)
         ++(f.Source == TGlyphSource::None ? EmptyBlank : EmptyFallback);
 }
@@ -333,9 +335,20 @@ void BankPainter::Render(std::uint16_t first, const TFont& font, BankBytes buffe
 platform::FileResult WriteFontBank(const std::string& path, std::uint16_t first,
                                    const TFont& font, BankPainter& painter, BankBytes buffer,
                                    GlyphFacts* notes, const FixSet* fixes,
-                                   platform::FileGroup* group, std::vector<std::uint16_t>* fixed) {
+                                   platform::FileGroup* group, std::vector<std::uint16_t>* fixed,
+                                   LookAlikes* apart, std::vector<AlikePair>* alike) {
+    std::vector<GlyphFacts> own;
+    if (apart && !notes) {
+        own.resize(kGlyphsPerBank);
+        notes = own.data();
+    }
     try {
         painter.Render(first, font, buffer, notes);
+        if (apart) {
+            std::vector<AlikePair> still = apart->Settle(first, buffer, notes, painter.Canvas());
+            if (alike)
+                *alike = std::move(still);
+        }
     } catch (const EFontError& e) {
         return platform::FileResult::Fail(e.what());
     }
@@ -440,13 +453,14 @@ BankSetRun WriteFontBanks(const std::string& dir, const TFont& font,
                           const BankDone& done, GlyphFacts* notes,
                           void (*beforeRename)(std::size_t)) {
     std::unique_ptr<BankPainter> painter;
+    LookAlikes apart(font);
     auto step = [&](const BankJob& job, BankRun& r) {
         if (!painter)
             painter = std::make_unique<BankPainter>(workspaces);
         const platform::FileResult written =
             WriteFontBank(job.Path, job.First, font, *painter, buffer,
                           notes ? notes + job.Row * kGlyphsPerBank : nullptr, job.Fixes,
-                          job.Group, &r.Fixed);
+                          job.Group, &r.Fixed, &apart, &r.Alike);
         r.Reason = written.Reason;
         r.Bytes = buffer;
         r.Canvas = workspaces.front().Cell->Canvas();

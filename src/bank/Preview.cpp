@@ -212,21 +212,27 @@ std::string TextClassLine(const TextClassFacts& t, const TextClassWords& w) {
     if (!t.Whole)
         return line + w.TooLarge;
     line += fill(w.AtEm, t.Em, t.Baseline) + " (" + w.EmBox + std::to_string(t.EmBoxBaseline) + ")";
-    if (t.Alone.empty())
-        return line;
+    // "U+005F _, U+0060 `": the first few of a list of code points.
+    auto named = [](const std::vector<char32_t>& cps) {
+        constexpr std::size_t kNamed = 12;
+        std::string text;
+        for (std::size_t k = 0; k < cps.size() && k < kNamed; ++k) {
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", unsigned(cps[k]));
+            const char32_t cp = cps[k];
+            // Separators and direction marks by their code point alone.
+            const bool shown = !(cp >= 0x2028 && cp <= 0x202F) && !(cp >= 0x2066 && cp <= 0x2069);
+            text += (k ? ", " : "") + std::string(code) + (shown ? " " + EncodeUtf8(cp) : "");
+        }
+        return text + (cps.size() > kNamed ? ", ..." : "");
+    };
     // "; 1 moved on its own to be whole: U+005F _"
-    line += "; " + std::to_string(t.Alone.size()) + " " +
-            (t.Alone.size() == 1 ? w.MovedOne : w.MovedMany);
-    constexpr std::size_t kNamed = 12;
-    for (std::size_t k = 0; k < t.Alone.size() && k < kNamed; ++k) {
-        char code[16];
-        std::snprintf(code, sizeof code, "U+%04X", unsigned(t.Alone[k]));
-        const char32_t cp = t.Alone[k];
-        // Separators and direction marks by their code point alone.
-        const bool shown = !(cp >= 0x2028 && cp <= 0x202F) && !(cp >= 0x2066 && cp <= 0x2069);
-        line += (k ? ", " : "") + std::string(code) + (shown ? " " + EncodeUtf8(cp) : "");
-    }
-    return line + (t.Alone.size() > kNamed ? ", ..." : "");
+    if (!t.Alone.empty())
+        line += "; " + std::to_string(t.Alone.size()) + " " +
+                (t.Alone.size() == 1 ? w.MovedOne : w.MovedMany) + named(t.Alone);
+    if (!t.LeftOut.empty())
+        line += "; " + std::to_string(t.LeftOut.size()) + " " + w.LeftOut + named(t.LeftOut);
+    return line;
 }
 
 PreviewFacts MeasureFont(TCanvas* canvas, const TFont& font) {

@@ -33,6 +33,9 @@ constexpr std::pair<const char*, bool GlyphFacts::*> kSourceMarks[] = {
     {"; empty in the font", &GlyphFacts::EmptyInFont},
     {"; moved to be whole", &GlyphFacts::Moved},
     {"; drawn smaller to be whole", &GlyphFacts::Smaller}};
+// A glyph drawn again to differ from a look-alike: the mark, then its code
+// unit in four hex digits.
+constexpr const char* kKeptApartMark = "; kept apart from U+";
 constexpr std::pair<unsigned, const char*> kEdgeNames[] = {
     {kClipLeft, "left"}, {kClipTop, "top"}, {kClipRight, "right"}, {kClipBottom, "bottom"}};
 
@@ -84,6 +87,11 @@ std::string ReportText(const RunRecord& run) {
         for (const auto& [mark, set] : kSourceMarks)
             if (n.*set)
                 source += mark;
+        if (n.KeptApart) {
+            char from[8];
+            std::snprintf(from, sizeof from, "%04X", unsigned(n.KeptApartFrom));
+            source += std::string(kKeptApartMark) + from;
+        }
         if (n.NotRendered)
             source += "; not rendered";
         if (run.fixed[i])
@@ -169,6 +177,17 @@ platform::FileResult ReadReport(const std::string& path, RunRecord& out, const B
                 g.*set = true;
                 name.erase(semi, std::string_view(mark).size());
             }
+        if (const auto semi = name.find(kKeptApartMark); semi != std::string::npos) {
+            const std::size_t hex = semi + std::string_view(kKeptApartMark).size();
+            const auto from = ParseCodeUnit(name.substr(hex, 4));
+            if (!from || name.size() < hex + 4)
+                return platform::FileResult::Fail("not a report of this program (row " +
+                                                  std::to_string(row + 2) +
+                                                  " names no code unit it was kept apart from)");
+            g.KeptApart = true;
+            g.KeptApartFrom = *from;
+            name.erase(semi, hex + 4 - semi);
+        }
         if (name.rfind("font: ", 0) == 0 || name.rfind("range ", 0) == 0)
             g.Source = TGlyphSource::Font;
         else if (name.rfind("fallback: ", 0) == 0)

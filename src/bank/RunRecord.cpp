@@ -96,6 +96,7 @@ std::string BankLine(const RunRecord& run, std::size_t row, const BankLineWords&
                                   std::pair{c.EmptyFallback, &w.EmptyFallback},
                                   std::pair{c.EmptyBlank, &w.EmptyBlank},
                                   std::pair{c.NotRendered, &w.NotRendered},
+                                  std::pair{c.KeptApart, &w.KeptApart},
                                   std::pair{c.Fixed, &w.Fixed}})
         if (n)
             line += ", " + std::to_string(n) + " " + *what;

@@ -18,6 +18,7 @@ const Mark kMarks[] = {
     {0xFF0000, [](const GlyphFacts& f) { return f.Moved; }},
     {0x00A000, [](const GlyphFacts& f) { return f.Smaller; }},
     {0x0000FF, [](const GlyphFacts& f) { return f.Clipped; }},
+    {0xC000C0, [](const GlyphFacts& f) { return f.KeptApart; }},
 };
 constexpr int kMarkCount = int(sizeof kMarks / sizeof kMarks[0]);
 static_assert(kMarkCount == int(std::size(kSampleMarks)));
@@ -143,7 +144,7 @@ std::string DrawSample(const std::vector<SampleRow>& rows, int zoom, TBitmap& ou
                 for (int x = 0; x < side; ++x)
                     out.ScanLine(y0 + y)[x0 + x] =
                         cell.ScanLine(y / zoom)[x / zoom] & 1 ? ink : paper;
-            // The strip: a quarter a mark, grey where it is not, nothing
+            // The strip: a share a mark, grey where it is not, nothing
             // where the facts are not known.
             if (!r.Known)
                 continue;

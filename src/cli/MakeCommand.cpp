@@ -59,7 +59,7 @@ bool CheckMake(FontOptions& o, std::string& dir, bool dirGiven, const std::strin
 // What a run met on the way, each named once: the font's own glyphs the
 // line layout cut, fallback faces passed over, glyphs a face has that could
 // not be rendered or draws with no ink.
-void PrintWarnings(const TFont& font, const RunRecord& run) {
+void PrintWarnings(const TFont& font, const RunRecord& run, const BankSetRun& result) {
     // The font's own glyphs the line layout cut, when the em layout would
     // not.
     std::u32string clipped;
@@ -92,6 +92,23 @@ void PrintWarnings(const TFont& font, const RunRecord& run) {
             _("warning: %zu glyphs the faces have could not be rendered and are blank: %s%s\n"),
             blank.size(), some.c_str(), blank.size() > 8 ? ", ..." : "");
     }
+    // Characters designed apart that no rendering drew apart.
+    std::string alike;
+    std::size_t pairs = 0;
+    for (const BankRun& r : result.Banks)
+        for (const auto& [one, other] : r.Alike) {
+            if (++pairs > 8)
+                continue;
+            char text[64];
+            std::snprintf(text, sizeof text, "U+%04X %s = U+%04X %s", unsigned(one),
+                          CharacterText(one).c_str(), unsigned(other), CharacterText(other).c_str());
+            alike += (pairs > 1 ? ", " : "") + std::string(text);
+        }
+    if (pairs)
+        std::fprintf(stderr,
+                     _("warning: %zu characters are drawn alike though their designs differ, and "
+                       "no rendering drew them apart: %s%s\n"),
+                     pairs, alike.c_str(), pairs > 8 ? ", ..." : "");
     if (const int empty = CountsOf(run, 0, kCodeUnits).EmptyBlank)
         std::fprintf(stderr,
                      _("warning: %d characters the font maps but draws with no ink are left "
@@ -196,7 +213,7 @@ int Make(FontOptions o, std::string dir, bool dirGiven, int jobs, const std::str
         std::rethrow_exception(setsFailed);
     for (const SetCoverage& c : CoverageOf(*run, m.facts.EncodingSet))
         std::printf("%s\n", CoverageLine(c, SaidCoverageWords()).c_str());
-    PrintWarnings(*font, *run);
+    PrintWarnings(*font, *run, result);
     int status = failed ? kExitBankFailed : kExitOk;
     if (!report.empty() && !WriteReport(report, *run, failed))
         status = kExitBankFailed;

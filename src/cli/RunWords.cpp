@@ -18,6 +18,7 @@ BankLineWords SaidLineWords() {
     words.EmptyFallback = _("empty in the font, drawn from fallback");
     words.EmptyBlank = _("empty in the font, left blank");
     words.NotRendered = _("not rendered");
+    words.KeptApart = _("kept apart from a look-alike");
     words.Fixed = _("fixed by hand");
     words.FallbackFaces = _("fallback faces: ");
     words.Range = _("range ");
@@ -34,6 +35,7 @@ TextClassWords SaidClassWords() {
     words.EmBox = _("the em box's: ");
     words.MovedOne = _("moved on its own to be whole: ");
     words.MovedMany = _("moved on their own to be whole: ");
+    words.LeftOut = _("left in the em box as full-width: ");
     words.Names = {{"ASCII", "ASCII"},
                    {"other Latin, Greek, Cyrillic and punctuation",
                     _("other Latin, Greek, Cyrillic and punctuation")},

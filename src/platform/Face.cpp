@@ -122,6 +122,11 @@ Face::Face(std::shared_ptr<Library> lib, const std::string& file, int index, con
     }
     hinting_ = request.Hinting;
     keepHinting_ = request.KeepHinting;
+    raster_ = request.Raster;
+    useStrikes_ = request.UseStrikes;
+    // Coverage is the outline's own, never fitted to the grid.
+    if (raster_ == TRaster::Coverage)
+        hinting_ = THinting::None;
     const char* format = FT_Get_Font_Format(face_);
     truetype_ = format && std::strcmp(format, "TrueType") == 0;
     boldSynth_ =

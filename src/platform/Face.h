@@ -107,6 +107,9 @@ private:
     void MapLegacyCodes();
     // Loads glyph gi with flags and renders it in mono into img (no bold).
     bool LoadAndRender(unsigned gi, FT_Int32 flags, GlyphImage& img) const;
+    // The flags every load of the face starts from: its hinting, its raster
+    // and whether strikes are drawn.
+    FT_Int32 LoadFlags() const;
     // Whether the hinted image of glyph gi (loaded with flags, the last glyph
     // loaded) lost a stroke that the same outline rendered without hinting
     // has. With screen, a glyph whose hinting moved its points too little to
@@ -149,6 +152,8 @@ private:
     bool symbolMap_ = false;
     THinting hinting_ = THinting::Native;
     bool keepHinting_ = false;
+    TRaster raster_ = TRaster::Mono;
+    bool useStrikes_ = true; // embedded strikes drawn where the size has one
     TLayout layout_ = TLayout::Line;
     long emTop_ = 0, emBottom_ = 0; // the em box above and below the baseline, font units
     int emNudge_ = 0;               // pixels the box moves up at em_ to hold the hinted ideographs

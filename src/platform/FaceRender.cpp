@@ -28,7 +28,8 @@ constexpr auto kEightPixels = [] {
 }();
 
 // Copies a FreeType bitmap of any pixel mode into ink, one byte a pixel.
-bool BitmapToInk(FT_Library lib, const FT_Bitmap& src, GlyphImage& img) {
+bool BitmapToInk(FT_Library lib, const FT_Bitmap& src, GlyphImage& img,
+                 bool keepCoverage = false) {
     const int w = std::min<int>(src.width, kMaxImageSide);
     const int rows = std::min<int>(src.rows, kMaxImageSide);
     img.Width = w;
@@ -62,10 +63,16 @@ bool BitmapToInk(FT_Library lib, const FT_Bitmap& src, GlyphImage& img) {
         if (apitch < src.width)
             return false;
         const unsigned half = (src.num_grays - 1 + 1) / 2;
+        if (keepCoverage)
+            img.Coverage.assign(img.Ink.size(), 0);
         for (int y = 0; y < rows; ++y) {
             const unsigned char* r = row(src, y);
-            for (int x = 0; x < w; ++x)
+            for (int x = 0; x < w; ++x) {
                 img.Ink[std::size_t(y) * w + x] = r[x] >= half;
+                if (keepCoverage)
+                    img.Coverage[std::size_t(y) * w + x] =
+                        std::uint8_t(r[x] * 255u / (src.num_grays - 1));
+            }
         }
         return true;
     }
@@ -102,6 +109,8 @@ bool BitmapToInk(FT_Library lib, const FT_Bitmap& src, GlyphImage& img) {
 bool Face::LoadAndRender(unsigned gi, FT_Int32 flags, GlyphImage& img) const {
     img.Left = img.Top = img.Width = img.Rows = img.Advance = 0;
     img.Ink.clear();
+    img.Coverage.clear();
+    const bool coverage = raster_ == TRaster::Coverage;
     if (FT_Load_Glyph(face_, gi, flags) != 0) {
         // An outline that cannot be hinted may still load unhinted.
         if (FT_Load_Glyph(face_, gi, flags | FT_LOAD_NO_HINTING) != 0)
@@ -119,7 +128,7 @@ bool Face::LoadAndRender(unsigned gi, FT_Int32 flags, GlyphImage& img) const {
         if (truetype_ && !(flags & (FT_LOAD_FORCE_AUTOHINT | FT_LOAD_NO_HINTING))) {
             strokes_.KeepHinted(slot->outline);
         }
-        if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
+        if (FT_Render_Glyph(slot, coverage ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0)
             return false;
     }
     if (slot->format != FT_GLYPH_FORMAT_BITMAP)
@@ -128,22 +137,28 @@ bool Face::LoadAndRender(unsigned gi, FT_Int32 flags, GlyphImage& img) const {
         img.Advance = int((adv + 32) >> 6);
     img.Left = std::clamp(slot->bitmap_left, -kMaxImageSide, kMaxImageSide);
     img.Top = std::clamp(slot->bitmap_top, -kMaxImageSide, kMaxImageSide);
-    if (!BitmapToInk(slot->library, slot->bitmap, img)) {
+    if (!BitmapToInk(slot->library, slot->bitmap, img, coverage && !img.Facts.Bitmap)) {
         img.Width = img.Rows = 0;
         img.Ink.clear();
+        img.Coverage.clear();
     }
     img.Advance = std::min(img.Advance, kMaxImageSide);
     return true;
 }
 
-bool Face::Render(unsigned gi, GlyphImage& img) const {
-    FT_Int32 flags = FT_LOAD_TARGET_MONO;
+FT_Int32 Face::LoadFlags() const {
+    FT_Int32 flags = raster_ == TRaster::Coverage ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO;
     if (hinting_ == THinting::Auto)
         flags |= FT_LOAD_FORCE_AUTOHINT;
     else if (hinting_ == THinting::None)
         flags |= FT_LOAD_NO_HINTING;
-    if (italicSynth_)
+    if (italicSynth_ || !useStrikes_)
         flags |= FT_LOAD_NO_BITMAP;
+    return flags;
+}
+
+bool Face::Render(unsigned gi, GlyphImage& img) const {
+    const FT_Int32 flags = LoadFlags();
     img.Facts.Repaired = false;
     img.Facts.DrawnWith = hinting_;
     if (!LoadAndRender(gi, flags, img))
@@ -174,17 +189,23 @@ bool Face::Render(unsigned gi, GlyphImage& img) const {
         img.Facts.Repaired = true;
     }
     if (boldSynth_) {
-        // One pixel bolder: each row ORed with itself shifted right by one.
+        // One pixel bolder: each row ORed with itself shifted right by one
+        // (the coverage, where kept, the larger of the two).
         const int w = img.Width + 1;
         std::vector<std::uint8_t>& wide = scratch_;
-        wide.assign(static_cast<std::size_t>(w) * img.Rows, 0);
-        for (int y = 0; y < img.Rows; ++y)
-            for (int x = 0; x < w; ++x) {
-                const std::uint8_t a = x < img.Width ? img.Ink[std::size_t(y) * img.Width + x] : 0;
-                const std::uint8_t b = x > 0 ? img.Ink[std::size_t(y) * img.Width + x - 1] : 0;
-                wide[std::size_t(y) * w + x] = a | b;
-            }
-        img.Ink.swap(wide);
+        for (std::vector<std::uint8_t>* plane : {&img.Ink, &img.Coverage}) {
+            if (plane->empty())
+                continue;
+            wide.assign(static_cast<std::size_t>(w) * img.Rows, 0);
+            for (int y = 0; y < img.Rows; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const std::size_t at = std::size_t(y) * img.Width;
+                    const std::uint8_t a = x < img.Width ? (*plane)[at + x] : 0;
+                    const std::uint8_t b = x > 0 ? (*plane)[at + x - 1] : 0;
+                    wide[std::size_t(y) * w + x] = std::max(a, b);
+                }
+            plane->swap(wide);
+        }
         img.Width = w;
         img.Advance += 1;
     }

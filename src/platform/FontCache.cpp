@@ -13,7 +13,7 @@ struct ThreadFonts {
     std::shared_ptr<Library> lib = std::make_shared<Library>();
     // Faces by file, index, requested height and simulated styles. Weak: a face
     // lives as long as some open font uses it.
-    std::map<std::tuple<std::string, int, int, unsigned, THinting, TLayout, bool>,
+    std::map<std::tuple<std::string, int, int, unsigned, THinting, TLayout, bool, TRaster, bool>,
              std::weak_ptr<Face>>
         faces;
     std::map<TFont::FaceIdentity, std::shared_ptr<OpenFont>> fonts;
@@ -36,7 +36,8 @@ std::shared_ptr<Face> CachedFace(const std::string& file, int index, const TFont
         throw EFontError("cannot start the font rasteriser");
     // Looked up by the requested height: the em is known once the face is open.
     const auto key = std::make_tuple(file, index, request.Height, request.Style.bits & kFaceStyles,
-                                     request.Hinting, request.Layout, request.KeepHinting);
+                                     request.Hinting, request.Layout, request.KeepHinting,
+                                     request.Raster, request.UseStrikes);
     if (auto it = t.faces.find(key); it != t.faces.end())
         if (auto f = it->second.lock())
             return f;

@@ -25,12 +25,16 @@ struct GlyphImage {
     int LineAscent = 0;
     int LineHeight = 0;
     std::vector<std::uint8_t> Ink;
+    // Drawn as TRaster::Coverage: how much of each pixel the outline covers,
+    // 0 to 255, in Ink's shape. Empty otherwise.
+    std::vector<std::uint8_t> Coverage;
 
     void Clear() {
         Left = Top = Width = Rows = Advance = 0;
         Facts = {};
         LineAscent = LineHeight = 0;
         Ink.clear();
+        Coverage.clear();
     }
 };
 

@@ -259,6 +259,18 @@ int TCanvas::Blit(const platform::GlyphImage& g, int x, int baseline, const TRec
                 dst[left + col] = ink;
     }
     last_.Clipped = last_.ClipEdges != 0;
+    if (!g.Coverage.empty() && g.Coverage.size() == g.Ink.size() &&
+        coverage_.size() == std::size_t(target_->Width()) * std::size_t(target_->Height()))
+        for (int row = 0; row < rows; ++row) {
+            const int py = top + row;
+            if (py < clip.Top || py >= clip.Bottom)
+                continue;
+            for (int col = from; col < to; ++col) {
+                std::uint8_t& c = coverage_[std::size_t(py) * std::size_t(target_->Width()) +
+                                            std::size_t(left + col)];
+                c = std::max(c, g.Coverage[std::size_t(row) * std::size_t(width) + std::size_t(col)]);
+            }
+        }
     return g.Advance;
 }
 
@@ -313,6 +325,10 @@ int DrawTextW(HDC dc, const char16_t* text, int length, TRect* rect, unsigned fl
     else
         n = static_cast<std::size_t>(length);
     dc->last_ = {};
+    if (dc->Font.Raster == TRaster::Coverage)
+        dc->coverage_.assign(std::size_t(dc->target_->Width()) * std::size_t(dc->target_->Height()), 0);
+    else
+        dc->coverage_.clear();
     if (n == 0)
         return 0;
 

@@ -7,6 +7,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <cctype>
 
 namespace platform {
 
@@ -428,7 +429,11 @@ constexpr int kTextClassCount = int(sizeof kTextClasses / sizeof kTextClasses[0]
 } // namespace
 
 int OpenFont::TextClassOf(char32_t cp, const GlyphImage& atEm) const {
-    if (atEm.Advance >= facts_.Em)
+    // A glyph as wide as the em is a full-width design; not an ASCII letter
+    // or digit, whose advance may round up to the em (a wide M or W) in a
+    // font whose Latin is proportional.
+    const bool alnum = cp < 0x80 && std::isalnum(int(cp));
+    if (atEm.Advance >= facts_.Em && !alnum)
         return -1;
     for (int k = 0; k < kTextClassCount; ++k)
         for (const auto& [first, last] : kTextClasses[k].Ranges)
@@ -483,10 +488,14 @@ const OpenFont::TextPlacement& OpenFont::PlaceTextClass(int k, int cellWidth, in
             if (!gi)
                 continue;
             g.Clear();
-            if (face_->Render(gi, g) && TextClassOf(cp, g) == k) {
+            if (!face_->Render(gi, g))
+                continue;
+            if (TextClassOf(cp, g) == k) {
                 members.push_back({cp, gi, {}});
                 members.back().reach.Add(g);
                 reach.Add(g);
+            } else if (HasInkByNature(cp)) {
+                p.Facts.LeftOut.push_back(cp); // a full-width design, left in the em box
             }
         }
     p.Facts.Glyphs = int(members.size());

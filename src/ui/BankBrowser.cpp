@@ -602,6 +602,12 @@ QString BankBrowser::FactsText(std::uint16_t cu) const {
             parts << tr("stroke repaired");
         if (f.NotRendered)
             parts << tr("not rendered");
+        if (f.KeptApart)
+            parts << tr("kept apart from %1")
+                         .arg(QStringLiteral("U+%1 %2")
+                                  .arg(unsigned(f.KeptApartFrom), 4, 16, QLatin1Char('0'))
+                                  .toUpper()
+                                  .arg(QString(QChar(f.KeptApartFrom))));
     }
     if (fixes_.count(cu))
         parts << tr("fixed by hand (") + QString::fromLatin1(kFixesFileName) +

@@ -249,6 +249,7 @@ TextClassWords TForm1::ClassWords() {
     words.EmBox = w(tr("the em box's: "));
     words.MovedOne = w(tr("moved on its own to be whole: "));
     words.MovedMany = w(tr("moved on their own to be whole: "));
+    words.LeftOut = w(tr("left in the em box as full-width: "));
     words.Names = {{"ASCII", "ASCII"},
                    {"other Latin, Greek, Cyrillic and punctuation",
                     w(tr("other Latin, Greek, Cyrillic and punctuation"))},
@@ -271,6 +272,7 @@ BankLineWords TForm1::LineWords() {
     words.EmptyFallback = w(tr("empty in the font, drawn from fallback"));
     words.EmptyBlank = w(tr("empty in the font, left blank"));
     words.NotRendered = w(tr("not rendered"));
+    words.KeptApart = w(tr("kept apart from a look-alike"));
     words.Fixed = w(tr("fixed by hand"));
     words.FallbackFaces = w(tr("fallback faces: "));
     words.Range = w(tr("range "));
@@ -347,7 +349,7 @@ bool TForm1::WriteFontBank(const std::string& fileName, std::uint16_t first) {
             : nullptr;
     const platform::FileResult r =
         ::WriteFontBank(fileName, first, FontDialog1->Font, *painter_, BankBuffer, notes,
-                        job_->Fixes, job_->Group, &bank_->Fixed);
+                        job_->Fixes, job_->Group, &bank_->Fixed, apart_.get(), &bank_->Alike);
     bank_->Reason = r.Reason;
     bank_->Bytes = std::span<const std::uint8_t>(BankBuffer, kBankSize);
     bank_->Canvas = CellBitmap->Canvas();
@@ -683,6 +685,7 @@ void TForm1::ButtonCreateClick() {
             workspaces.push_back({&helper_->Cell, &helper_->Format});
         }
         painter_ = std::make_unique<BankPainter>(workspaces);
+        apart_ = std::make_unique<LookAlikes>(FontDialog1->Font);
         lastRun_ = std::make_unique<RunRecord>();
         lastFolder_ = folder;
         lastFont_ = FontDialog1->Font;

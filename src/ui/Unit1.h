@@ -6,6 +6,7 @@
 #include "FontDialog.h"
 #include "BankBrowser.h"
 #include "bank/Bank.h"
+#include "bank/LookAlikes.h"
 #include "bank/Preview.h"
 #include "bank/Report.h"
 #include "format/Format.h"
@@ -89,6 +90,7 @@ private:
     };
     std::unique_ptr<Helper> helper_;
     std::unique_ptr<BankPainter> painter_; // while the create command runs
+    std::unique_ptr<LookAlikes> apart_;    // the same run's look-alikes
     const BankJob* job_ = nullptr;         // the bank it is on: its fixes and where it is staged
     BankRun* bank_ = nullptr;              // what that bank came to
     // What the last create run drew, for the bank browser.

@@ -93,6 +93,11 @@ platform::FileResult ReadBankFolder(const std::string& dir, BankSet& banks,
 // The 32-byte record of code unit cu (U+0000..U+9FFF) in a set of five banks.
 const std::uint8_t* RecordOf(const BankSet& banks, std::size_t cu);
 
+// Two characters whose records are the same: the one that could not be
+// drawn apart from the other (bank/LookAlikes.h), and the other.
+using AlikePair = std::pair<char16_t, char16_t>;
+class LookAlikes;
+
 // ---------------------------------------------------------------- Drawing
 
 // Draws codeUnit with the canvas's font, centred in the 16x16 cell whose
@@ -117,6 +122,7 @@ struct GlyphCounts {
     int Smaller = 0;     // glyphs drawn at a smaller em to be whole
     int EmptyFallback = 0; // mapped by the font with no ink: drawn from a fallback face
     int EmptyBlank = 0;    // the same, left blank (no fallback face has them)
+    int KeptApart = 0;     // drawn again to differ from a look-alike whose design differs
     // Counts one glyph: the one place where facts become counts.
     void Add(const GlyphFacts& f);
 };
@@ -159,6 +165,8 @@ public:
     // canvas holds font afterwards, whichever thread drew which glyph.
     void Render(std::uint16_t first, const TFont& font, BankBytes buffer,
                 GlyphFacts* notes = nullptr);
+    // The first workspace's canvas, on the calling thread.
+    TCanvas* Canvas() const { return workspaces_.front().Cell->Canvas(); }
 
 private:
     class Threads;
@@ -170,14 +178,18 @@ private:
 // painter into buffer and replaces the file path with it, or, with a group,
 // stages it there to be put in place with the rest of the set. Glyphs fixed
 // by hand (fixes, when given) are put over the drawn ones first, and their
-// code units go into fixed. A font that cannot be opened or a file that
-// cannot be written fails with the reason, and the old file as it was;
+// code units go into fixed. With apart, characters drawn alike though their
+// designs differ are drawn apart before that (LookAlikes::Settle), and the
+// pairs still alike go into alike. A font that cannot be opened or a file
+// that cannot be written fails with the reason, and the old file as it was;
 // nothing else is caught.
 platform::FileResult WriteFontBank(const std::string& path, std::uint16_t first,
                                    const TFont& font, BankPainter& painter, BankBytes buffer,
                                    GlyphFacts* notes = nullptr, const FixSet* fixes = nullptr,
                                    platform::FileGroup* group = nullptr,
-                                   std::vector<std::uint16_t>* fixed = nullptr);
+                                   std::vector<std::uint16_t>* fixed = nullptr,
+                                   LookAlikes* apart = nullptr,
+                                   std::vector<AlikePair>* alike = nullptr);
 
 // The same with one workspace on the calling thread.
 platform::FileResult WriteFontBank(const std::string& path, std::uint16_t first,
@@ -190,6 +202,8 @@ struct BankRun {
     std::string Reason; // why the bank was not written
     // The code units whose glyphs fixed by hand were put over the drawn ones.
     std::vector<std::uint16_t> Fixed;
+    // Characters still drawn alike though their designs differ.
+    std::vector<AlikePair> Alike;
     // Only while BankDone runs (the buffer and the canvas are the next
     // bank's after it): the bank's bytes as drawn, and a canvas that drew it,
     // which has the run's font and its fallback faces open.

@@ -79,6 +79,7 @@ struct BankLineWords {
                 Moved = "moved to be whole", Smaller = "drawn smaller to be whole",
                 EmptyFallback = "empty in the font, drawn from fallback",
                 EmptyBlank = "empty in the font, left blank", NotRendered = "not rendered",
+                KeptApart = "kept apart from a look-alike",
                 Fixed = "fixed by hand", FallbackFaces = "fallback faces: ", Range = "range ";
 };
 std::string BankLine(const RunRecord& run, std::size_t row, const BankLineWords& words = {});

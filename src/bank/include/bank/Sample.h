@@ -45,8 +45,9 @@ struct SamplePlace {
     int StripY = 0, StripHeight = 0; // the strip of marks under it
 };
 SamplePlace SampleCell(std::size_t k, std::size_t i, int zoom);
-// The marks of the strip, left to right, each a quarter of it.
-inline constexpr const char* kSampleMarks[] = {"fallback", "moved", "smaller", "cut"};
+// The marks of the strip, left to right, each an equal share of it.
+inline constexpr const char* kSampleMarks[] = {"fallback", "moved", "smaller", "cut",
+                                               "kept apart"};
 
 // The picture of the rows: each row's label over its cells, each cell zoom
 // times larger with a strip of marks under it, and a legend of the marks.

@@ -74,6 +74,12 @@ enum class THinting : std::uint8_t { Native, Auto, None };
 // (the square a CJK font designs its ideographs in; its height is the em).
 enum class TLayout : std::uint8_t { Line, Em };
 
+// How an outline becomes pixels. Mono: hinted as THinting says, 1 bit a
+// pixel. Coverage: unhinted, a pixel inked where the outline covers at least
+// half of it, and the coverage itself kept (TCanvas::Coverage), the measure
+// a glyph's design is compared with at the cell's size.
+enum class TRaster : std::uint8_t { Mono, Coverage };
+
 // Style bits that choose a face (bold, italic); underline and strike-out are
 // drawn over any face.
 constexpr unsigned kFaceStyles = 3u;
@@ -125,6 +131,10 @@ public:
     // with FreeType's auto-hinter, else without hinting; on, every glyph is
     // drawn with Hinting and a lost stroke is only counted.
     bool KeepHinting = false;
+    TRaster Raster = TRaster::Mono;
+    // Embedded bitmap strikes drawn where the face has one at the size
+    // (true), or the outlines always.
+    bool UseStrikes = true;
     // Faces that draw ranges of code points in place of the font's own; where
     // ranges share a code point, the later one draws it.
     std::vector<TFontRange> Ranges;
@@ -146,10 +156,10 @@ public:
     // underline, strike-out and colour.
     using FaceIdentity =
         std::tuple<std::string, int, unsigned, std::uint8_t, std::vector<std::string>, THinting,
-                   TLayout, bool, std::vector<TFontRange>, TPlacement>;
+                   TLayout, bool, std::vector<TFontRange>, TPlacement, TRaster, bool>;
     FaceIdentity Identity() const {
         return {Name,    Height,      Style.bits & kFaceStyles, Charset, Fallbacks, Hinting,
-                Layout,  KeepHinting, Ranges,                   Place};
+                Layout,  KeepHinting, Ranges,                   Place,   Raster,    UseStrikes};
     }
     bool SameFace(const TFont& o) const { return Identity() == o.Identity(); }
 };
@@ -246,6 +256,11 @@ struct GlyphFacts {
     // The font maps the character but draws it with no ink, though it has ink
     // by nature: taken as missing (a fallback face drew it, or it is blank).
     bool EmptyInFont = false;
+    // Its record was the same as another character's whose design differs,
+    // and it was drawn again, nearer its design, to tell them apart:
+    // KeptApartFrom is that character.
+    bool KeptApart = false;
+    char16_t KeptApartFrom = 0;
 };
 constexpr unsigned kClipLeft = 1, kClipTop = 2, kClipRight = 4, kClipBottom = 8;
 
@@ -266,6 +281,9 @@ struct TextClassFacts {
     // taller than the cell, made smaller) on its own to be whole, in code
     // point order.
     std::vector<char32_t> Alone;
+    // Those of its code points the font draws as wide as the em: full-width
+    // designs, left in the em box, in code point order.
+    std::vector<char32_t> LeftOut;
 };
 
 // What the canvas knows about its current font once it is open.
@@ -323,6 +341,9 @@ public:
 
     TBitmap* Target() const { return target_; }
     const GlyphFacts& LastDraw() const { return last_; }
+    // For a font of TRaster::Coverage: how much of each pixel of the target
+    // (row by row) the outlines of the last text drawn cover, 0 to 255.
+    const std::vector<std::uint8_t>& Coverage() const { return coverage_; }
     // Opens the current font (if needed) and tells what was opened.
     // Throws EFontError when the font cannot be opened.
     TFontFacts Facts();
@@ -366,6 +387,7 @@ private:
     bool fontKeySet_ = false;
     bool fallback_ = true;
     GlyphFacts last_;
+    std::vector<std::uint8_t> coverage_;
 };
 
 // ---------------------------------------------------------------- Text call

@@ -1,0 +1,115 @@
+// What a font's design tells apart stays apart in the banks: characters the
+// rasteriser draws alike though their outlines differ are drawn again, and
+// the run says so; hand-drawn designs are never touched.
+#include "Helpers.h"
+
+#include "bank/Bank.h"
+#include "bank/Report.h"
+#include "bank/RunRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace testing_helpers;
+
+namespace {
+
+// The record of code unit cu as a run draws it with no look-alike pass: the
+// font's own drawing through the one cell call.
+GlyphRecord Drawn(const TFont& font, std::uint16_t cu) {
+    TBitmap cell;
+    cell.SetPixelFormat(TPixelFormat::pf8bit);
+    cell.SetSize(kCellSize, kCellSize);
+    CFormat_1bpp format;
+    GlyphRecord r{};
+    RenderGlyphs(cu, 1, font, &cell, &format, r.data());
+    return r;
+}
+
+GlyphRecord Record(const BankSet& banks, std::uint16_t cu) {
+    GlyphRecord r{};
+    std::copy_n(RecordOf(banks, cu), kGlyphBytes, r.begin());
+    return r;
+}
+
+} // namespace
+
+TEST(LookAlikes, PairsTheRasteriserMergesAreToldApartAndSaid) {
+    // IPAGothic at a 15-pixel em, the default run: FreeType draws è é, à á
+    // with the same one-dot accent, and the long vowel mark like the dash.
+    const TFont font = FontOf("IPAGothic", 15);
+    const std::pair<std::uint16_t, std::uint16_t> pairs[] = {
+        {0x00E8, 0x00E9}, {0x00E0, 0x00E1}, {0x00EC, 0x00ED}, {0x00F2, 0x00F3}};
+    for (auto [a, b] : pairs)
+        ASSERT_EQ(Drawn(font, a), Drawn(font, b))
+            << std::hex << a << " and " << b << " are apart already: nothing to show here";
+
+    TempDir out;
+    const auto r = Cli({"make", "--font", "IPAGothic", "--height", "15", "-o", out.path(),
+                        "--report", out / "report.tsv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    BankSet banks;
+    ASSERT_TRUE(ReadBankFolder(out.path(), banks));
+    RunRecord run;
+    std::string why;
+    ASSERT_TRUE(Ok(ReadReport(out / "report.tsv", run, &banks), why)) << why;
+    for (auto [a, b] : pairs) {
+        SCOPED_TRACE(std::to_string(a) + " " + std::to_string(b));
+        EXPECT_NE(Record(banks, a), Record(banks, b));
+        // One of the two was drawn again, and its report row names the other.
+        const GlyphFacts& fa = run.notes[a];
+        const GlyphFacts& fb = run.notes[b];
+        ASSERT_TRUE(fa.KeptApart || fb.KeptApart);
+        if (fa.KeptApart)
+            EXPECT_EQ(fa.KeptApartFrom, b);
+        if (fb.KeptApart)
+            EXPECT_EQ(fb.KeptApartFrom, a);
+        // Apart where the designs differ: above the letter, not in it.
+        const auto ra = RowsOf(RecordOf(banks, a)), rb = RowsOf(RecordOf(banks, b));
+        bool accentApart = false;
+        for (int y = 0; y < 5; ++y)
+            accentApart = accentApart || ra[std::size_t(y)] != rb[std::size_t(y)];
+        EXPECT_TRUE(accentApart) << RecordArt(RecordOf(banks, a)) << "\n"
+                                 << RecordArt(RecordOf(banks, b));
+    }
+    // Said on the bank's line and in the report, which reads back whole.
+    EXPECT_NE(r.out.find("kept apart from a look-alike"), std::string::npos) << r.out;
+    const auto bytes = ReadBytes(out / "report.tsv");
+    EXPECT_EQ(ReportText(run), std::string(bytes.begin(), bytes.end()));
+    EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("; kept apart from U+00E"),
+              std::string::npos);
+
+    // --keep-hinting keeps every glyph as FreeType draws it.
+    TempDir kept;
+    ASSERT_EQ(Cli({"make", "--font", "IPAGothic", "--height", "15", "--keep-hinting", "-o",
+                   kept.path()})
+                  .status,
+              0);
+    BankSet keptBanks;
+    ASSERT_TRUE(ReadBankFolder(kept.path(), keptBanks));
+    EXPECT_EQ(Record(keptBanks, 0x00E8), Record(keptBanks, 0x00E9));
+}
+
+TEST(LookAlikes, HandDrawnDesignsAreLeftAsTheyAre) {
+    // Unifont's pixel designs and the Shinonome bitmap stack, with no other
+    // face: every glyph as the font draws it, nothing drawn again.
+    struct Case {
+        const char* font;
+        const char* height;
+    } const cases[] = {{"Unifont", "16"}, {"Gothic [Shinonome]", "16"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.font);
+        TempDir out;
+        const auto r = Cli({"make", "--font", c.font, "--height", c.height, "--no-fallback",
+                            "-o", out.path(), "--report", out / "report.tsv"});
+        if (r.status != 0 && r.err.find("no font family") != std::string::npos)
+            GTEST_SKIP() << c.font << " is not installed (tools/setup.sh installs it)";
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out.find("kept apart"), std::string::npos) << r.out;
+        const auto rows = ReportRows(out / "report.tsv");
+        for (const auto& row : rows)
+            ASSERT_TRUE(row.size() < 3 || row[2].find("kept apart") == std::string::npos)
+                << row[0];
+    }
+}

@@ -130,37 +130,49 @@ TEST(WholeGlyph, AGlyphTheFontMapsButDrawsEmptyIsMissing) {
     }
 }
 
-TEST(WholeGlyph, LatinIsSetAtAsciisEmAndBaselineUnderTheEmLayout) {
-    // DejaVu Sans at a 16-pixel em: Latin-1 is drawn at ASCII's em, so é is
-    // e with an accent at e's size; where an accent reaches past the cell on
-    // ASCII's baseline, that glyph alone is moved, whole (é one row, À
-    // three).
-    TempDir out;
-    const auto r = Cli({"make", "--font", kDejaVuSans, "--height", "16", "--layout", "em",
-                        "--no-fallback", "-o", out.path(), "--report", out / "report.tsv"});
-    ASSERT_EQ(r.status, 0) << r.err;
-    for (const char* cls : {"ASCII", "other Latin, Greek, Cyrillic and punctuation"}) {
-        const auto at = r.out.find(std::string("em layout: ") + cls + ", ");
-        ASSERT_NE(at, std::string::npos) << r.out;
-        EXPECT_NE(r.out.find(" glyphs, at em 16 px, baseline on row 12 ", at), std::string::npos)
-            << r.out;
+TEST(WholeGlyph, LatinIsSetOnOneLineUnderTheEmLayout) {
+    // DejaVu Sans and DejaVu Sans Mono at a 16-pixel em: their accented
+    // lowercase letters reach a row past the cell on ASCII's own baseline,
+    // so ASCII and the rest of Latin are drawn at the one em and baseline
+    // that keeps them whole: é à ö ü ñ are e a o u n with an accent, row for
+    // row, and an accented capital stands on its letter's baseline (drawn
+    // smaller or its accent closer, never moved down).
+    for (const std::string font : {kDejaVuSans, std::string("DejaVu Sans Mono")}) {
+        SCOPED_TRACE(font);
+        TempDir out;
+        const auto r = Cli({"make", "--font", font, "--height", "16", "--layout", "em",
+                            "--no-fallback", "-o", out.path(), "--report", out / "report.tsv"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        // One em and one baseline for both classes.
+        std::vector<std::string> lines;
+        for (const char* cls : {"ASCII", "other Latin, Greek, Cyrillic and punctuation"}) {
+            const auto at = r.out.find(std::string("em layout: ") + cls + ", ");
+            ASSERT_NE(at, std::string::npos) << r.out;
+            const auto em = r.out.find(" glyphs, at em ", at);
+            ASSERT_NE(em, std::string::npos) << r.out;
+            lines.push_back(r.out.substr(em, r.out.find(" (", em) - em));
+        }
+        EXPECT_EQ(lines[0], lines[1]);
+        for (auto [plain, accented] : {std::pair{U'e', U'é'}, std::pair{U'a', U'à'},
+                                       std::pair{U'o', U'ö'}, std::pair{U'u', U'ü'},
+                                       std::pair{U'n', U'ñ'}}) {
+            const std::string p = RecordIn(out, std::uint16_t(plain)),
+                              a = RecordIn(out, std::uint16_t(accented));
+            for (int row : InkRows(p))
+                EXPECT_EQ(a.substr(std::size_t(row) * 17, 17), p.substr(std::size_t(row) * 17, 17))
+                    << "row " << row << "\n" << p << "\n" << a;
+        }
+        const auto rows = ReportRows(out / "report.tsv");
+        for (auto [plain, accented] : {std::pair{U'A', U'À'}, std::pair{U'E', U'É'},
+                                       std::pair{U'O', U'Ö'}}) {
+            EXPECT_EQ(InkRows(RecordIn(out, std::uint16_t(accented))).back(),
+                      InkRows(RecordIn(out, std::uint16_t(plain))).back())
+                << std::uint32_t(accented);
+            EXPECT_EQ(rows[accented][4], "") << std::uint32_t(accented) << " is cut";
+            EXPECT_EQ(rows[accented][2].find("; moved to be whole"), std::string::npos)
+                << rows[accented][2];
+        }
     }
-    const std::string e = RecordIn(out, 'e'), eAcute = RecordIn(out, 0xE9);
-    const auto eRows = InkRows(e);
-    ASSERT_FALSE(eRows.empty());
-    const int shift = InkRows(eAcute).back() - eRows.back();
-    EXPECT_GE(shift, 0);
-    EXPECT_LE(shift, 1);
-    for (int row : eRows)
-        EXPECT_EQ(eAcute.substr(std::size_t(row + shift) * 17, 17),
-                  e.substr(std::size_t(row) * 17, 17))
-            << "row " << row << "\n" << e << "\n" << eAcute;
-    const auto rows = ReportRows(out / "report.tsv");
-    for (char32_t cp : {U'À', U'é', U'Ǖ', U'Ω'}) {
-        EXPECT_EQ(rows[cp][4], "") << std::uint32_t(cp) << " is cut";
-        EXPECT_TRUE(rows[cp][2].starts_with("font: DejaVu Sans")) << rows[cp][2];
-    }
-    EXPECT_NE(rows[U'À'][2].find("; moved to be whole"), std::string::npos) << rows[U'À'][2];
 }
 
 TEST(WholeGlyph, AClassDrawnSmallerSitsAsNearTheEmBoxsBaselineAsKeepsItWhole) {

@@ -686,6 +686,10 @@ Right: %2</source>
 <context>
     <name>TForm1</name>
     <message>
+        <source>with their accent drawn closer to be whole: </source>
+        <translation>は欠けないようにアクセントを近づけて描画: </translation>
+    </message>
+    <message>
         <source>left in the em box as full-width: </source>
         <translation>全角として em ボックスのまま: </translation>
     </message>

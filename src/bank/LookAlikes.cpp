@@ -34,6 +34,50 @@ TFont WithRanges(TFont f, const std::function<void(TFontRange&)>& change) {
     return f;
 }
 
+// How many separate pieces of ink an image has (pixels touching at a corner
+// are one piece), and how many holes (paper no path leads out of).
+std::pair<int, int> Topology(const std::vector<std::uint8_t>& ink, int side) {
+    std::vector<std::uint8_t> seen(ink.size(), 0);
+    std::vector<int> stack;
+    auto fill = [&](int start, std::uint8_t value, bool corners, bool& edge) {
+        stack.assign(1, start);
+        seen[std::size_t(start)] = 1;
+        while (!stack.empty()) {
+            const int at = stack.back();
+            stack.pop_back();
+            const int x = at % side, y = at / side;
+            edge = edge || x == 0 || y == 0 || x == side - 1 || y == side - 1;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    if ((dx == 0 && dy == 0) || (!corners && dx != 0 && dy != 0))
+                        continue;
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= side || ny >= side)
+                        continue;
+                    const int n = ny * side + nx;
+                    if (!seen[std::size_t(n)] && (ink[std::size_t(n)] != 0) == (value != 0)) {
+                        seen[std::size_t(n)] = 1;
+                        stack.push_back(n);
+                    }
+                }
+        }
+    };
+    int pieces = 0, holes = 0;
+    for (int at = 0; at < side * side; ++at) {
+        if (seen[std::size_t(at)])
+            continue;
+        bool edge = false;
+        if (ink[std::size_t(at)]) {
+            fill(at, 1, true, edge);
+            ++pieces;
+        } else {
+            fill(at, 0, false, edge);
+            holes += !edge;
+        }
+    }
+    return {pieces, holes};
+}
+
 } // namespace
 
 std::size_t LookAlikes::RecordHash::operator()(const GlyphRecord& r) const {
@@ -328,6 +372,12 @@ void LookAlikes::Resolve(std::vector<char16_t> members, const GlyphRecord& recor
             continue;
         }
         const std::vector<int> weights = Weights(k, coverage);
+        // A rendering drawn again must keep the design's pieces and holes: an
+        // accent apart from its letter, every stroke, every counter.
+        const auto shape = Topology(Design(rep), kDesignSide);
+        auto whole = [&](const GlyphRecord& r) {
+            return Topology(InkOf(r), kCellSize) == shape;
+        };
         // The record as it is is one candidate; each rendering another.
         std::vector<Drawn> drawn(1);
         drawn[0].Ok = true;
@@ -344,7 +394,10 @@ void LookAlikes::Resolve(std::vector<char16_t> members, const GlyphRecord& recor
         // Apart where the designs differ if any rendering is; else apart
         // anywhere.
         const std::vector<bool> telling = Telling(k, coverage);
-        auto usable = [&](const Drawn& d) { return d.Ok && !isClaimed(d.Record) && !taken(d.Record); };
+        auto usable = [&](const Drawn& d) {
+            return d.Ok && !isClaimed(d.Record) && !taken(d.Record) &&
+                   (!d.Font || whole(d.Record));
+        };
         auto pick = std::find_if(drawn.begin(), drawn.end(), [&](const Drawn& d) {
             return usable(d) && std::all_of(claimed.begin(), claimed.end(), [&](const GlyphRecord& c) {
                        return DifferWhere(d.Record, c, telling);
@@ -365,7 +418,8 @@ void LookAlikes::Resolve(std::vector<char16_t> members, const GlyphRecord& recor
             continue; // it keeps its record
         for (char16_t cu : clusters[k]) {
             Drawn d = cu == rep ? *pick : Draw(canvas, *pick->Font, cu, nullptr, {});
-            if (!d.Ok || (d.Record != pick->Record && (isClaimed(d.Record) || taken(d.Record)))) {
+            if (!d.Ok || (cu != rep && !whole(d.Record)) ||
+                (d.Record != pick->Record && (isClaimed(d.Record) || taken(d.Record)))) {
                 alike.emplace_back(cu, other);
                 continue;
             }

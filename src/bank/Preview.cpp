@@ -230,6 +230,8 @@ std::string TextClassLine(const TextClassFacts& t, const TextClassWords& w) {
     if (!t.Alone.empty())
         line += "; " + std::to_string(t.Alone.size()) + " " +
                 (t.Alone.size() == 1 ? w.MovedOne : w.MovedMany) + named(t.Alone);
+    if (!t.Closer.empty())
+        line += "; " + std::to_string(t.Closer.size()) + " " + w.Closer + named(t.Closer);
     if (!t.LeftOut.empty())
         line += "; " + std::to_string(t.LeftOut.size()) + " " + w.LeftOut + named(t.LeftOut);
     return line;

@@ -36,6 +36,7 @@ TextClassWords SaidClassWords() {
     words.MovedOne = _("moved on its own to be whole: ");
     words.MovedMany = _("moved on their own to be whole: ");
     words.LeftOut = _("left in the em box as full-width: ");
+    words.Closer = _("with their accent drawn closer to be whole: ");
     words.Names = {{"ASCII", "ASCII"},
                    {"other Latin, Greek, Cyrillic and punctuation",
                     _("other Latin, Greek, Cyrillic and punctuation")},

@@ -460,14 +460,123 @@ struct InkReach {
     }
 };
 
+// How many of reaches are whole on baseline b.
+int WholeCount(const std::vector<InkReach>& reaches, int b, int cellHeight) {
+    return int(std::count_if(reaches.begin(), reaches.end(),
+                             [&](const InkReach& r) { return r.WholeAt(b, cellHeight); }));
+}
+
+// The rows the lowercase letters of Latin-1 and Latin Extended-A need, each
+// drawn by face (narrower than its em, as running text is).
+std::vector<InkReach> LowercaseReach(const Face& face) {
+    std::vector<InkReach> lower;
+    GlyphImage g;
+    for (char32_t cp = 0xDF; cp <= 0x17F; ++cp) {
+        const unsigned gi = face.GlyphIndex(cp);
+        if (!gi || !u_islower(UChar32(cp)))
+            continue;
+        g.Clear();
+        if (face.Render(gi, g) && g.Advance < face.Em())
+            lower.emplace_back().Add(g);
+    }
+    return lower;
+}
+
+// Moves the ink above the first gap of blank rows in a glyph (its accent)
+// down by n rows, the gap keeping at least one row; false, the glyph as it
+// was, when there is no such gap.
+bool AccentCloser(GlyphImage& g, int n) {
+    auto blank = [&](int y) {
+        const auto row = g.Ink.begin() + std::ptrdiff_t(y) * g.Width;
+        return std::none_of(row, row + g.Width, [](std::uint8_t v) { return v != 0; });
+    };
+    int top = 0;
+    while (top < g.Rows && blank(top))
+        ++top;
+    int gap = top;
+    while (gap < g.Rows && !blank(gap))
+        ++gap;
+    int below = gap;
+    while (below < g.Rows && blank(below))
+        ++below;
+    if (gap >= g.Rows || below >= g.Rows || below - gap <= n)
+        return false;
+    for (int y = gap - 1; y >= top; --y) {
+        std::copy_n(g.Ink.begin() + std::ptrdiff_t(y) * g.Width, g.Width,
+                    g.Ink.begin() + std::ptrdiff_t(y + n) * g.Width);
+        std::fill_n(g.Ink.begin() + std::ptrdiff_t(y) * g.Width, g.Width, std::uint8_t(0));
+    }
+    return true;
+}
+
 // At most this share of a class, and at least one glyph, may be placed on
 // its own so that the rest keep the font's em: one low line or one tall
 // accented capital does not make a whole alphabet smaller.
 constexpr int kAloneShare = 50; // one in fifty
+// Of the lowercase accented letters set with ASCII, the tallest one in ten
+// (an accent over an ascender: ĥ ĺ ľ) may be drawn smaller or with its
+// accent closer rather than the whole of Latin made smaller for them.
+constexpr int kLatinShare = 10;
 
 } // namespace
 
 const OpenFont::TextPlacement& OpenFont::PlaceTextClass(int k, int cellWidth, int cellHeight) {
+    TextPlacement& p = PlaceClass(k, cellWidth, cellHeight);
+    if (k == 0 && !p.LatinChecked) {
+        p.LatinChecked = true;
+        SetLatinOnOneLine(p, cellHeight);
+    }
+    return p;
+}
+
+void OpenFont::SetLatinOnOneLine(TextPlacement& p, int cellHeight) {
+    if (!p.Facts.Placed || !p.Facts.Whole || !p.Drawn)
+        return;
+    const std::vector<InkReach> lower = LowercaseReach(*p.Drawn);
+    const int allowed = std::max(1, int(lower.size()) / kLatinShare);
+    if (WholeCount(lower, p.Facts.Baseline, cellHeight) >= int(lower.size()) - allowed)
+        return;
+    // A pixel font drawn at a whole multiple of its grid keeps its em: its
+    // dots are its design.
+    if (const int grid = PixelGrid(facts_.File, facts_.FaceIndex); grid > 0 && facts_.Em % grid == 0)
+        return;
+    std::vector<unsigned> ascii;
+    GlyphImage g;
+    for (char32_t cp = 0x21; cp <= 0x7E; ++cp)
+        if (const unsigned gi = face_->GlyphIndex(cp)) {
+            g.Clear();
+            if (face_->Render(gi, g) && TextClassOf(cp, g) == 0)
+                ascii.push_back(gi);
+        }
+    const int box = p.Facts.EmBoxBaseline;
+    int baseline = -1;
+    const Face* fitting = LargestFitting(
+        *face_, facts_.File, facts_.FaceIndex, p.Facts.Em - 1, [&](const Face& face) {
+            InkReach all;
+            for (unsigned gi : ascii) {
+                g.Clear();
+                if (face.Render(gi, g))
+                    all.Add(g);
+            }
+            const std::vector<InkReach> small = LowercaseReach(face);
+            const int need = int(small.size()) - std::max(1, int(small.size()) / kLatinShare);
+            baseline = -1;
+            for (int b = 0; b <= cellHeight; ++b)
+                if (all.WholeAt(b, cellHeight) && WholeCount(small, b, cellHeight) >= need &&
+                    (baseline < 0 || std::abs(b - box) < std::abs(baseline - box)))
+                    baseline = b;
+            return baseline >= 0;
+        });
+    if (!fitting)
+        return;
+    p.Facts.Em = fitting->Em();
+    p.Drawn = fitting;
+    p.Facts.Baseline = baseline;
+    p.Alone.clear();
+    p.Facts.Alone.clear();
+}
+
+OpenFont::TextPlacement& OpenFont::PlaceClass(int k, int cellWidth, int cellHeight) {
     TextPlacement& p = textClass_[{k, cellWidth, cellHeight}];
     p.Facts.Name = kTextClasses[k].Name;
     if (p.Computed || request_.Layout != TLayout::Em || !face_->StrikeSizes().empty())
@@ -521,7 +630,26 @@ const OpenFont::TextPlacement& OpenFont::PlaceTextClass(int k, int cellWidth, in
                         m.reach.Add(g);
                 }
                 if (!m.reach.WholeAt(p.Facts.Baseline, cellHeight)) {
-                    p.Alone[m.gi] = PlaceAlone(m.gi, p.Facts.Em, p.Facts.Baseline, cellHeight);
+                    // A letter keeps the line's baseline, drawn smaller where
+                    // it must be (an accented capital); anything else moves
+                    // as little as keeps it whole.
+                    if (!u_isalpha(UChar32(m.cp))) {
+                        p.Alone[m.gi] = PlaceAlone(m.gi, p.Facts.Em, p.Facts.Baseline, cellHeight);
+                        p.Facts.Alone.push_back(m.cp);
+                        continue;
+                    }
+                    // Its accent drawn closer to the letter where a gap
+                    // between them leaves room, as a hand-drawn font draws it.
+                    const int over = m.reach.Above - p.Facts.Baseline;
+                    g.Clear();
+                    if (over > 0 && m.reach.Below <= cellHeight - p.Facts.Baseline &&
+                        p.Drawn->Render(m.gi, g) && AccentCloser(g, over)) {
+                        p.Closer[m.gi] = over;
+                        p.Facts.Closer.push_back(m.cp);
+                        continue;
+                    }
+                    p.Alone[m.gi] =
+                        PlaceOnBaseline(m.gi, p.Facts.Em, p.Facts.Baseline, cellHeight);
                     p.Facts.Alone.push_back(m.cp);
                 }
             }
@@ -532,13 +660,20 @@ const OpenFont::TextPlacement& OpenFont::PlaceTextClass(int k, int cellWidth, in
     // em box's; where all but a few are whole there, those few are placed
     // on their own and the rest keep the em.
     if (reach.Above + reach.Below > cellHeight) {
-        int best = box, bestWhole = -1;
+        // For ASCII, of the baselines that keep as many whole, the one that
+        // keeps the most lowercase accented letters whole too.
+        const std::vector<InkReach> lower =
+            k == 0 ? LowercaseReach(*face_) : std::vector<InkReach>{};
+        int best = box, bestWhole = -1, bestLower = -1;
         for (int b = 0; b <= cellHeight; ++b) {
             int whole = 0;
             for (const Member& m : members)
                 whole += m.reach.WholeAt(b, cellHeight);
-            if (whole > bestWhole || (whole == bestWhole && std::abs(b - box) < std::abs(best - box)))
-                best = b, bestWhole = whole;
+            const int lowerWhole = WholeCount(lower, b, cellHeight);
+            if (whole > bestWhole || (whole == bestWhole && lowerWhole > bestLower) ||
+                (whole == bestWhole && lowerWhole == bestLower &&
+                 std::abs(b - box) < std::abs(best - box)))
+                best = b, bestWhole = whole, bestLower = lowerWhole;
         }
         const int alone = int(members.size()) - bestWhole;
         if (alone <= std::max(1, int(members.size()) / kAloneShare)) {
@@ -571,8 +706,21 @@ const OpenFont::TextPlacement& OpenFont::PlaceTextClass(int k, int cellWidth, in
     if (fitting) {
         p.Facts.Em = fitting->Em();
         p.Drawn = fitting;
-        // As near the em box's baseline as keeps them all whole.
+        // As near the em box's baseline as keeps them all whole; for ASCII,
+        // of those baselines the one on which most lowercase letters of
+        // Latin-1 and Latin Extended-A, accents and all, are whole too, so
+        // that "café" is set on one line at one size.
         p.Facts.Baseline = std::clamp(box, reach.Above, cellHeight - reach.Below);
+        if (k == 0) {
+            const std::vector<InkReach> lower = LowercaseReach(*fitting);
+            int best = p.Facts.Baseline;
+            for (int b = reach.Above; b <= cellHeight - reach.Below; ++b)
+                if (WholeCount(lower, b, cellHeight) > WholeCount(lower, best, cellHeight) ||
+                    (WholeCount(lower, b, cellHeight) == WholeCount(lower, best, cellHeight) &&
+                     std::abs(b - box) < std::abs(best - box)))
+                    best = b;
+            p.Facts.Baseline = best;
+        }
         return p;
     }
     // Nothing fits: the em box's placement, as before.
@@ -601,6 +749,22 @@ std::pair<const Face*, int> OpenFont::PlaceAlone(unsigned gi, int from, int base
         return {from == facts_.Em ? face_.get() : &SmallerFace(facts_.File, facts_.FaceIndex, from),
                 baseline};
     return {fitting, std::clamp(baseline, r.Above, cellHeight - r.Below)};
+}
+
+std::pair<const Face*, int> OpenFont::PlaceOnBaseline(unsigned gi, int from, int baseline,
+                                                      int cellHeight) {
+    GlyphImage g;
+    const Face* fitting =
+        LargestFitting(*face_, facts_.File, facts_.FaceIndex, from, [&](const Face& face) {
+            g.Clear();
+            InkReach r;
+            if (face.Render(gi, g))
+                r.Add(g);
+            return r.WholeAt(baseline, cellHeight);
+        });
+    if (!fitting)
+        return PlaceAlone(gi, from, baseline, cellHeight);
+    return {fitting, baseline};
 }
 
 std::vector<TextClassFacts> OpenFont::TextClasses(int cellWidth, int cellHeight) {
@@ -728,6 +892,8 @@ const GlyphImage& OpenFont::PlaceOwn(char32_t cp, unsigned gi, int cellWidth, in
                 image_.Facts = keep;
                 image_.Facts.NotRendered = !drawn->Render(gi, image_);
             }
+            if (const auto closer = p.Closer.find(gi); closer != p.Closer.end())
+                AccentCloser(image_, closer->second);
             image_.LineHeight = cellHeight;
             image_.LineAscent = alone == p.Alone.end() ? p.Facts.Baseline : alone->second.second;
             if (alone != p.Alone.end()) {

@@ -116,17 +116,34 @@ private:
     int TextClassOf(char32_t cp, const GlyphImage& atEm) const;
     struct TextPlacement {
         bool Computed = false;
+        bool LatinChecked = false; // ASCII: SetLatinOnOneLine has run
         TextClassFacts Facts;
         const Face* Drawn = nullptr; // the face at Facts.Em
         // The few glyphs placed apart from the class, by glyph index: the
         // face each is drawn with and the row its baseline is on.
         std::map<unsigned, std::pair<const Face*, int>> Alone;
+        // The letters drawn at the class's em on its baseline with their
+        // accent moved down this many rows, nearer the letter.
+        std::map<unsigned, int> Closer;
     };
     const TextPlacement& PlaceTextClass(int k, int cellWidth, int cellHeight);
+    // The class as its own glyphs alone place it.
+    TextPlacement& PlaceClass(int k, int cellWidth, int cellHeight);
+    // ASCII's em and baseline (p) made such that the lowercase letters of
+    // Latin-1 and Latin Extended-A, accents and all, are whole on its line
+    // too ("café" on one baseline at one size): the largest smaller em at
+    // which they are, where the font's own leaves more than a few out. Not
+    // for a pixel font drawn on its grid, whose em is its design.
+    void SetLatinOnOneLine(TextPlacement& p, int cellHeight);
     // A glyph of a class that is not whole on the class's baseline: the face
     // and the baseline row at which it is.
     // It is drawn at the class's em (from) or the largest smaller that fits.
     std::pair<const Face*, int> PlaceAlone(unsigned gi, int from, int baseline, int cellHeight);
+    // A letter of a class that is not whole on the class's baseline: kept on
+    // it, drawn at the largest em from `from` down at which it is whole
+    // there; where none is, placed as PlaceAlone places it.
+    std::pair<const Face*, int> PlaceOnBaseline(unsigned gi, int from, int baseline,
+                                                int cellHeight);
     std::map<std::tuple<int, int, int>, TextPlacement> textClass_; // by class and cell size
 
     TFont request_;

@@ -250,6 +250,7 @@ TextClassWords TForm1::ClassWords() {
     words.MovedOne = w(tr("moved on its own to be whole: "));
     words.MovedMany = w(tr("moved on their own to be whole: "));
     words.LeftOut = w(tr("left in the em box as full-width: "));
+    words.Closer = w(tr("with their accent drawn closer to be whole: "));
     words.Names = {{"ASCII", "ASCII"},
                    {"other Latin, Greek, Cyrillic and punctuation",
                     w(tr("other Latin, Greek, Cyrillic and punctuation"))},

@@ -115,7 +115,8 @@ struct TextClassWords {
         "too large for the cell at any em: drawn by the em box, cut where they cross its edge",
         AtEm = "at em %1 px, baseline on row %2", EmBox = "the em box's: ",
         MovedOne = "moved on its own to be whole: ", MovedMany = "moved on their own to be whole: ",
-        LeftOut = "left in the em box as full-width: ";
+        LeftOut = "left in the em box as full-width: ",
+        Closer = "with their accent drawn closer to be whole: ";
     // The classes' names as TextClassFacts gives them, and their own.
     std::vector<std::pair<std::string, std::string>> Names;
 };

@@ -281,6 +281,9 @@ struct TextClassFacts {
     // taller than the cell, made smaller) on its own to be whole, in code
     // point order.
     std::vector<char32_t> Alone;
+    // Letters whose accent is drawn closer to them, so that they are whole
+    // on the class's baseline at its em, in code point order.
+    std::vector<char32_t> Closer;
     // Those of its code points the font draws as wide as the em: full-width
     // designs, left in the em box, in code point order.
     std::vector<char32_t> LeftOut;

@@ -1,6 +1,7 @@
 // What a font's design tells apart stays apart in the banks: characters the
 // rasteriser draws alike though their outlines differ are drawn again, and
-// the run says so; hand-drawn designs are never touched.
+// the run says so; hand-drawn designs are never touched; a stroke hinting
+// drops is found however much ink it leaves.
 #include "Helpers.h"
 
 #include "bank/Bank.h"
@@ -112,4 +113,34 @@ TEST(LookAlikes, HandDrawnDesignsAreLeftAsTheyAre) {
             ASSERT_TRUE(row.size() < 3 || row[2].find("kept apart") == std::string::npos)
                 << row[0];
     }
+}
+
+TEST(StrokeCheck, AStrokeHintingDropsIsFoundHoweverMuchInkItLeaves) {
+    // Dejima Mincho's hinting widens its stems as it drops a hairline: at its
+    // default size 十 loses its bar and 口 one of its own, though each has
+    // more ink than its outline. Every hinted glyph is looked at, so they are
+    // found and drawn whole.
+    const std::string font = std::string(GLYPHSMITH_TEST_FONTS) +
+                             "/usr/share/fonts/truetype/dejima-mincho/dejima-mincho-r227.ttf";
+    if (!Exists(font))
+        GTEST_SKIP() << "tools/setup.sh unpacks fonts-dejima-mincho into build/test-fonts";
+    TempDir out;
+    const auto r = Cli({"make", "--font", font, "--no-fallback", "-o", out.path()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The widest row of a cell, and how many rows are that wide or nearly.
+    auto bars = [](const std::string& art) {
+        int widest = 0;
+        std::vector<int> width;
+        for (std::size_t y = 0; y < kCellSize; ++y) {
+            const auto row = art.substr(y * 17, 16);
+            width.push_back(int(std::count(row.begin(), row.end(), '#')));
+            widest = std::max(widest, width.back());
+        }
+        return std::pair{widest, int(std::count_if(width.begin(), width.end(),
+                                                    [&](int w) { return w >= widest - 1; }))};
+    };
+    const std::string cross = RecordIn(out, 0x5341); // 十
+    EXPECT_GE(bars(cross).first, 7) << cross;
+    const std::string mouth = RecordIn(out, 0x53E3); // 口: a top and a bottom bar
+    EXPECT_GE(bars(mouth).second, 2) << mouth;
 }

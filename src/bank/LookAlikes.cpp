@@ -4,6 +4,7 @@
 #include "platform/Fonts.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -94,6 +95,7 @@ struct LookAlikes::Drawn {
     long Distance = std::numeric_limits<long>::max();
     std::vector<std::uint8_t> Coverage; // for the coverage rendering
     const TFont* Font = nullptr;        // the rendering; none for the record as it was
+    std::vector<std::uint8_t> Ink;      // the cell, a byte a pixel
 };
 
 LookAlikes::LookAlikes(const TFont& font) : font_(font), square_(std::make_unique<TBitmap>()) {
@@ -136,7 +138,7 @@ LookAlikes::LookAlikes(const TFont& font) : font_(font), square_(std::make_uniqu
 
 LookAlikes::~LookAlikes() = default;
 
-const std::vector<std::uint8_t>& LookAlikes::Design(char16_t cu) {
+const std::vector<std::uint64_t>& LookAlikes::Design(char16_t cu) {
     auto& d = designs_[cu];
     if (!d.empty())
         return d;
@@ -151,21 +153,36 @@ const std::vector<std::uint8_t>& LookAlikes::Design(char16_t cu) {
     // Placed as a cell places it (a mark centred by its ink), at scale.
     DrawTextW(c->Handle(), text, 1, &r,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_CELL);
-    d.assign(std::size_t(kDesignSide) * kDesignSide, 0);
+    // One bit a pixel, 64 to a word.
+    d.assign(std::size_t(kDesignSide) * kDesignSide / 64, 0);
     for (int y = 0; y < kDesignSide; ++y)
         for (int x = 0; x < kDesignSide; ++x)
-            d[std::size_t(y) * kDesignSide + std::size_t(x)] = c->Target()->ScanLine(y)[x] & 1;
+            if (c->Target()->ScanLine(y)[x] & 1) {
+                const std::size_t p = std::size_t(y) * kDesignSide + std::size_t(x);
+                d[p / 64] |= std::uint64_t(1) << (p % 64);
+            }
     return d;
 }
 
+const std::pair<int, int>& LookAlikes::Shape(char16_t cu) {
+    const auto it = shapes_.find(cu);
+    if (it != shapes_.end())
+        return it->second;
+    const std::vector<std::uint64_t>& bits = Design(cu);
+    std::vector<std::uint8_t> ink(std::size_t(kDesignSide) * kDesignSide);
+    for (std::size_t p = 0; p < ink.size(); ++p)
+        ink[p] = (bits[p / 64] >> (p % 64)) & 1;
+    return shapes_[cu] = Topology(ink, kDesignSide);
+}
+
 bool LookAlikes::DesignsDiffer(char16_t a, char16_t b) {
-    const std::vector<std::uint8_t>& da = Design(a);
-    const std::vector<std::uint8_t>& db = Design(b);
+    const std::vector<std::uint64_t>& da = Design(a);
+    const std::vector<std::uint64_t>& db = Design(b);
     long inkA = 0, inkB = 0, apart = 0;
     for (std::size_t i = 0; i < da.size(); ++i) {
-        inkA += da[i];
-        inkB += db[i];
-        apart += da[i] != db[i];
+        inkA += std::popcount(da[i]);
+        inkB += std::popcount(db[i]);
+        apart += std::popcount(da[i] ^ db[i]);
     }
     return apart > kDesignShare * double(std::max(inkA, inkB));
 }
@@ -226,14 +243,12 @@ std::vector<bool> Telling(std::size_t k, const std::vector<std::vector<std::uint
     return at;
 }
 
-// Whether two records differ where telling says.
-bool DifferWhere(const GlyphRecord& a, const GlyphRecord& b, const std::vector<bool>& telling) {
-    const auto ra = RowsOf(a.data()), rb = RowsOf(b.data());
-    for (int y = 0; y < kCellSize; ++y)
-        for (int x = 0; x < kCellSize; ++x)
-            if (telling[std::size_t(y) * kCellSize + std::size_t(x)] &&
-                ((ra[std::size_t(y)] ^ rb[std::size_t(y)]) & (0x8000u >> x)))
-                return true;
+// Whether two cells' ink (a byte a pixel) differs where telling says.
+bool DifferWhere(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b,
+                 const std::vector<bool>& telling) {
+    for (std::size_t p = 0; p < telling.size(); ++p)
+        if (telling[p] && (a[p] != 0) != (b[p] != 0))
+            return true;
     return false;
 }
 
@@ -278,14 +293,12 @@ LookAlikes::Drawn LookAlikes::Draw(TCanvas* canvas, const TFont& font, char16_t 
            RecordInk(d.Record.data()) > 0;
     if (font.Raster == TRaster::Coverage)
         d.Coverage = canvas->Coverage();
-    if (coverage && coverage->size() == std::size_t(kCellSize) * kCellSize &&
-        weights.size() == coverage->size()) {
-        std::vector<std::uint8_t> ink(coverage->size());
-        for (int y = 0; y < kCellSize; ++y)
-            for (int x = 0; x < kCellSize; ++x)
-                ink[std::size_t(y) * kCellSize + std::size_t(x)] = cell->ScanLine(y)[x] & 1;
-        d.Distance = DistanceOf(ink, *coverage, weights);
-    }
+    d.Ink.resize(std::size_t(kCellSize) * kCellSize);
+    for (int y = 0; y < kCellSize; ++y)
+        for (int x = 0; x < kCellSize; ++x)
+            d.Ink[std::size_t(y) * kCellSize + std::size_t(x)] = cell->ScanLine(y)[x] & 1;
+    if (coverage && coverage->size() == d.Ink.size() && weights.size() == d.Ink.size())
+        d.Distance = DistanceOf(d.Ink, *coverage, weights);
     return d;
 }
 
@@ -346,9 +359,11 @@ void LookAlikes::Resolve(std::vector<char16_t> members, const GlyphRecord& recor
         const char16_t x = clusters[a].front(), y = clusters[b].front();
         return Priority(x, factsOf(x)) < Priority(y, factsOf(y));
     });
-    std::vector<GlyphRecord> claimed; // by the designs settled so far
+    // The records the designs settled so far took, with their ink.
+    std::vector<std::pair<GlyphRecord, std::vector<std::uint8_t>>> claimed;
     auto isClaimed = [&](const GlyphRecord& r) {
-        return std::find(claimed.begin(), claimed.end(), r) != claimed.end();
+        return std::any_of(claimed.begin(), claimed.end(),
+                           [&](const auto& c) { return c.first == r; });
     };
     // Another character's, outside the group.
     auto taken = [&](const GlyphRecord& r) {
@@ -366,7 +381,7 @@ void LookAlikes::Resolve(std::vector<char16_t> members, const GlyphRecord& recor
             if (isClaimed(record))
                 for (char16_t cu : clusters[k])
                     alike.emplace_back(cu, other);
-            claimed.push_back(record);
+            claimed.emplace_back(record, recordInk);
             if (settled == clusters.size())
                 settled = k;
             continue;
@@ -374,14 +389,14 @@ void LookAlikes::Resolve(std::vector<char16_t> members, const GlyphRecord& recor
         const std::vector<int> weights = Weights(k, coverage);
         // A rendering drawn again must keep the design's pieces and holes: an
         // accent apart from its letter, every stroke, every counter.
-        const auto shape = Topology(Design(rep), kDesignSide);
-        auto whole = [&](const GlyphRecord& r) {
-            return Topology(InkOf(r), kCellSize) == shape;
+        auto whole = [&](const std::vector<std::uint8_t>& ink) {
+            return Topology(ink, kCellSize) == Shape(rep);
         };
         // The record as it is is one candidate; each rendering another.
         std::vector<Drawn> drawn(1);
         drawn[0].Ok = true;
         drawn[0].Record = record;
+        drawn[0].Ink = recordInk;
         drawn[0].Distance = DistanceOf(recordInk, coverage[k], weights);
         drawn.push_back(Draw(canvas, coverage_, rep, &coverage[k], weights));
         drawn.back().Font = &coverage_;
@@ -396,11 +411,11 @@ void LookAlikes::Resolve(std::vector<char16_t> members, const GlyphRecord& recor
         const std::vector<bool> telling = Telling(k, coverage);
         auto usable = [&](const Drawn& d) {
             return d.Ok && !isClaimed(d.Record) && !taken(d.Record) &&
-                   (!d.Font || whole(d.Record));
+                   (!d.Font || whole(d.Ink));
         };
         auto pick = std::find_if(drawn.begin(), drawn.end(), [&](const Drawn& d) {
-            return usable(d) && std::all_of(claimed.begin(), claimed.end(), [&](const GlyphRecord& c) {
-                       return DifferWhere(d.Record, c, telling);
+            return usable(d) && std::all_of(claimed.begin(), claimed.end(), [&](const auto& c) {
+                       return DifferWhere(d.Ink, c.second, telling);
                    });
         });
         if (pick == drawn.end())
@@ -408,17 +423,17 @@ void LookAlikes::Resolve(std::vector<char16_t> members, const GlyphRecord& recor
         if (pick == drawn.end()) {
             for (char16_t cu : clusters[k])
                 alike.emplace_back(cu, other);
-            claimed.push_back(record);
+            claimed.emplace_back(record, recordInk);
             continue;
         }
-        claimed.push_back(pick->Record);
+        claimed.emplace_back(pick->Record, pick->Ink);
         if (settled == clusters.size())
             settled = k;
         if (!pick->Font)
             continue; // it keeps its record
         for (char16_t cu : clusters[k]) {
             Drawn d = cu == rep ? *pick : Draw(canvas, *pick->Font, cu, nullptr, {});
-            if (!d.Ok || (cu != rep && !whole(d.Record)) ||
+            if (!d.Ok || (cu != rep && !whole(d.Ink)) ||
                 (d.Record != pick->Record && (isClaimed(d.Record) || taken(d.Record)))) {
                 alike.emplace_back(cu, other);
                 continue;
@@ -442,6 +457,7 @@ void LookAlikes::Resolve(std::vector<char16_t> members, const GlyphRecord& recor
 std::vector<AlikePair> LookAlikes::Settle(std::uint16_t first, BankBytes bank, GlyphFacts* notes,
                                           TCanvas* canvas) {
     std::vector<AlikePair> alike;
+    index_.reserve(kGlyphsPerBank * kBankTable.size());
     // This bank's records beside the earlier banks'.
     std::vector<std::pair<GlyphRecord, char16_t>> inked;
     for (std::size_t i = 0; i < kGlyphsPerBank; ++i) {

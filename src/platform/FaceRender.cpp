@@ -14,10 +14,6 @@ namespace platform {
 
 namespace {
 
-// A hinted glyph with at least this share of its outline's area in ink is
-// taken to have kept its strokes without rendering it unhinted.
-constexpr double kInkKeptWithoutLook = 1.1;
-
 // A byte of a 1-bit row (leftmost pixel in the top bit) as eight ink bytes.
 constexpr auto kEightPixels = [] {
     std::array<std::array<std::uint8_t, 8>, 256> t{};
@@ -242,12 +238,10 @@ bool Face::LostStroke(unsigned gi, int flags, const GlyphImage& hinted, bool scr
     const int counters = ChecksCounters(gi) ? Counters(slot->outline) : 0;
     const int hintedHoles = counters > 0 ? Holes(hinted) : 0;
     const bool fewerHoles = hintedHoles < counters;
-    // Else a glyph whose hinted ink is near its outline's area lost nothing
-    // worth a closer look; nor one whose points moved too little to lose a
-    // stroke (KeptByHinting); the others are rendered unhinted and compared.
-    const long ink = std::count(hinted.Ink.begin(), hinted.Ink.end(), std::uint8_t(1));
-    if (!fewerHoles && ink >= kInkKeptWithoutLook * OutlineArea(slot->outline))
-        return false;
+    // Else a glyph whose points moved too little to lose a stroke
+    // (KeptByHinting) lost none; every other is rendered unhinted and
+    // compared, however much ink its hinting gave it (a hinter that widens
+    // the stems can drop a hairline and still ink more than the outline).
     if (!fewerHoles && screen && strokes_.KeptByHinting(slot->outline, hinted))
         return false;
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)

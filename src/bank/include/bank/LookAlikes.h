@@ -53,8 +53,11 @@ private:
         std::size_t operator()(const GlyphRecord& r) const;
     };
     struct Drawn;
-    // The outline of cu at the design em, as ink bits of the design square.
-    const std::vector<std::uint8_t>& Design(char16_t cu);
+    // The outline of cu at the design em: the design square's ink, a bit a
+    // pixel, row by row.
+    const std::vector<std::uint64_t>& Design(char16_t cu);
+    // Its design's pieces of ink and holes.
+    const std::pair<int, int>& Shape(char16_t cu);
     // cu drawn with font in canvas's cell: its record, facts, and how far
     // its ink is from coverage by weights (nothing measured without them).
     Drawn Draw(TCanvas* canvas, const TFont& font, char16_t cu,
@@ -72,5 +75,6 @@ private:
     bool measured_ = false;
     bool pixelFont_ = false; // the font's own glyphs are pixels on its grid
     std::unordered_map<GlyphRecord, std::vector<char16_t>, RecordHash> index_;
-    std::unordered_map<char16_t, std::vector<std::uint8_t>> designs_;
+    std::unordered_map<char16_t, std::vector<std::uint64_t>> designs_;
+    std::unordered_map<char16_t, std::pair<int, int>> shapes_;
 };

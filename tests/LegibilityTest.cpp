@@ -81,15 +81,25 @@ TEST(LookAlikes, PairsTheRasteriserMergesAreToldApartAndSaid) {
     EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("; kept apart from U+00E"),
               std::string::npos);
 
-    // --keep-hinting keeps every glyph as FreeType draws it.
+    // --keep-hinting keeps every glyph as FreeType draws it; the legibility
+    // check names the pairs drawn alike, and only those.
     TempDir kept;
-    ASSERT_EQ(Cli({"make", "--font", "IPAGothic", "--height", "15", "--keep-hinting", "-o",
-                   kept.path()})
-                  .status,
-              0);
+    const auto k = Cli({"make", "--font", "IPAGothic", "--height", "15", "--keep-hinting",
+                        "--check-legibility", "-o", kept.path()});
+    ASSERT_EQ(k.status, 0) << k.err;
     BankSet keptBanks;
     ASSERT_TRUE(ReadBankFolder(kept.path(), keptBanks));
     EXPECT_EQ(Record(keptBanks, 0x00E8), Record(keptBanks, 0x00E9));
+    EXPECT_NE(k.out.find("pairs readers confuse are drawn alike: è é, à á"), std::string::npos)
+        << k.out;
+    const auto checked = Cli({"make", "--font", "IPAGothic", "--height", "15",
+                              "--check-legibility", "-o", out.path()});
+    ASSERT_EQ(checked.status, 0) << checked.err;
+    const auto line = checked.out.find("legibility: ");
+    ASSERT_NE(line, std::string::npos) << checked.out;
+    const std::string said = checked.out.substr(line, checked.out.find('\n', line) - line);
+    for (const char* pair : {"è é", "à á", "ì í", "ò ó"})
+        EXPECT_EQ(said.find(pair), std::string::npos) << said;
 }
 
 TEST(LookAlikes, HandDrawnDesignsAreLeftAsTheyAre) {

@@ -52,6 +52,10 @@ int RunCli(int argc, char** argv) {
                      "made with them, and the options given go over them"));
     make->add_option("-j,--jobs", jobs, _("threads drawing banks (default: one a core, at most 5)"))
         ->check(CLI::Range(1, 5));
+    bool checkLegibility = false;
+    make->add_flag("--check-legibility", checkLegibility,
+                   _("after the banks, the pairs of a built-in list of characters readers confuse "
+                   "(è é, 0 O, ー 一, カ 力, 土 士) that the banks draw alike"));
     make->add_option("--report", makeReport,
                      _("FILE.tsv: a row a code unit (source face, hinting, clipped edges, ink, lost "
                      "stroke), then the Unicode blocks with their counts"));
@@ -126,7 +130,7 @@ int RunCli(int argc, char** argv) {
         return kExitBadInput;
     }
     if (*make)
-        return Make(makeFont, makeDir, makeOut->count() > 0, jobs, makeReport);
+        return Make(makeFont, makeDir, makeOut->count() > 0, jobs, makeReport, checkLegibility);
     if (*preview)
         return Preview(previewFont, previewOut);
     if (*exportCmd)

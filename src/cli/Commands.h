@@ -70,8 +70,10 @@ std::string Refusal(const TFont& font, const PreviewFacts& p);
 bool OutputOverKept(const std::string& what, const std::string& out,
                     const std::vector<KeptFile>& kept);
 
-// make: the five banks into dir, with a report when one is named.
-int Make(FontOptions o, std::string dir, bool dirGiven, int jobs, const std::string& report);
+// make: the five banks into dir, with a report when one is named; with
+// legibility, the pairs of ConfusablePairs the banks draw alike.
+int Make(FontOptions o, std::string dir, bool dirGiven, int jobs, const std::string& report,
+         bool legibility = false);
 
 // preview: the 320x64 preview the window shows, as a PNG.
 int Preview(const FontOptions& o, const std::string& out);

@@ -9,6 +9,7 @@
 #include "bank/Bank.h"
 #include "bank/Digest.h"
 #include "bank/Fixes.h"
+#include "bank/Legibility.h"
 #include "bank/Ranges.h"
 #include "bank/Report.h"
 #include "bank/RunRecord.h"
@@ -134,7 +135,8 @@ bool WriteReport(const std::string& report, const RunRecord& run, int failed) {
 
 } // namespace
 
-int Make(FontOptions o, std::string dir, bool dirGiven, int jobs, const std::string& report) {
+int Make(FontOptions o, std::string dir, bool dirGiven, int jobs, const std::string& report,
+         bool legibility) {
     if (!CheckMake(o, dir, dirGiven, report))
         return kExitBadInput;
     // The sets the coverage lines count are read through iconv (some 35,000
@@ -214,6 +216,18 @@ int Make(FontOptions o, std::string dir, bool dirGiven, int jobs, const std::str
     for (const SetCoverage& c : CoverageOf(*run, m.facts.EncodingSet))
         std::printf("%s\n", CoverageLine(c, SaidCoverageWords()).c_str());
     PrintWarnings(*font, *run, result);
+    if (legibility && !failed) {
+        // Read back as written, glyphs fixed by hand and all.
+        BankSet banks;
+        if (platform::FileResult r = ReadBankFolder(dir, banks); !r) {
+            std::fprintf(stderr, _("error: %s: %s\n"), Printable(dir).c_str(), r.Reason.c_str());
+        } else {
+            const std::vector<ConfusablePair> alike = AlikeInBanks(banks);
+            std::printf(_("legibility: %zu of %zu pairs readers confuse are drawn alike%s%s\n"),
+                        alike.size(), ConfusablePairs().size(), alike.empty() ? "" : ": ",
+                        PairsText(alike).c_str());
+        }
+    }
     int status = failed ? kExitBankFailed : kExitOk;
     if (!report.empty() && !WriteReport(report, *run, failed))
         status = kExitBankFailed;

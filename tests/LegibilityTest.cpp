@@ -154,3 +154,32 @@ TEST(StrokeCheck, AStrokeHintingDropsIsFoundHoweverMuchInkItLeaves) {
     const std::string mouth = RecordIn(out, 0x53E3); // 口: a top and a bottom bar
     EXPECT_GE(bars(mouth).second, 2) << mouth;
 }
+
+TEST(Strikes, AnOutlineFontsStrikeIsSaidAndCanBeLeftOut) {
+    // Konatu carries a 16-pixel strike for ASCII, kana and some kanji, and
+    // outlines for the rest: the run says which draws what, and --strikes
+    // ignore draws every glyph from the outlines.
+    const std::string font =
+        std::string(GLYPHSMITH_TEST_FONTS) + "/usr/share/fonts/truetype/konatu/Konatu.ttf";
+    if (!Exists(font))
+        GTEST_SKIP() << "tools/setup.sh unpacks fonts-konatu into build/test-fonts";
+    TempDir use, ignore;
+    const auto u = Cli({"make", "--font", font, "--height", "16", "--no-fallback", "-o",
+                        use.path(), "--report", use / "report.tsv"});
+    const auto i = Cli({"make", "--font", font, "--height", "16", "--no-fallback", "--strikes",
+                        "ignore", "-o", ignore.path(), "--report", ignore / "report.tsv"});
+    ASSERT_EQ(u.status, 0) << u.err;
+    ASSERT_EQ(i.status, 0) << i.err;
+    EXPECT_NE(u.out.find("the 16 px strike draws the glyphs it has"), std::string::npos) << u.out;
+    EXPECT_NE(u.err.find("drawn from its embedded strike and "), std::string::npos) << u.err;
+    EXPECT_NE(i.out.find("left out (--strikes ignore)"), std::string::npos) << i.out;
+    EXPECT_EQ(i.err.find("drawn from its embedded strike"), std::string::npos) << i.err;
+    const auto withStrike = ReportRows(use / "report.tsv");
+    const auto without = ReportRows(ignore / "report.tsv");
+    EXPECT_EQ(withStrike['A'][3], "bitmap");
+    EXPECT_EQ(without['A'][3], "native");
+    int bitmaps = 0;
+    for (const auto& row : without)
+        bitmaps += row.size() > 3 && row[3] == "bitmap";
+    EXPECT_EQ(bitmaps, 0);
+}

@@ -29,7 +29,7 @@ fi
 # Japanese and Chinese fonts the tests draw that would change the system's
 # choices if installed: unpacked from their Debian packages into
 # build/test-fonts.
-for pkg in fonts-dotgothic16 xfonts-jisx0213 xfonts-intl-chinese fonts-dejima-mincho; do
+for pkg in fonts-dotgothic16 xfonts-jisx0213 xfonts-intl-chinese fonts-dejima-mincho fonts-konatu; do
   [ -f "build/test-fonts/.$pkg" ] && continue
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"

@@ -28,6 +28,7 @@ struct FontOptions {
     std::optional<std::string> hinting; // native when not given
     std::optional<std::string> layout;  // line when not given
     bool keepHinting = false;
+    std::optional<std::string> strikes; // use (default) or ignore
     std::vector<std::string> ranges;   // --range, in order
     std::optional<std::string> offset; // DX:DY
     std::optional<std::string> align;  // ink or advance

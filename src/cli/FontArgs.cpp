@@ -94,6 +94,27 @@ Measured Measure(const TFont& font, bool fallback, TBitmap* preview) {
                      "drawing its %d px strike\n"),
                      Printable(m.facts.File).c_str(), sizes.c_str(), font.EmPixels(), m.facts.Em);
     }
+    // An outline font carrying strikes: which draws what.
+    if (!m.facts.EmbeddedStrikes.empty()) {
+        std::string sizes;
+        bool atEm = false;
+        for (int s : m.facts.EmbeddedStrikes) {
+            sizes += (sizes.empty() ? "" : ", ") + std::to_string(s);
+            atEm = atEm || s == m.facts.Em;
+        }
+        if (!font.UseStrikes)
+            std::printf(_("strikes: embedded bitmaps of %s px, left out (--strikes ignore): every "
+                          "glyph is drawn from the outlines\n"),
+                        sizes.c_str());
+        else if (atEm)
+            std::printf(_("strikes: embedded bitmaps of %s px; the %d px strike draws the glyphs it "
+                          "has and the outlines the rest (--strikes ignore: all from the outlines)\n"),
+                        sizes.c_str(), m.facts.Em);
+        else
+            std::printf(_("strikes: embedded bitmaps of %s px, none of the em's %d px: every glyph "
+                          "is drawn from the outlines\n"),
+                        sizes.c_str(), m.facts.Em);
+    }
     if (m.preview.Accepted)
         if (const std::string w = GridWarning(AdviseGrid(font, m.facts.Em), m.facts.Em, font.Layout); !w.empty())
             std::fprintf(stderr, _("warning: %s\n"), w.c_str());
@@ -211,6 +232,11 @@ void AddFontOptions(CLI::App* cmd, FontOptions& o) {
     cmd->add_flag("--keep-hinting", o.keepHinting,
                   _("draw every glyph with --hinting; without it, a glyph whose hinting loses a "
                   "stroke is drawn again with the auto-hinter, else without hinting"));
+    cmd->add_option("--strikes", o.strikes,
+                    _("an outline font's embedded bitmap strikes: use (default: the strike of the "
+                    "em draws the glyphs it has, the outlines the rest) or ignore (every glyph "
+                    "from the outlines)"))
+        ->check(CLI::IsMember({"use", "ignore"}));
     cmd->add_option("--range", o.ranges,
                     _("FIRST-LAST=FONT[,height=PX|size=PT][,layout=line|em][,hinting=...]"
                     "[,offset=DX:DY][,align=ink]: code points drawn from a face of their own "
@@ -285,6 +311,8 @@ std::optional<TFont> MakeFont(const FontOptions& o, std::string& error) {
     if (o.layout)
         f.Layout = LayoutNamed(*o.layout).value_or(TLayout::Line);
     f.KeepHinting = f.KeepHinting || o.keepHinting;
+    if (o.strikes)
+        f.UseStrikes = *o.strikes == "use";
     if (o.points)
         f.SetSize(*o.points);
     if (o.pixels)

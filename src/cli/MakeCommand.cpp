@@ -93,6 +93,20 @@ void PrintWarnings(const TFont& font, const RunRecord& run, const BankSetRun& re
             _("warning: %zu glyphs the faces have could not be rendered and are blank: %s%s\n"),
             blank.size(), some.c_str(), blank.size() > 8 ? ", ..." : "");
     }
+    // An outline font whose strike draws some of its glyphs and its
+    // outlines the others: two weights in one line of text.
+    int strike = 0, outline = 0;
+    for (std::size_t cu = 0; cu < kCodeUnits; ++cu) {
+        const GlyphFacts& f = run.notes[cu];
+        if (run.written[cu] && f.Source == TGlyphSource::Font && f.Range < 0)
+            ++(f.Bitmap ? strike : outline);
+    }
+    if (strike > 0 && outline > 0 && font.UseStrikes)
+        std::fprintf(stderr,
+                     _("warning: %d of the font's glyphs are drawn from its embedded strike and %d "
+                       "from its outlines, whose weight may differ; --strikes ignore draws them "
+                       "all from the outlines\n"),
+                     strike, outline);
     // Characters designed apart that no rendering drew apart.
     std::string alike;
     std::size_t pairs = 0;

@@ -255,6 +255,15 @@ std::vector<int> Face::StrikeSizes() const {
     return sizes;
 }
 
+std::vector<int> Face::EmbeddedStrikes() const {
+    std::vector<int> sizes;
+    if (!FT_IS_SCALABLE(face_) || face_->units_per_EM <= 0)
+        return sizes;
+    for (int i = 0; i < face_->num_fixed_sizes; ++i)
+        sizes.push_back(StrikePixels(face_->available_sizes[i]));
+    return sizes;
+}
+
 void Face::Metrics() {
     const bool scalable = FT_IS_SCALABLE(face_) && face_->units_per_EM > 0;
     auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));

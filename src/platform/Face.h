@@ -90,6 +90,9 @@ public:
     int FittingEm(int maxEm, int maxLine);
     // A bitmap-only face's strike sizes (ems in pixels); empty for outlines.
     std::vector<int> StrikeSizes() const;
+    // An outline face's embedded bitmap strikes (ems in pixels), drawn for
+    // the glyphs they have at their size; empty for a bitmap-only face.
+    std::vector<int> EmbeddedStrikes() const;
     // Under the em layout, a strike whose line is taller than its em is placed
     // on the baseline that keeps the most of its glyphs whole: how, as a
     // class of its own (Placed false for any other face).

@@ -148,7 +148,8 @@ FT_Int32 Face::LoadFlags() const {
         flags |= FT_LOAD_FORCE_AUTOHINT;
     else if (hinting_ == THinting::None)
         flags |= FT_LOAD_NO_HINTING;
-    if (italicSynth_ || !useStrikes_)
+    // Strikes left out only where there are outlines to draw instead.
+    if (italicSynth_ || (!useStrikes_ && FT_IS_SCALABLE(face_)))
         flags |= FT_LOAD_NO_BITMAP;
     return flags;
 }

@@ -190,6 +190,7 @@ std::shared_ptr<OpenFont> OpenFont::For(const TFont& font) {
     f->facts_.Style = f->face_->Style();
     f->facts_.Em = f->face_->Em();
     f->facts_.Strikes = f->face_->StrikeSizes();
+    f->facts_.EmbeddedStrikes = f->face_->EmbeddedStrikes();
     f->facts_.Ascent = f->face_->Ascent();
     f->facts_.Descent = f->face_->Descent();
     if (const LegacyCharset* set = f->face_->Legacy()) {

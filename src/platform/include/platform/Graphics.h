@@ -301,6 +301,7 @@ struct TFontFacts {
     bool Substituted = false; // the family differs from the name asked for
     std::string Substitution; // how it was chosen when Substituted
     std::vector<int> Strikes; // a bitmap-only face's strike sizes in pixels; empty for outlines
+    std::vector<int> EmbeddedStrikes; // an outline face's bitmap strikes, in pixels
     std::string Encoding;     // a legacy set the font is read through, or empty
     std::string EncodingSet;  // that set's name alone ("GB 2312"), or empty
     int EncodingCodes = 0;    // how many codes of that set the font maps

@@ -312,8 +312,7 @@ void LookAlikes::Resolve(std::vector<char16_t> members, const GlyphRecord& recor
         if (!inBank(cu) || JoinsNeighbours(cu))
             return false;
         const GlyphFacts& f = notes[cu - first];
-        const bool ownPixels = pixelFont_ && f.Source == TGlyphSource::Font && f.Range < 0;
-        return f.Source != TGlyphSource::None && !f.Bitmap && !ownPixels;
+        return f.Source != TGlyphSource::None && !f.Bitmap;
     };
     // The members by design: each cluster's members drawn from one design.
     std::vector<std::vector<char16_t>> clusters;
@@ -469,16 +468,17 @@ std::vector<AlikePair> LookAlikes::Settle(std::uint16_t first, BankBytes bank, G
         index_[record].push_back(char16_t(first + i));
         inked.emplace_back(record, char16_t(first + i));
     }
-    if (font_.KeepHinting)
-        return alike;
     if (!measured_) {
-        // A font of pixels drawn on its own grid (at a whole multiple of it)
-        // is hand-drawn at this size: its glyphs are its designer's.
+        // A bitmap font, or a font of pixels drawn on its own grid (at a
+        // whole multiple of it), is hand-drawn at this size: the set is its
+        // designer's, fallback glyphs and all.
         const TFontFacts facts = canvas->Facts();
         const int grid = facts.Strikes.empty() ? PixelGrid(facts.File, facts.FaceIndex) : 0;
-        pixelFont_ = grid > 0 && facts.Em % grid == 0;
+        handDrawn_ = !facts.Strikes.empty() || (grid > 0 && facts.Em % grid == 0);
         measured_ = true;
     }
+    if (font_.KeepHinting || handDrawn_)
+        return alike;
     square_->Canvas()->SetFallback(canvas->Fallback());
     std::set<GlyphRecord> done;
     for (const auto& [record, cu] : inked) {

@@ -36,9 +36,9 @@ public:
     // smaller) and takes the one nearest its design that is no other
     // character's record. Of each group one design keeps the record: an
     // earlier bank's or a bitmap's, else the one read most. Bitmap glyphs,
-    // a pixel font's own glyphs at a multiple of its grid, blanks, and
-    // box-drawing and block elements (drawn to join their neighbours) are
-    // never drawn again. The canvas gets the run's font
+    // blanks, and box-drawing and block elements (drawn to join their
+    // neighbours) are never drawn again, nor anything of a set whose font is
+    // hand-drawn (a bitmap font, or a pixel font at a multiple of its grid). The canvas gets the run's font
     // back. Returns the pairs still alike after every candidate.
     std::vector<AlikePair> Settle(std::uint16_t first, BankBytes bank, GlyphFacts* notes,
                                   TCanvas* canvas);
@@ -73,7 +73,7 @@ private:
     TFont coverage_;                // the outline's coverage at the cell's size
     std::unique_ptr<TBitmap> square_; // where designs are drawn
     bool measured_ = false;
-    bool pixelFont_ = false; // the font's own glyphs are pixels on its grid
+    bool handDrawn_ = false; // a bitmap font, or pixels on their grid: nothing drawn again
     std::unordered_map<GlyphRecord, std::vector<char16_t>, RecordHash> index_;
     std::unordered_map<char16_t, std::vector<std::uint64_t>> designs_;
     std::unordered_map<char16_t, std::pair<int, int>> shapes_;

@@ -4,6 +4,7 @@
 #include "platform/Fonts.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <functional>
@@ -96,6 +97,8 @@ struct LookAlikes::Drawn {
     std::vector<std::uint8_t> Coverage; // for the coverage rendering
     const TFont* Font = nullptr;        // the rendering; none for the record as it was
     std::vector<std::uint8_t> Ink;      // the cell, a byte a pixel
+    bool Graft = false; // the glyph as it was, the rendering's only where designs differ
+    bool Elsewhere = false; // it changes the glyph where the designs do not differ
 };
 
 LookAlikes::LookAlikes(const TFont& font) : font_(font), square_(std::make_unique<TBitmap>()) {
@@ -403,11 +406,41 @@ void LookAlikes::Resolve(std::vector<char16_t> members, const GlyphRecord& recor
             drawn.push_back(Draw(canvas, f, rep, &coverage[k], weights));
             drawn.back().Font = &f;
         }
-        std::stable_sort(drawn.begin(), drawn.end(),
-                         [](const Drawn& a, const Drawn& b) { return a.Distance < b.Distance; });
         // Apart where the designs differ if any rendering is; else apart
         // anywhere.
         const std::vector<bool> telling = Telling(k, coverage);
+        // Each rendering also as a graft: the glyph as it was, with only
+        // where the designs differ taken from the rendering (an accent
+        // redrawn over the letter hinting fitted).
+        for (std::size_t n = 1, drawnCount = drawn.size(); n < drawnCount; ++n) {
+            if (!drawn[n].Ok || drawn[n].Ink.size() != recordInk.size())
+                continue;
+            Drawn graft = drawn[n];
+            std::array<std::uint16_t, kCellSize> rows{};
+            for (std::size_t p = 0; p < recordInk.size(); ++p) {
+                graft.Ink[p] = telling[p] ? drawn[n].Ink[p] : recordInk[p];
+                if (graft.Ink[p])
+                    rows[p / kCellSize] |= std::uint16_t(0x8000u >> (p % kCellSize));
+            }
+            graft.Record = RecordOfRows(rows);
+            graft.Graft = true;
+            graft.Distance = DistanceOf(graft.Ink, coverage[k], weights);
+            drawn.push_back(std::move(graft));
+        }
+        // The renderings that change the glyph only where the designs differ
+        // first (the letter as the hinting drew it, the accent redrawn),
+        // each group nearest the design first.
+        auto changesElsewhere = [&](const Drawn& d) {
+            for (std::size_t p = 0; p < recordInk.size() && p < d.Ink.size(); ++p)
+                if (!telling[p] && (d.Ink[p] != 0) != (recordInk[p] != 0))
+                    return true;
+            return false;
+        };
+        for (Drawn& d : drawn)
+            d.Elsewhere = changesElsewhere(d);
+        std::stable_sort(drawn.begin(), drawn.end(), [](const Drawn& a, const Drawn& b) {
+            return std::tie(a.Elsewhere, a.Distance) < std::tie(b.Elsewhere, b.Distance);
+        });
         auto usable = [&](const Drawn& d) {
             return d.Ok && !isClaimed(d.Record) && !taken(d.Record) &&
                    (!d.Font || whole(d.Ink));
@@ -431,7 +464,10 @@ void LookAlikes::Resolve(std::vector<char16_t> members, const GlyphRecord& recor
         if (!pick->Font)
             continue; // it keeps its record
         for (char16_t cu : clusters[k]) {
-            Drawn d = cu == rep ? *pick : Draw(canvas, *pick->Font, cu, nullptr, {});
+            // A graft is the design's: every character of it takes it.
+            Drawn d = cu == rep || pick->Graft ? *pick : Draw(canvas, *pick->Font, cu, nullptr, {});
+            if (pick->Graft)
+                d.Facts = notes[cu - first];
             if (!d.Ok || (cu != rep && !whole(d.Ink)) ||
                 (d.Record != pick->Record && (isClaimed(d.Record) || taken(d.Record)))) {
                 alike.emplace_back(cu, other);

@@ -99,6 +99,7 @@ struct LookAlikes::Drawn {
     std::vector<std::uint8_t> Ink;      // the cell, a byte a pixel
     bool Graft = false; // the glyph as it was, the rendering's only where designs differ
     bool Elsewhere = false; // it changes the glyph where the designs do not differ
+    bool Whole = true;      // it keeps the design's pieces and holes
 };
 
 LookAlikes::LookAlikes(const TFont& font) : font_(font), square_(std::make_unique<TBitmap>()) {
@@ -361,12 +362,6 @@ void LookAlikes::Resolve(std::vector<char16_t> members, const GlyphRecord& recor
         const char16_t x = clusters[a].front(), y = clusters[b].front();
         return Priority(x, factsOf(x)) < Priority(y, factsOf(y));
     });
-    // The records the designs settled so far took, with their ink.
-    std::vector<std::pair<GlyphRecord, std::vector<std::uint8_t>>> claimed;
-    auto isClaimed = [&](const GlyphRecord& r) {
-        return std::any_of(claimed.begin(), claimed.end(),
-                           [&](const auto& c) { return c.first == r; });
-    };
     // Another character's, outside the group.
     auto taken = [&](const GlyphRecord& r) {
         if (r == record)
@@ -374,28 +369,21 @@ void LookAlikes::Resolve(std::vector<char16_t> members, const GlyphRecord& recor
         const auto it = index_.find(r);
         return it != index_.end() && !it->second.empty();
     };
-    std::size_t settled = clusters.size(); // the first design settled: what the others differ from
-    for (std::size_t k : order) {
-        const char16_t rep = clusters[k].front();
-        const char16_t other = clusters[settled == clusters.size() ? order[order[0] == k]
-                                                                   : settled].front();
-        if (fixed[k]) {
-            if (isClaimed(record))
-                for (char16_t cu : clusters[k])
-                    alike.emplace_back(cu, other);
-            claimed.emplace_back(record, recordInk);
-            if (settled == clusters.size())
-                settled = k;
+    // Each design's candidates: the record as it is, each rendering, and
+    // each rendering grafted onto the record where the designs differ;
+    // those that change nothing else first, each group nearest the design
+    // first.
+    std::vector<std::vector<Drawn>> cands(clusters.size());
+    std::vector<std::vector<bool>> tellings(clusters.size());
+    for (std::size_t k = 0; k < clusters.size(); ++k) {
+        if (fixed[k])
             continue;
-        }
+        const char16_t rep = clusters[k].front();
         const std::vector<int> weights = Weights(k, coverage);
-        // A rendering drawn again must keep the design's pieces and holes: an
-        // accent apart from its letter, every stroke, every counter.
-        auto whole = [&](const std::vector<std::uint8_t>& ink) {
-            return Topology(ink, kCellSize) == Shape(rep);
-        };
-        // The record as it is is one candidate; each rendering another.
-        std::vector<Drawn> drawn(1);
+        tellings[k] = Telling(k, coverage);
+        const std::vector<bool>& telling = tellings[k];
+        std::vector<Drawn>& drawn = cands[k];
+        drawn.resize(1);
         drawn[0].Ok = true;
         drawn[0].Record = record;
         drawn[0].Ink = recordInk;
@@ -406,12 +394,6 @@ void LookAlikes::Resolve(std::vector<char16_t> members, const GlyphRecord& recor
             drawn.push_back(Draw(canvas, f, rep, &coverage[k], weights));
             drawn.back().Font = &f;
         }
-        // Apart where the designs differ if any rendering is; else apart
-        // anywhere.
-        const std::vector<bool> telling = Telling(k, coverage);
-        // Each rendering also as a graft: the glyph as it was, with only
-        // where the designs differ taken from the rendering (an accent
-        // redrawn over the letter hinting fitted).
         for (std::size_t n = 1, drawnCount = drawn.size(); n < drawnCount; ++n) {
             if (!drawn[n].Ok || drawn[n].Ink.size() != recordInk.size())
                 continue;
@@ -427,49 +409,99 @@ void LookAlikes::Resolve(std::vector<char16_t> members, const GlyphRecord& recor
             graft.Distance = DistanceOf(graft.Ink, coverage[k], weights);
             drawn.push_back(std::move(graft));
         }
-        // The renderings that change the glyph only where the designs differ
-        // first (the letter as the hinting drew it, the accent redrawn),
-        // each group nearest the design first.
-        auto changesElsewhere = [&](const Drawn& d) {
+        for (Drawn& d : drawn) {
+            d.Elsewhere = false;
             for (std::size_t p = 0; p < recordInk.size() && p < d.Ink.size(); ++p)
                 if (!telling[p] && (d.Ink[p] != 0) != (recordInk[p] != 0))
-                    return true;
-            return false;
-        };
-        for (Drawn& d : drawn)
-            d.Elsewhere = changesElsewhere(d);
+                    d.Elsewhere = true;
+            // A rendering drawn again must keep the design's pieces and
+            // holes: an accent apart from its letter, every stroke.
+            d.Whole = !d.Font || Topology(d.Ink, kCellSize) == Shape(rep);
+        }
         std::stable_sort(drawn.begin(), drawn.end(), [](const Drawn& a, const Drawn& b) {
             return std::tie(a.Elsewhere, a.Distance) < std::tie(b.Elsewhere, b.Distance);
         });
-        auto usable = [&](const Drawn& d) {
-            return d.Ok && !isClaimed(d.Record) && !taken(d.Record) &&
-                   (!d.Font || whole(d.Ink));
+    }
+    // The designs settled in turn, each taking the first candidate no other
+    // took that differs from theirs where the designs differ (else anywhere).
+    // Where one is left with none, the other turns are tried too, and the
+    // one that leaves fewest alike is kept.
+    struct Turn {
+        std::vector<const Drawn*> pick; // per design; nullptr: kept the record, alike
+        std::size_t alike = 0;
+    };
+    auto settle = [&](const std::vector<std::size_t>& turn) {
+        Turn t;
+        t.pick.assign(clusters.size(), nullptr);
+        std::vector<const std::vector<std::uint8_t>*> inks; // taken so far
+        std::vector<const GlyphRecord*> records;
+        auto claimedRecord = [&](const GlyphRecord& r) {
+            return std::any_of(records.begin(), records.end(), [&](const GlyphRecord* c) { return *c == r; });
         };
-        auto pick = std::find_if(drawn.begin(), drawn.end(), [&](const Drawn& d) {
-            return usable(d) && std::all_of(claimed.begin(), claimed.end(), [&](const auto& c) {
-                       return DifferWhere(d.Ink, c.second, telling);
-                   });
-        });
-        if (pick == drawn.end())
-            pick = std::find_if(drawn.begin(), drawn.end(), usable);
-        if (pick == drawn.end()) {
-            for (char16_t cu : clusters[k])
-                alike.emplace_back(cu, other);
-            claimed.emplace_back(record, recordInk);
-            continue;
+        for (std::size_t k : turn) {
+            if (fixed[k]) {
+                t.alike += claimedRecord(record);
+                records.push_back(&record);
+                inks.push_back(&recordInk);
+                continue;
+            }
+            auto usable = [&](const Drawn& d) {
+                return d.Ok && d.Whole && !claimedRecord(d.Record) && !taken(d.Record);
+            };
+            const auto& drawn = cands[k];
+            auto pick = std::find_if(drawn.begin(), drawn.end(), [&](const Drawn& d) {
+                return usable(d) && std::all_of(inks.begin(), inks.end(), [&](const auto* c) {
+                           return DifferWhere(d.Ink, *c, tellings[k]);
+                       });
+            });
+            if (pick == drawn.end())
+                pick = std::find_if(drawn.begin(), drawn.end(), usable);
+            if (pick == drawn.end()) {
+                ++t.alike;
+                records.push_back(&record);
+                inks.push_back(&recordInk);
+                continue;
+            }
+            t.pick[k] = &*pick;
+            records.push_back(&pick->Record);
+            inks.push_back(&pick->Ink);
         }
-        claimed.emplace_back(pick->Record, pick->Ink);
-        if (settled == clusters.size())
-            settled = k;
+        return t;
+    };
+    Turn best = settle(order);
+    for (std::size_t r = 1; r < order.size() && best.alike > 0; ++r) {
+        std::vector<std::size_t> turn(order.begin() + std::ptrdiff_t(r), order.end());
+        turn.insert(turn.end(), order.begin(), order.begin() + std::ptrdiff_t(r));
+        if (Turn t = settle(turn); t.alike < best.alike)
+            best = std::move(t);
+    }
+    // The designs left with the record: each after the first is still
+    // alike with it.
+    std::vector<std::size_t> onRecord;
+    for (std::size_t k : order)
+        if (!best.pick[k] || !best.pick[k]->Font)
+            onRecord.push_back(k);
+    for (std::size_t n = 1; n < onRecord.size(); ++n)
+        for (char16_t cu : clusters[onRecord[n]])
+            alike.emplace_back(cu, clusters[onRecord[0]].front());
+    // Each design drawn apart names the design it was told apart from: the
+    // first left with the record, else the first settled.
+    for (std::size_t k = 0; k < clusters.size(); ++k) {
+        const Drawn* pick = best.pick[k];
+        if (!pick)
+            continue;
+        const std::size_t from = !onRecord.empty() ? onRecord[0] : order[order[0] == k ? 1 : 0];
+        const char16_t other = clusters[from].front();
         if (!pick->Font)
             continue; // it keeps its record
+        const char16_t rep = clusters[k].front();
         for (char16_t cu : clusters[k]) {
             // A graft is the design's: every character of it takes it.
             Drawn d = cu == rep || pick->Graft ? *pick : Draw(canvas, *pick->Font, cu, nullptr, {});
             if (pick->Graft)
                 d.Facts = notes[cu - first];
-            if (!d.Ok || (cu != rep && !whole(d.Ink)) ||
-                (d.Record != pick->Record && (isClaimed(d.Record) || taken(d.Record)))) {
+            if (!d.Ok || (cu != rep && Topology(d.Ink, kCellSize) != Shape(rep)) ||
+                (d.Record != pick->Record && taken(d.Record))) {
                 alike.emplace_back(cu, other);
                 continue;
             }

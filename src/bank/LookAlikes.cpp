@@ -83,9 +83,14 @@ std::pair<int, int> Topology(const std::vector<std::uint8_t>& ink, int side) {
 } // namespace
 
 std::size_t LookAlikes::RecordHash::operator()(const GlyphRecord& r) const {
-    std::uint64_t h = 1469598103934665603u;
-    for (std::uint8_t b : r)
-        h = (h ^ b) * 1099511628211u;
+    // Four words, each mixed in by multiplication.
+    std::uint64_t h = 0;
+    for (std::size_t k = 0; k < r.size(); k += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, r.data() + k, sizeof w);
+        h = (h ^ w) * 0x9E3779B97F4A7C15u;
+        h ^= h >> 29;
+    }
     return std::size_t(h);
 }
 
@@ -373,11 +378,12 @@ void LookAlikes::Resolve(std::vector<char16_t> members, const GlyphRecord& recor
     // each rendering grafted onto the record where the designs differ;
     // those that change nothing else first, each group nearest the design
     // first.
+    // Drawn when a turn first needs them.
     std::vector<std::vector<Drawn>> cands(clusters.size());
     std::vector<std::vector<bool>> tellings(clusters.size());
-    for (std::size_t k = 0; k < clusters.size(); ++k) {
-        if (fixed[k])
-            continue;
+    auto candidatesOf = [&](std::size_t k) -> const std::vector<Drawn>& {
+        if (!cands[k].empty())
+            return cands[k];
         const char16_t rep = clusters[k].front();
         const std::vector<int> weights = Weights(k, coverage);
         tellings[k] = Telling(k, coverage);
@@ -421,7 +427,12 @@ void LookAlikes::Resolve(std::vector<char16_t> members, const GlyphRecord& recor
         std::stable_sort(drawn.begin(), drawn.end(), [](const Drawn& a, const Drawn& b) {
             return std::tie(a.Elsewhere, a.Distance) < std::tie(b.Elsewhere, b.Distance);
         });
-    }
+        return drawn;
+    };
+    Drawn asItIs; // the record kept
+    asItIs.Ok = true;
+    asItIs.Record = record;
+    asItIs.Ink = recordInk;
     // The designs settled in turn, each taking the first candidate no other
     // took that differs from theirs where the designs differ (else anywhere).
     // Where one is left with none, the other turns are tried too, and the
@@ -439,8 +450,12 @@ void LookAlikes::Resolve(std::vector<char16_t> members, const GlyphRecord& recor
             return std::any_of(records.begin(), records.end(), [&](const GlyphRecord* c) { return *c == r; });
         };
         for (std::size_t k : turn) {
-            if (fixed[k]) {
+            if (fixed[k] || (k == turn.front() && !claimedRecord(record))) {
+                // It cannot be drawn again, or it is the first of the turn,
+                // read most: it keeps the record.
                 t.alike += claimedRecord(record);
+                if (!fixed[k])
+                    t.pick[k] = &asItIs;
                 records.push_back(&record);
                 inks.push_back(&recordInk);
                 continue;
@@ -448,7 +463,7 @@ void LookAlikes::Resolve(std::vector<char16_t> members, const GlyphRecord& recor
             auto usable = [&](const Drawn& d) {
                 return d.Ok && d.Whole && !claimedRecord(d.Record) && !taken(d.Record);
             };
-            const auto& drawn = cands[k];
+            const auto& drawn = candidatesOf(k);
             auto pick = std::find_if(drawn.begin(), drawn.end(), [&](const Drawn& d) {
                 return usable(d) && std::all_of(inks.begin(), inks.end(), [&](const auto* c) {
                            return DifferWhere(d.Ink, *c, tellings[k]);

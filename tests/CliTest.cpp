@@ -487,6 +487,7 @@ TEST(Settings, TextGivesBackEveryChoice) {
     s.Font.Hinting = THinting::None;
     s.Font.Layout = TLayout::Em;
     s.Font.KeepHinting = true;
+    s.Font.UseStrikes = false;
     s.Folder = "/tmp/a b\\end";
     RunSettings back;
     std::string error;
@@ -508,6 +509,7 @@ TEST(Settings, TextGivesBackEveryChoice) {
         {"# kept\n\nbold=yes\n", "line 3: bold takes 0 or 1, not \"yes\""},
         {"hinting=light\n", "line 1: hinting takes native, auto or none"},
         {"layout=grid\n", "line 1: layout takes line or em"},
+        {"strikes=no\n", "line 1: strikes takes use or ignore"},
         {"folder=a\\qb\n", "line 1: a backslash in the value of \"folder\""},
         {"size=12\n", "line 1: unknown setting \"size\""},
         {"font\n", "line 1: expected key=value"},

@@ -295,6 +295,14 @@ Right: %2</source>
 <context>
     <name>FontDialogWindow</name>
     <message>
+        <source>Embedded bitma&amp;ps</source>
+        <translation>埋め込みビットマップ(&amp;P)</translation>
+    </message>
+    <message>
+        <source>Ticked, an outline font&apos;s embedded bitmaps of the size draw the glyphs they have and the outlines the rest; unticked, every glyph is drawn from the outlines</source>
+        <translation>オンでは、アウトラインフォントに埋め込まれたその大きさのビットマップがあるグリフはそれで、残りはアウトラインで描きます。オフでは、すべてのグリフをアウトラインで描きます</translation>
+    </message>
+    <message>
         <source>The font dialog chose &quot;%1&quot;, which is no installed font: %2 is kept</source>
         <translation>フォントダイアログが選んだ「%1」はインストールされたフォントではないので、%2 のままです</translation>
     </message>

@@ -113,6 +113,8 @@ std::string SettingsText(const RunSettings& s) {
     t += std::string("hinting=") + HintingText(f.Hinting) + "\n";
     t += std::string("layout=") + LayoutText(f.Layout) + "\n";
     t += std::string("keep-hinting=") + (f.KeepHinting ? "1" : "0") + "\n";
+    if (!f.UseStrikes)
+        t += "strikes=ignore\n";
     for (const TFontRange& r : f.Ranges)
         t += "range=" + Escape(RangeText(r)) + "\n";
     if (f.Place.Dx || f.Place.Dy)
@@ -205,6 +207,10 @@ platform::FileResult ParseSettings(const std::string& text, RunSettings& s) {
             if (!Whole(value, 0, 1, n))
                 return fail("keep-hinting takes 0 or 1, not \"" + value + "\"");
             f.KeepHinting = n != 0;
+        } else if (key == "strikes") {
+            if (value != "use" && value != "ignore")
+                return fail("strikes takes use or ignore, not \"" + value + "\"");
+            f.UseStrikes = value == "use";
         } else if (key == "range") {
             if (f.Ranges.size() == kMaxRanges)
                 return fail("more than " + std::to_string(kMaxRanges) + " ranges");

@@ -255,6 +255,12 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
     keepHinting_->setToolTip(tr("Unticked, a glyph whose hinting loses a stroke is drawn again "
                                 "with the auto-hinter, or without hinting"));
     keepHinting_->setChecked(initial.KeepHinting);
+    // An outline font's own bitmaps for some sizes (Konatu's 16 pixels).
+    useStrikes_ = new QCheckBox(tr("Embedded bitma&ps"), this);
+    useStrikes_->setToolTip(tr("Ticked, an outline font's embedded bitmaps of the size draw the "
+                               "glyphs they have and the outlines the rest; unticked, every "
+                               "glyph is drawn from the outlines"));
+    useStrikes_->setChecked(initial.UseStrikes);
 
     // Where a glyph sits down the cell and what the size check measures.
     layout_ = new QComboBox(this);
@@ -373,6 +379,7 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
     hintingRow->addWidget(Buddy(tr("&Hinting:"), hinting_));
     hintingRow->addWidget(hinting_);
     hintingRow->addWidget(keepHinting_);
+    hintingRow->addWidget(useStrikes_);
     hintingRow->addStretch();
     auto* layoutRow = new QHBoxLayout;
     layoutRow->addWidget(Buddy(tr("&Layout:"), layout_));
@@ -805,6 +812,7 @@ TFont FontDialogWindow::Chosen(const TFont& base) const {
     f.Hinting = static_cast<THinting>(hinting_->currentData().toInt());
     f.Layout = static_cast<TLayout>(layout_->currentData().toInt());
     f.KeepHinting = keepHinting_->isChecked();
+    f.UseStrikes = useStrikes_->isChecked();
     f.Ranges = Ranges();
     return f;
 }

@@ -35,6 +35,7 @@ public:
     void SelectHinting(THinting h);
     void SelectLayout(TLayout l);
     QCheckBox* KeepHintingBox() const { return keepHinting_; }
+    QCheckBox* UseStrikesBox() const { return useStrikes_; }
     // The one mapping between font names and the chooser's entries (a
     // family, or "Family [Foundry]" where several foundries make one), both
     // ways by the face each resolves to. ChooserEntry: the entry of entries
@@ -109,6 +110,7 @@ private:
     QComboBox* hinting_;
     QComboBox* layout_;
     QCheckBox* keepHinting_;
+    QCheckBox* useStrikes_;
     QPushButton* fileButton_;
     QLabel* fileLabel_;
     TImage* fileSample_;

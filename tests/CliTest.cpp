@@ -600,19 +600,30 @@ TEST(Cli, ARefusalIsExplainedInTheMessagesLanguageBesideItsOwnText) {
     TempDir dir;
     // English by default; Japanese where the messages language is (LANGUAGE
     // is read over a locale that is not C, and needs no Japanese locale).
-    const std::pair<std::vector<std::string>, std::string> cases[] = {
-        {{"LC_ALL=C.UTF-8"},
+    // The largest accepted size is found from any size asked, 72 pt too.
+    const struct {
+        std::vector<std::string> size, env;
+        std::string said;
+    } cases[] = {
+        {{"--height", "20"},
+         {"LC_ALL=C.UTF-8"},
          "error: フォントが大きすぎます。 (text height 22 px; the cell takes 10 to 16 px; "
          "largest accepted: --height 15, or --height 16 --layout em); no bank written\n"},
-        {{"LC_ALL=C.UTF-8", "LANGUAGE=ja"},
+        {{"--height", "20"},
+         {"LC_ALL=C.UTF-8", "LANGUAGE=ja"},
          "エラー: フォントが大きすぎます。 (文字の高さ 22 px。セルに入るのは 10〜16 px; "
          "受け付ける最大: --height 15、または --height 16 --layout em)。バンクは書いていません\n"},
+        {{"--size", "72"},
+         {"LC_ALL=C.UTF-8"},
+         "error: フォントが大きすぎます。 (text height 103 px; the cell takes 10 to 16 px; "
+         "largest accepted: --height 15, or --height 16 --layout em); no bank written\n"},
     };
-    for (const auto& [env, said] : cases) {
-        const ProcessResult r =
-            Cli({"make", "--font", "IPAGothic", "--height", "20", "-o", dir.path()}, env);
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"make", "--font", "IPAGothic", "-o", dir.path()};
+        args.insert(args.end(), c.size.begin(), c.size.end());
+        const ProcessResult r = Cli(args, c.env);
         EXPECT_EQ(r.status, 3);
-        EXPECT_EQ(r.err, said) << env.back();
+        EXPECT_EQ(r.err, c.said) << c.env.back() << " " << c.size.back();
     }
     EXPECT_TRUE(dir.List().empty());
 }

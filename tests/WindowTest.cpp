@@ -260,6 +260,20 @@ private slots:
         QVERIFY(!AllWhite(expected));
     }
 
+    void adviceIsGivenAtAnySize() {
+        // IPAGothic at 50 and 72 pt (ems of 67 and 96 pixels): the largest
+        // size that fits is named, as at 30 pt.
+        TForm1& f = *form_;
+        for (int points : {30, 50, 72}) {
+            AnswerFontDialog("IPAGothic", points);
+            f.ButtonFont->click();
+            QVERIFY(!f.ButtonCreate->isEnabled());
+            const QString advice = f.ImagePreview->toolTip();
+            QVERIFY2(advice.contains(QStringLiteral("Largest size that fits: ")), qPrintable(advice));
+            QVERIFY2(!advice.contains(QStringLiteral("No size fits")), qPrintable(advice));
+        }
+    }
+
     void refusedFontsShowTheirMessage_data() {
         QTest::addColumn<QString>("family");
         QTest::addColumn<int>("points");

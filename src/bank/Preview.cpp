@@ -4,6 +4,7 @@
 #include "bank/Messages.h"
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <cstdio>
 
 std::string SizeLabel(int points, int textHeight) {
@@ -80,9 +81,11 @@ SizeAdvice AdviseSize(const TFont& font, bool tooLarge) {
         TFont f = font;
         f.Layout = layout;
         // From the font's own em (accepted perhaps under the other layout),
-        // up to four times the cell.
+        // within four times the cell: a font asked for larger than that
+        // (72 pt is a 96-pixel em) is searched from there down.
         const int step = tooLarge ? -1 : 1;
-        for (int em = font.EmPixels(); em >= 1 && em <= 4 * kMaxTextHeight; em += step) {
+        for (int em = std::min(font.EmPixels(), 4 * kMaxTextHeight); em >= 1 && em <= 4 * kMaxTextHeight;
+             em += step) {
             f.Height = -em;
             const PreviewFacts p = MeasureFont(bmp.Canvas(), f);
             // A bitmap font is drawn at its strike nearest the em asked:

@@ -44,8 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint8_t> banks(kBankSize * kBankTable.size(), 0);
     int applied = 0;
     for (std::size_t row = 0; row < kBankTable.size(); ++row)
-        applied += ApplyFixes(first, kBankTable[row].FirstCodeUnit,
-                              std::span<std::uint8_t>(banks.data() + row * kBankSize, kBankSize));
+        applied += int(ApplyFixes(first, kBankTable[row].FirstCodeUnit,
+                                  std::span<std::uint8_t>(banks.data() + row * kBankSize, kBankSize))
+                           .size());
     if (std::size_t(applied) != first.size())
         std::abort();
     if (!WriteFixes(out, first))

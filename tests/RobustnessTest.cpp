@@ -290,6 +290,32 @@ TEST(Faults, SignalsLeaveBanksOldOrNewAndNoTemporaryFile) {
 
 namespace {
 
+// The child's output a pipe nobody reads.
+void OutputToClosedPipe() {
+    int p[2];
+    if (pipe(p) == 0) {
+        close(p[0]);
+        dup2(p[1], 1);
+        close(p[1]);
+    }
+}
+
+} // namespace
+
+TEST(Faults, AClosedOutputPipeStopsTheRunAndLeavesTheOldSet) {
+    // make | head -c1: the first bank's line is written once the bank is
+    // staged, into a pipe already closed. The run stops as at a stop
+    // signal: no temporary file left, the old set whole.
+    OldBanks old;
+    const ProcessResult r = testing_helpers::Run(MakeArgs(old.dir.path()), "", {}, OutputToClosedPipe);
+    EXPECT_EQ(r.status, 128 + SIGPIPE) << r.err;
+    EXPECT_TRUE(old.Temporaries().empty());
+    EXPECT_EQ(old.CheckWhole(), 0);
+    EXPECT_EQ(old.dir.List().size(), 5u);
+}
+
+namespace {
+
 // A bitmap-only font in BDF, 8x16 cells, ascent 14, descent 2, mapping 'A'
 // and U+3042 (16 wide); registry chooses whether its map is Unicode.
 void WriteBits(const std::string& path, const char* registry) {

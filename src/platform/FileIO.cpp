@@ -174,7 +174,9 @@ extern "C" void RemoveTemporariesAndDie(int sig) {
     raise(sig);
 }
 
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// A closed pipe on the output (make | head -c1) stops the run as a stop
+// signal does.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 
 } // namespace
 

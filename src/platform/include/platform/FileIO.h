@@ -94,13 +94,13 @@ bool SameFile(const std::string& a, const std::string& b);
 // those whose writer died.
 bool IsTemporaryFor(const std::string& name, const std::string& target);
 
-// On SIGINT, SIGTERM, SIGHUP or SIGQUIT, removes the temporary files being
+// On SIGINT, SIGTERM, SIGHUP, SIGQUIT or SIGPIPE, removes the temporary files being
 // written (but not those of a group whose commit has begun: FileGroup.h) and
 // dies of the signal; SIGXFSZ is ignored, so that a write past
 // the file size limit fails like any other. For the process's entry.
 void RemoveTemporariesOnSignals();
 
-// Holds off the stop signals (SIGINT, SIGTERM, SIGHUP, SIGQUIT) in this
+// Holds off the stop signals (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE) in this
 // thread while it lives; a thread started meanwhile is born with them held.
 // Worker threads are started under one, so that a stop is handled by the
 // thread that runs the program.

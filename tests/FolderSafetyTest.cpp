@@ -287,6 +287,7 @@ TEST(OneSet, ANoteThatIsNotTheProgramsOwnIsRefusedAndNothingTouched) {
         WriteBytes(path, std::vector<std::uint8_t>(text.begin(), text.end()));
     };
     const std::string note = platform::kGroupNoteName;
+    TempDir elsewhere; // a file outside the folder a link in it may name
     using namespace std::string_literals;
     struct Case {
         const char* name;
@@ -346,6 +347,16 @@ TEST(OneSet, ANoteThatIsNotTheProgramsOwnIsRefusedAndNothingTouched) {
              auto bytes = ReadBytes(tmp);
              bytes[100] ^= 1;
              WriteBytes(tmp, bytes);
+         },
+         "staged beside the old is not what the note says"},
+        {"a staged bank that is a link to the same bytes outside the folder",
+         [&](const std::string& dir) {
+             stoppedRun(dir);
+             const std::string tmp = staged(dir, kBankTable[1].FileName);
+             const std::string outside = elsewhere / "bank";
+             WriteBytes(outside, ReadBytes(tmp));
+             std::filesystem::remove(tmp);
+             std::filesystem::create_symlink(outside, tmp);
          },
          "staged beside the old is not what the note says"},
         {"a staged bank gone, its bank not the new one",

@@ -46,6 +46,11 @@ bool ParseHex(const std::string& text, std::uint64_t& v) {
     return true;
 }
 
+// The largest file a group stages: a set's files are banks of 256 KiB, and
+// a note naming more was not written by this program (nothing of a file it
+// names is read before its size is checked against this).
+constexpr std::size_t kMaxMemberSize = std::size_t(16) << 20;
+
 bool ParseSize(const std::string& text, std::size_t& v) {
     if (text.empty() || text.size() > 12)
         return false;
@@ -55,7 +60,7 @@ bool ParseSize(const std::string& text, std::size_t& v) {
             return false;
         v = v * 10 + std::size_t(c - '0');
     }
-    return true;
+    return v <= kMaxMemberSize;
 }
 
 bool IsMember(const std::vector<std::string>& members, const std::string& name) {
@@ -133,8 +138,13 @@ bool ParseNote(const std::string& text, const std::vector<std::string>& members,
     return false;
 }
 
-// Whether path is a regular file holding exactly size bytes that sum to sum.
+// Whether path is a regular file of the folder (no link to one elsewhere)
+// holding exactly size bytes that sum to sum; its size is looked at before
+// a byte of it is read.
 bool Holds(const std::string& path, std::size_t size, std::uint64_t sum) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || std::size_t(st.st_size) != size)
+        return false;
     std::vector<std::uint8_t> bytes;
     return ReadFile(path, bytes, size) && bytes.size() == size &&
            Sum(bytes.data(), bytes.size()) == sum;

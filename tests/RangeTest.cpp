@@ -268,6 +268,26 @@ TEST(RangeText, TheCommandLineTakesNoMoreRangesThanASettingsFile) {
     EXPECT_TRUE(out.List().empty());
 }
 
+TEST(RangeText, TheCommandLineTakesNoMoreFallbackFacesThanASettingsFile) {
+    // 65 are refused before any is looked up; 64, as many as a settings
+    // file holds, are taken.
+    TempDir out;
+    for (std::size_t faces : {kMaxFallbacks + 1, kMaxFallbacks}) {
+        std::vector<std::string> args = {"preview", "--font", kDejaVuSans, "--height", "13",
+                                         "-o",      out / "p.png"};
+        for (std::size_t i = 0; i < faces; ++i)
+            args.insert(args.end(), {"--fallback", "DejaVu Sans"});
+        const ProcessResult r = Cli(args);
+        if (faces > kMaxFallbacks) {
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.err, "error: --fallback: at most 64 faces, not 65\n");
+            EXPECT_TRUE(out.List().empty());
+        } else {
+            EXPECT_EQ(r.status, 0) << r.err;
+        }
+    }
+}
+
 TEST(RangeSettings, RangesOffsetAndAlignmentAreKept) {
     RunSettings s;
     s.Font.Name = "IPAGothic";

@@ -268,6 +268,15 @@ std::optional<TFont> MakeFont(const FontOptions& o, std::string& error) {
     TFont f = o.kept ? o.kept->Font : TFont();
     if (!o.name.empty())
         f.Name = o.name;
+    // As many fallback faces as a settings file holds, counted before any
+    // is looked up.
+    if (o.fallbacks.size() > kMaxFallbacks) {
+        char text[96];
+        std::snprintf(text, sizeof text, _("--fallback: at most %zu faces, not %zu"), kMaxFallbacks,
+                      o.fallbacks.size());
+        error = text;
+        return std::nullopt;
+    }
     if (!o.fallbacks.empty())
         f.Fallbacks = o.fallbacks;
     // A file named in the settings is checked as one named on the command line.

@@ -158,6 +158,19 @@ TEST(RangeText, ReadsWhatUsersWriteAndWritesWhatItReads) {
         EXPECT_FALSE(p.Ok) << text;
         EXPECT_NE(p.Reason.find(reason), std::string::npos) << text << ": " << p.Reason;
     }
+    // Texts no range has room for are refused before their dashes are tried
+    // one by one, and said in a line, not in the megabyte they are.
+    const std::pair<std::string, const char*> long_[] = {
+        {"A" + std::string(40000, '-') + "B=F", "is not U+XXXX"},
+        {"A-Z=" + std::string(std::size_t(1) << 20, 'F'), "longer than 4352 bytes"},
+    };
+    for (const auto& [text, reason] : long_) {
+        TFontRange r;
+        const platform::FileResult p = ParseRange(text, r);
+        EXPECT_FALSE(p.Ok);
+        EXPECT_NE(p.Reason.find(reason), std::string::npos) << p.Reason.substr(0, 200);
+        EXPECT_LT(p.Reason.size(), 200u);
+    }
 }
 
 TEST_F(Ranges, ARangeDrawsItsCodePointsFromItsFaceAndLeavesTheRestAsTheyWere) {

@@ -58,7 +58,17 @@ std::optional<int> Whole(std::string_view s, int lo, int hi) {
     return v;
 }
 
+// The longest span text there is: a block's name ("Unified Canadian
+// Aboriginal Syllabics Extended") or two code points, with room to spare.
+constexpr std::size_t kMaxSpanText = 96;
+
 FileResult Span(std::string_view s, TFontRange& r) {
+    // Each dash of a longer text would be tried in turn, each try reading
+    // the text again: refused before any.
+    if (s.size() > kMaxSpanText)
+        return FileResult::Fail("\"" + Printable(std::string(s.substr(0, 32))) +
+                                "...\" is not U+XXXX, a character, FIRST-LAST or a Unicode block's "
+                                "name");
     const std::string name = BlockKey(s);
     for (const UnicodeBlock& b : BlocksBelow(0x10000))
         if (BlockKey(b.Name) == name) {
@@ -139,9 +149,15 @@ FileResult ParseOffset(std::string_view text, TPlacement& out) {
 }
 
 FileResult ParseRange(std::string_view text, TFontRange& out) {
+    // A range names a font file at most a path long, and a few options.
+    constexpr std::size_t kMaxRangeText = 4096 + 256;
     auto fail = [&](const std::string& why) {
-        return FileResult::Fail("range \"" + Printable(std::string(text)) + "\": " + why);
+        const std::string shown = text.size() > 80 ? std::string(text.substr(0, 64)) + "..."
+                                                   : std::string(text);
+        return FileResult::Fail("range \"" + Printable(shown) + "\": " + why);
     };
+    if (text.size() > kMaxRangeText)
+        return fail("longer than " + std::to_string(kMaxRangeText) + " bytes");
     const std::size_t eq = text.find('=', 1);
     if (eq == std::string_view::npos)
         return fail("needs FIRST-LAST=FONT");

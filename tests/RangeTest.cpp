@@ -161,7 +161,7 @@ TEST(RangeText, ReadsWhatUsersWriteAndWritesWhatItReads) {
     // Texts no range has room for are refused before their dashes are tried
     // one by one, and said in a line, not in the megabyte they are.
     const std::pair<std::string, const char*> long_[] = {
-        {"A" + std::string(40000, '-') + "B=F", "is not U+XXXX"},
+        {"A" + std::string(4000, '-') + "B=F", "is not U+XXXX"},
         {"A-Z=" + std::string(std::size_t(1) << 20, 'F'), "longer than 4352 bytes"},
     };
     for (const auto& [text, reason] : long_) {

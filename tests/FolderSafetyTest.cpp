@@ -673,3 +673,23 @@ TEST(KeptFiles, ARewrittenBankKeepsOnlyReadAndWriteBits) {
     ASSERT_EQ(stat((dir / kBankTable[1].FileName).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0644u) << "a new bank follows the umask";
 }
+
+TEST(OneSet, AReaderWaitsWhileARunHoldsTheFolder) {
+    // While a run holds the folder (its banks being put in place), a reader
+    // does not read them: export waits for the folder, then reads the set.
+    TempDir dir, out;
+    ASSERT_EQ(Cli({"make", "--font", kUnifont, "--height", "16", "--no-fallback", "-o",
+                   dir.path()})
+                  .status,
+              0);
+    platform::FolderLock lock;
+    ASSERT_TRUE(LockBankFolder(dir.path(), lock));
+    const int pid = Spawn({kCli, "export", dir.path(), "-o", out / "x.bdf"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "export read the folder while a run held it";
+    EXPECT_FALSE(Exists(out / "x.bdf"));
+    lock.Release();
+    EXPECT_EQ(Wait(pid), 0);
+    EXPECT_TRUE(Exists(out / "x.bdf"));
+}

@@ -88,13 +88,16 @@ platform::FileResult ReadBank(const std::string& path, std::vector<std::uint8_t>
 platform::FileResult ReadBankFolder(const std::string& dir, BankSet& banks,
                                     std::string* failedPath) {
     banks.clear();
-    if (platform::GroupPending(dir)) {
-        platform::FolderLock lock;
-        if (platform::FileResult r = LockBankFolder(dir, lock); !r) {
-            if (failedPath)
-                *failedPath = dir;
-            return r;
-        }
+    // The five are read under the folder's lock, shared with other readers:
+    // a run putting a new set in place waits, and so does this for it, so
+    // what is read is one set. A folder that cannot be opened is read as
+    // it is, and its banks say why they cannot be.
+    platform::FolderLock lock;
+    if (platform::FileResult r = lock.Take(dir, kFolderWaitMs, BankFileNames(), /*shared=*/true);
+        !r && platform::FolderOpens(dir)) {
+        if (failedPath)
+            *failedPath = dir;
+        return r;
     }
     banks.assign(kBankTable.size(), {});
     for (std::size_t row = 0; row < kBankTable.size(); ++row) {

@@ -242,6 +242,14 @@ bool GroupPending(const std::string& dir) {
     return Exists(InFolder(dir.empty() ? "." : dir, kGroupNoteName));
 }
 
+bool FolderOpens(const std::string& dir) {
+    const int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    close(fd);
+    return true;
+}
+
 FileResult CompleteGroup(const std::string& dir0, const std::vector<std::string>& members) {
     const std::string dir = dir0.empty() ? "." : dir0;
     const std::string notePath = InFolder(dir, kGroupNoteName);
@@ -307,7 +315,7 @@ void FolderLock::Release() {
 }
 
 FileResult FolderLock::Take(const std::string& dir0, int waitMs,
-                            const std::vector<std::string>& members) {
+                            const std::vector<std::string>& members, bool shared) {
     Release();
     const std::string dir = dir0.empty() ? "." : dir0;
     const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -315,9 +323,17 @@ FileResult FolderLock::Take(const std::string& dir0, int waitMs,
         return FileResult::Fail(dir + ": " + ErrorText(errno));
     // The folder itself is locked (flock on its descriptor): no lock file is
     // left behind, and the system drops the lock of a process that dies.
+    // Readers share it; a set left half in place is completed under the
+    // lock alone.
     for (int waited = 0;;) {
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0)
-            break;
+        const bool alone = !shared || GroupPending(dir);
+        if (flock(fd, (alone ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) {
+            // A note written between the look and the lock needs the lock alone.
+            if (alone || !GroupPending(dir))
+                break;
+            flock(fd, LOCK_UN);
+            continue;
+        }
         if (errno != EWOULDBLOCK && errno != EINTR) {
             const int e = errno;
             close(fd);

@@ -84,9 +84,12 @@ using FixSet = std::map<std::uint16_t, GlyphRecord>;
 // The five banks of a folder, in table order.
 using BankSet = std::vector<std::vector<std::uint8_t>>;
 
-// Reads the five banks of dir with ReadBank; on failure, failedPath (when
-// given) names the bank that could not be read, and banks is empty. A set
-// that a stopped run left half in place is completed first.
+// Reads the five banks of dir with ReadBank under the folder's lock, shared
+// with other readers (a run into dir waits, and so does this for a run, up
+// to kFolderWaitMs, so that what is read is one set); on failure,
+// failedPath (when given) names the bank that could not be read, or dir,
+// and banks is empty. A set that a stopped run left half in place is
+// completed first.
 platform::FileResult ReadBankFolder(const std::string& dir, BankSet& banks,
                                     std::string* failedPath = nullptr);
 

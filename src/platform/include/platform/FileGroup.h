@@ -70,6 +70,9 @@ FileResult CompleteGroup(const std::string& dir, const std::vector<std::string>&
 // True when dir holds the note of a group not yet put in place whole.
 bool GroupPending(const std::string& dir);
 
+// Whether dir is a folder that can be opened (and so locked).
+bool FolderOpens(const std::string& dir);
+
 // An exclusive lock on a folder, held by whoever writes into it (a run of
 // the banks, a saved fix), released when the object goes or the process
 // ends, however it ends. Another holder is waited for up to waitMs, then
@@ -84,8 +87,11 @@ public:
     // Takes dir's lock and completes a group of members left half in place
     // there (CompleteGroup). Fails, with the reason, when dir cannot be
     // opened, another holder keeps it past waitMs, or that group cannot be
-    // completed.
-    FileResult Take(const std::string& dir, int waitMs, const std::vector<std::string>& members);
+    // completed. Shared, it is a reader's: other readers hold it too, a
+    // writer waits for them all and they for it (but a set to complete is
+    // completed holding it alone).
+    FileResult Take(const std::string& dir, int waitMs, const std::vector<std::string>& members,
+                    bool shared = false);
     bool Held() const { return fd_ >= 0; }
     void Release();
 

@@ -7,6 +7,7 @@
 #include "bank/Bank.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -337,4 +338,34 @@ TEST(FontFolders, IndexFilesThatAreNoFilesOrPointOutsideArePassedOverAtOnce) {
         }
     }
     EXPECT_EQ(out.List(), std::vector<std::string>{"p.png"});
+}
+
+namespace {
+
+// Half a gigabyte of address space: more than any run or read needs.
+void LimitMemory() {
+    rlimit r{std::size_t(512) << 20, std::size_t(512) << 20};
+    setrlimit(RLIMIT_AS, &r);
+}
+
+} // namespace
+
+TEST(Report, ARowOfTabsBesideTheBanksIsNoRowAndCostsNothing) {
+    // A report.tsv of the report's header and then 60 MiB of tabs beside a
+    // set of banks: sample --banks takes it for no report of these banks,
+    // without splitting the row into millions of cells.
+    TempDir dir, out;
+    ASSERT_EQ(Cli({"make", "--font", kUnifont, "--height", "16", "--no-fallback", "-o",
+                   dir.path()})
+                  .status,
+              0);
+    std::string text = "code unit\tcharacter\tsource\thinting\tclipped\tink\tlost stroke\n";
+    text.append(std::size_t(60) << 20, '\t');
+    text += '\n';
+    WriteBytes(dir / "report.tsv", std::vector<std::uint8_t>(text.begin(), text.end()));
+    const ProcessResult r = testing_helpers::Run(
+        {kCli, "sample", "--banks", dir.path(), "--text", "A", "-o", out / "x.png"}, "", {},
+        LimitMemory);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Exists(out / "x.png"));
 }

@@ -141,8 +141,10 @@ platform::FileResult ReadReport(const std::string& path, RunRecord& out, const B
     ++at;
     for (std::size_t row = 0; row < kCodeUnits; ++row) {
         const std::size_t end = text.find('\n', at);
+        // A row has seven cells: one of more is no row of a report, and is
+        // not split further (a row of a million tabs would be a million).
         std::vector<std::string> fields;
-        for (std::size_t p = at; end != std::string::npos && p <= end;) {
+        for (std::size_t p = at; end != std::string::npos && p <= end && fields.size() <= 7;) {
             const std::size_t tab = std::min(text.find('\t', p), end);
             fields.push_back(text.substr(p, tab - p));
             p = tab + 1;

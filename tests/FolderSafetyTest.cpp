@@ -693,3 +693,15 @@ TEST(OneSet, AReaderWaitsWhileARunHoldsTheFolder) {
     EXPECT_EQ(Wait(pid), 0);
     EXPECT_TRUE(Exists(out / "x.bdf"));
 }
+
+TEST(OneSet, AStagedFileOfAnyProcessIdIsTheProgramsOwn) {
+    // Process ids go to 4,194,304: a file staged by any process is known as
+    // the program's own, so its leftovers are removed and its set completed.
+    const std::string bank = kBankTable[2].FileName;
+    for (const char* pid : {"7", "12345", "123456", "4194303"})
+        EXPECT_TRUE(platform::IsTemporaryFor("." + bank + ".tmp-" + pid + "-AbC123", bank)) << pid;
+    for (const std::string name : {"." + bank + ".tmp--AbC123", "." + bank + ".tmp-12a-AbC123",
+                                   "." + bank + ".tmp-12345678901-AbC123",
+                                   "." + bank + ".tmp-123-AbC12", bank + ".tmp-123-AbC123"})
+        EXPECT_FALSE(platform::IsTemporaryFor(name, bank)) << name;
+}

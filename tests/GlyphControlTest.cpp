@@ -443,6 +443,36 @@ TEST(Report, IsTheRunsRecordWrittenAndReadBackAsTheSameRecord) {
     EXPECT_TRUE(run.faces[std::size_t(run.face[0x6C38])].starts_with("fallback: "));
 }
 
+TEST(Report, EveryMarkOfAGlyphIsReadBack) {
+    // A glyph moved, drawn smaller, kept apart from a look-alike and fixed by
+    // hand: its row says each, and each is read back, not the first alone.
+    TempDir dir;
+    RunRecord run;
+    run.Known = true;
+    std::fill(run.written.begin(), run.written.end(), true);
+    GlyphFacts& f = run.notes[0x00E9];
+    f.Source = TGlyphSource::Font;
+    f.Moved = f.Smaller = true;
+    f.KeptApart = true;
+    f.KeptApartFrom = 0x00E8;
+    run.face[0x00E9] = run.FaceIndex("font: Test (test.ttf)");
+    run.fixed[0x00E9] = true;
+    const std::string text = ReportText(run);
+    WriteBytes(dir / "report.tsv", std::vector<std::uint8_t>(text.begin(), text.end()));
+    RunRecord back;
+    std::string why;
+    ASSERT_TRUE(Ok(ReadReport(dir / "report.tsv", back, nullptr), why)) << why;
+    const GlyphFacts& g = back.notes[0x00E9];
+    EXPECT_TRUE(g.Moved);
+    EXPECT_TRUE(g.Smaller);
+    EXPECT_TRUE(g.KeptApart);
+    EXPECT_EQ(g.KeptApartFrom, u'\u00E8');
+    EXPECT_TRUE(back.fixed[0x00E9]);
+    ASSERT_GE(back.face[0x00E9], 0);
+    EXPECT_EQ(back.faces[std::size_t(back.face[0x00E9])], "font: Test (test.ttf)");
+    EXPECT_EQ(ReportText(back), text);
+}
+
 TEST(HandFixes, EveryFixLandsAtTheEndsOfEachBank) {
     // Fixes at the first code unit of each bank (U+4000, U+6000 and U+8000
     // are CJK characters) and at the last of one, each a pattern of its own.

@@ -267,18 +267,27 @@ TEST_F(Ranges, TheMainFontsOwnGlyphsMoveAndAlignByTheSameOptions) {
 }
 
 TEST(RangeText, TheCommandLineTakesNoMoreRangesThanASettingsFile) {
+    // 65 are refused; 64, as many as a settings file holds, are taken.
     TempDir out;
-    std::vector<std::string> args = {"make", "--font", kDejaVuSans, "--height",
-                                     "13",   "-o",     out.path()};
-    for (std::size_t i = 0; i <= kMaxRanges; ++i) {
-        char range[48];
-        std::snprintf(range, sizeof range, "U+%04zX=%s", 0x4E00 + i, "DejaVu Sans");
-        args.insert(args.end(), {"--range", range});
+    for (std::size_t ranges : {kMaxRanges + 1, kMaxRanges}) {
+        std::vector<std::string> args = {"make", "--font", kDejaVuSans, "--height",
+                                         "13",   "-o",     out.path()};
+        for (std::size_t i = 0; i < ranges; ++i) {
+            char range[48];
+            std::snprintf(range, sizeof range, "U+%04zX=%s", 0x4E00 + i, "DejaVu Sans");
+            args.insert(args.end(), {"--range", range});
+        }
+        if (ranges == kMaxRanges)
+            args[0] = "preview", args[6] = out / "p.png";
+        const ProcessResult r = Cli(args);
+        if (ranges > kMaxRanges) {
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.err, "error: --range: at most 64 ranges, not 65\n");
+            EXPECT_TRUE(out.List().empty());
+        } else {
+            EXPECT_EQ(r.status, 0) << r.err;
+        }
     }
-    const ProcessResult r = Cli(args);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "error: --range: at most 64 ranges, not 65\n");
-    EXPECT_TRUE(out.List().empty());
 }
 
 TEST(RangeText, TheCommandLineTakesNoMoreFallbackFacesThanASettingsFile) {

@@ -91,6 +91,12 @@ TEST(Sample, TheCommandTakesRowsOfFontsAndFolders) {
         {"an option no font takes", {"--font", kUnifont, "--bogus"}, 2, "--bogus"},
         {"a word before any row", {"stray", "--font", kUnifont}, 2, "starts with --font or --banks"},
         {"a folder of no banks", {"--banks", "/nonexistent"}, 2, "/nonexistent"},
+        {"a text of 64 characters, the most it takes",
+         {"--text", std::string(kMaxSampleText, 'a'), "--banks", banks.path()}, 0,
+         "1 rows of 64 characters"},
+        {"a text of 65 characters",
+         {"--text", std::string(kMaxSampleText + 1, 'a'), "--banks", banks.path()}, 2,
+         "1 to 64 characters"},
     };
     for (const Case& c : cases) {
         TempDir out;

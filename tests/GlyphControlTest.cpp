@@ -209,6 +209,10 @@ TEST(Hinting, OnlyGlyphsThatLoseAStrokeChangeWhenMended) {
             // Strokes lost by three pixels are found and mended: 丹 and 乳.
             for (std::size_t cu : {0x4E39u, 0x4E73u})
                 EXPECT_EQ(rows[cu][6], "repaired") << rows[cu][0];
+            // And the counters hinting closes in Latin letters past ASCII:
+            // é à ä ǎ ɑ are mended as a and e are.
+            for (std::size_t cu : {0x00E9u, 0x00E0u, 0x00E4u, 0x01CEu, 0x0251u})
+                EXPECT_EQ(rows[cu][6], "repaired") << rows[cu][0];
         }
     }
 }

@@ -219,10 +219,11 @@ TEST(WholeGlyph, TheLineLayoutSaysWhichOfTheFontsOwnAsciiItCuts) {
 }
 
 TEST(WholeGlyph, FallbackLatinComesFromAFaceMadeForTextBeforeACjkFacesLatin) {
-    // Two system faces with a Latin letter: one with ideographs and kana
+    // Two system faces with Latin letters: one with ideographs and kana
     // too, one with Latin alone; a font with neither. Whatever order
     // fontconfig gives them (both arrangements of names are tried), the
-    // letter comes from the Latin face and the kana from the CJK one.
+    // letters come from the Latin face (pinyin's ǎ and IPA's ɑ as a does)
+    // and the kana from the CJK one.
     const std::vector<std::string> box16(16, "################");
     const std::vector<std::string> bar16(16, "#...............");
     for (const auto& [cjkName, latinName] : {std::pair{"Alpha Kanji", "Zulu Latin"},
@@ -234,8 +235,9 @@ TEST(WholeGlyph, FallbackLatinComesFromAFaceMadeForTextBeforeACjkFacesLatin) {
         BdfFont cjk, latin;
         cjk.Family = cjkName;
         latin.Family = latinName;
-        cjk.Glyphs = {{0x4E00, box16}, {0x3042, box16}, {'a', box16}};
-        latin.Glyphs = {{'a', bar16}};
+        cjk.Glyphs = {{0x4E00, box16}, {0x3042, box16}, {'a', box16}, {0x01CE, box16},
+                      {0x0251, box16}};
+        latin.Glyphs = {{'a', bar16}, {0x01CE, bar16}, {0x0251, bar16}};
         WriteBdf(fonts / "cjk.bdf", cjk);
         WriteBdf(fonts / "latin.bdf", latin);
         const auto r = testing_helpers::Run({kCli, "make", "--font", dir / "font.bdf", "--height",
@@ -244,7 +246,9 @@ TEST(WholeGlyph, FallbackLatinComesFromAFaceMadeForTextBeforeACjkFacesLatin) {
                                             "", OwnFontconfig(fonts));
         ASSERT_EQ(r.status, 0) << r.err;
         const auto rows = ReportRows(out / "report.tsv");
-        EXPECT_EQ(rows['a'][2], std::string("fallback: ") + latinName + " (latin.bdf)") << cjkName;
+        for (std::size_t cu : {std::size_t('a'), std::size_t(0x01CE), std::size_t(0x0251)})
+            EXPECT_EQ(rows[cu][2], std::string("fallback: ") + latinName + " (latin.bdf)")
+                << cjkName << " " << std::hex << cu;
         EXPECT_EQ(rows[0x3042][2], std::string("fallback: ") + cjkName + " (cjk.bdf)") << cjkName;
     }
 }

@@ -53,16 +53,17 @@ TEST(Sample, EachCellIsItsRecordZoomedWithTheMarksOfHowItWasDrawn) {
             }
             EXPECT_EQ(art, RecordArt(row.Records[i].data())) << "row " << k << ", cell " << i;
         }
-    // The strip's quarters: g's "moved" differs from h's, their "fallback"
-    // and "cut" are alike.
-    auto quarter = [&](std::size_t i, int m) {
+    // The strip's marks: g's "moved" differs from h's; g was only moved, so
+    // their "fallback", "smaller", "cut" and "kept apart" are alike.
+    const int marks = int(std::size(kSampleMarks));
+    auto mark = [&](std::size_t i, int m) {
         const SamplePlace p = SampleCell(0, i, zoom);
-        return picture.ScanLine(p.StripY)[p.X + m * p.Side / 4 + 1];
+        return picture.ScanLine(p.StripY)[p.X + m * p.Side / marks + 1];
     };
     EXPECT_STREQ(kSampleMarks[1], "moved");
-    EXPECT_NE(quarter(0, 1), quarter(1, 1));
-    EXPECT_EQ(quarter(0, 0), quarter(1, 0));
-    EXPECT_EQ(quarter(0, 3), quarter(1, 3));
+    EXPECT_NE(mark(0, 1), mark(1, 1));
+    for (int m : {0, 2, 3, 4})
+        EXPECT_EQ(mark(0, m), mark(1, m)) << kSampleMarks[m];
 }
 
 TEST(Sample, TheCommandTakesRowsOfFontsAndFolders) {

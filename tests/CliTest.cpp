@@ -675,6 +675,11 @@ TEST(Cli, FontsListsWhatTheProgramDrawsFromByTheNamesItTakes) {
     kanji.Glyphs = {{0x2422, std::vector<std::string>(16, "################")}};
     WriteBdf(fonts / "kanji.bdf", kanji);
     WriteBytes(fonts / "sans.ttf", ReadBytes(kDejaVuSans));
+    // Its folder's index written with CR LF line ends, as an editor may
+    // leave it: no CR ends up in a name or a charset.
+    const std::string index =
+        "1\r\nkanji.bdf -test-test kanji-medium-r-normal--16-150-75-75-c-160-jisx0208.1983-0\r\n";
+    WriteBytes(fonts / "fonts.dir", std::vector<std::uint8_t>(index.begin(), index.end()));
     std::filesystem::create_directory(fonts / "cache");
     const auto env = OwnFontconfig(fonts);
 

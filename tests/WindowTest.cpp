@@ -736,6 +736,17 @@ private slots:
         QVERIFY(e.Undo());
         QVERIFY(!e.Changed());
         QVERIFY(!e.Undo());
+        // A new stroke after the undos cuts what was undone: nothing to
+        // redo, and the first stroke's pixels do not come back.
+        QVERIFY(e.Redo());
+        QVERIFY(e.Undo());
+        QTest::mousePress(e.Pad, Qt::LeftButton, {}, at(0, 7));
+        QTest::mouseRelease(e.Pad, Qt::LeftButton, {}, at(0, 7));
+        QVERIFY(e.Ink(0, 7));
+        QVERIFY(!e.Redo());
+        QVERIFY(!e.Ink(1, 1) && !e.Ink(6, 4));
+        QVERIFY(e.Undo());
+        QVERIFY(!e.Changed());
     }
 
     void theKeyboardReachesWhatActsAndTheGuide() {

@@ -929,6 +929,22 @@ private slots:
         QVERIFY(bPoint.x() >= 0);
         QTest::mouseClick(b.Grid->viewport(), Qt::LeftButton, {}, bPoint);
         QCOMPARE(b.Grid->Selected(), std::optional<std::uint16_t>('B'));
+        // Where the grid is narrower than the window, a click right of its
+        // cells selects nothing (not a cell of a later row).
+        b.ZoomBox->setValue(1);
+        QApplication::processEvents();
+        const QPoint aPoint = at('A');
+        QVERIFY(aPoint.x() >= 0);
+        // Past the row's last cell (U+004F).
+        int right = aPoint.x();
+        for (std::optional<std::uint16_t> cu; (cu = b.Grid->CodeUnitAt({right, aPoint.y()})) && *cu <= 0x4F;)
+            ++right;
+        const QPoint beyond(right + 10, aPoint.y());
+        QVERIFY2(beyond.x() < b.Grid->viewport()->width(), "the grid fills the window");
+        const auto there = b.Grid->CodeUnitAt(beyond);
+        QVERIFY2(!there, qPrintable(QStringLiteral("U+%1 right of the row").arg(there.value_or(0), 4, 16)));
+        QTest::mouseClick(b.Grid->viewport(), Qt::LeftButton, {}, beyond);
+        QCOMPARE(b.Grid->Selected(), std::optional<std::uint16_t>('B'));
     }
 
     void aReportOfOtherBanksIsNotShownAsTheirFacts() {

@@ -1433,6 +1433,16 @@ private slots:
         f.ShowZoom();
         QVERIFY(!expected.isNull());
         QCOMPARE(shown, expected);
+        // Quit from the closer look closes it and the window.
+        WhenModal<PreviewZoom>([](PreviewZoom* z) {
+            z->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(z));
+            QTest::keyClick(z, Qt::Key_Q, Qt::ControlModifier);
+            if (z->isVisible())
+                z->reject(); // Quit did not reach it: the check below fails
+        });
+        f.ShowZoom();
+        QVERIFY(!f.isVisible());
     }
 
     void chooserEntriesAndFontNamesNameTheSameFace() {

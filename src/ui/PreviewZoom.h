@@ -32,6 +32,9 @@ public:
     QLabel* Picture() const { return picture_; }
     QCheckBox* SampleBox() const { return sample_; }
     QLineEdit* SampleText() const { return text_; }
+    // Quit (Ctrl+Q) was asked for here: the look closes, and so should the
+    // program.
+    bool QuitAsked() const { return quitAsked_; }
 
 private:
     void Draw();
@@ -41,4 +44,5 @@ private:
     QCheckBox* sample_ = nullptr;
     QLineEdit* text_ = nullptr;
     QLabel* picture_;
+    bool quitAsked_ = false;
 };

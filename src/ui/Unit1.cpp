@@ -213,6 +213,8 @@ void TForm1::ShowZoom() {
     PreviewZoom zoom(*ImagePreview->Picture(), ButtonCreate->isEnabled() ? &FontDialog1->Font : nullptr,
                      this);
     zoom.exec();
+    if (zoom.QuitAsked())
+        close();
 }
 
 QString TForm1::GuidePath() {

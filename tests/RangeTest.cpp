@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 #include <cstring>
@@ -266,48 +268,42 @@ TEST_F(Ranges, TheMainFontsOwnGlyphsMoveAndAlignByTheSameOptions) {
               std::string::npos);
 }
 
-TEST(RangeText, TheCommandLineTakesNoMoreRangesThanASettingsFile) {
-    // 65 are refused; 64, as many as a settings file holds, are taken.
-    TempDir out;
-    for (std::size_t ranges : {kMaxRanges + 1, kMaxRanges}) {
-        std::vector<std::string> args = {"make", "--font", kDejaVuSans, "--height",
-                                         "13",   "-o",     out.path()};
-        for (std::size_t i = 0; i < ranges; ++i) {
-            char range[48];
-            std::snprintf(range, sizeof range, "U+%04zX=%s", 0x4E00 + i, "DejaVu Sans");
-            args.insert(args.end(), {"--range", range});
+TEST(RangeText, TheCommandLineTakesNoMoreRangesOrFallbackFacesThanASettingsFile) {
+    // One more than a settings file holds is refused before any is looked
+    // up; as many as it holds are taken.
+    struct Case {
+        const char* option;
+        std::size_t most;
+        std::function<std::string(std::size_t)> value;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"--range", kMaxRanges,
+         [](std::size_t i) {
+             char range[48];
+             std::snprintf(range, sizeof range, "U+%04zX=DejaVu Sans", 0x4E00 + i);
+             return std::string(range);
+         },
+         "error: --range: at most 64 ranges, not 65\n"},
+        {"--fallback", kMaxFallbacks, [](std::size_t) { return std::string("DejaVu Sans"); },
+         "error: --fallback: at most 64 faces, not 65\n"},
+    };
+    for (const Case& c : cases)
+        for (std::size_t given : {c.most + 1, c.most}) {
+            TempDir out;
+            std::vector<std::string> args = {"preview", "--font", kDejaVuSans, "--height", "13",
+                                             "-o",      out / "p.png"};
+            for (std::size_t i = 0; i < given; ++i)
+                args.insert(args.end(), {c.option, c.value(i)});
+            const ProcessResult r = Cli(args);
+            if (given > c.most) {
+                EXPECT_EQ(r.status, 2) << c.option;
+                EXPECT_EQ(r.err, c.refusal);
+                EXPECT_TRUE(out.List().empty()) << c.option;
+            } else {
+                EXPECT_EQ(r.status, 0) << c.option << ": " << r.err;
+            }
         }
-        if (ranges == kMaxRanges)
-            args[0] = "preview", args[6] = out / "p.png";
-        const ProcessResult r = Cli(args);
-        if (ranges > kMaxRanges) {
-            EXPECT_EQ(r.status, 2);
-            EXPECT_EQ(r.err, "error: --range: at most 64 ranges, not 65\n");
-            EXPECT_TRUE(out.List().empty());
-        } else {
-            EXPECT_EQ(r.status, 0) << r.err;
-        }
-    }
-}
-
-TEST(RangeText, TheCommandLineTakesNoMoreFallbackFacesThanASettingsFile) {
-    // 65 are refused before any is looked up; 64, as many as a settings
-    // file holds, are taken.
-    TempDir out;
-    for (std::size_t faces : {kMaxFallbacks + 1, kMaxFallbacks}) {
-        std::vector<std::string> args = {"preview", "--font", kDejaVuSans, "--height", "13",
-                                         "-o",      out / "p.png"};
-        for (std::size_t i = 0; i < faces; ++i)
-            args.insert(args.end(), {"--fallback", "DejaVu Sans"});
-        const ProcessResult r = Cli(args);
-        if (faces > kMaxFallbacks) {
-            EXPECT_EQ(r.status, 2);
-            EXPECT_EQ(r.err, "error: --fallback: at most 64 faces, not 65\n");
-            EXPECT_TRUE(out.List().empty());
-        } else {
-            EXPECT_EQ(r.status, 0) << r.err;
-        }
-    }
 }
 
 TEST(RangeSettings, RangesOffsetAndAlignmentAreKept) {

@@ -268,15 +268,19 @@ std::optional<TFont> MakeFont(const FontOptions& o, std::string& error) {
     TFont f = o.kept ? o.kept->Font : TFont();
     if (!o.name.empty())
         f.Name = o.name;
-    // As many fallback faces as a settings file holds, counted before any
-    // is looked up.
-    if (o.fallbacks.size() > kMaxFallbacks) {
+    // As many fallback faces and ranges as a settings file holds, counted
+    // before any is looked up or read.
+    auto tooMany = [&](std::size_t given, std::size_t most, const char* format) {
+        if (given <= most)
+            return false;
         char text[96];
-        std::snprintf(text, sizeof text, _("--fallback: at most %zu faces, not %zu"), kMaxFallbacks,
-                      o.fallbacks.size());
+        std::snprintf(text, sizeof text, format, most, given);
         error = text;
+        return true;
+    };
+    if (tooMany(o.fallbacks.size(), kMaxFallbacks, _("--fallback: at most %zu faces, not %zu")) ||
+        tooMany(o.ranges.size(), kMaxRanges, _("--range: at most %zu ranges, not %zu")))
         return std::nullopt;
-    }
     if (!o.fallbacks.empty())
         f.Fallbacks = o.fallbacks;
     // A file named in the settings is checked as one named on the command line.
@@ -285,13 +289,6 @@ std::optional<TFont> MakeFont(const FontOptions& o, std::string& error) {
     for (std::string& name : f.Fallbacks)
         if ((name = FontName(name, error)).empty())
             return std::nullopt;
-    if (o.ranges.size() > kMaxRanges) {
-        char text[96];
-        std::snprintf(text, sizeof text, _("--range: at most %zu ranges, not %zu"), kMaxRanges,
-                      o.ranges.size());
-        error = text;
-        return std::nullopt;
-    }
     if (!o.ranges.empty()) {
         f.Ranges.clear();
         for (const std::string& text : o.ranges) {

@@ -54,12 +54,13 @@ TEST(FallbackLayout, AFallbackFaceIsDrawnAtTheEmThatFitsTheFontsLine) {
         DrawCharCell(c, 0, 0, cu);
         // A glyph drawn alike with a look-alike (É like È) is drawn again
         // to differ from it; every other is DejaVu's own.
-        if (const auto at = report[cu][2].find("; kept apart from U+"); at != std::string::npos)
+        if (const auto at = report[cu][2].find("; kept apart from U+"); at != std::string::npos) {
             EXPECT_NE(RecordIn(out, cu),
                       RecordIn(out, *ParseCodeUnit(report[cu][2].substr(at + 18, 6))))
                 << std::hex << cu;
-        else
+        } else {
             EXPECT_EQ(RecordIn(out, cu), CellArt(cell)) << std::hex << cu;
+        }
         const auto rows = InkRows(RecordIn(out, cu));
         ASSERT_FALSE(rows.empty()) << std::hex << cu;
         EXPECT_GT(rows.front(), 0) << std::hex << cu << ": nothing cut at the top";

@@ -62,10 +62,12 @@ TEST(LookAlikes, PairsTheRasteriserMergesAreToldApartAndSaid) {
         const GlyphFacts& fa = run.notes[a];
         const GlyphFacts& fb = run.notes[b];
         ASSERT_TRUE(fa.KeptApart || fb.KeptApart);
-        if (fa.KeptApart)
+        if (fa.KeptApart) {
             EXPECT_EQ(fa.KeptApartFrom, b);
-        if (fb.KeptApart)
+        }
+        if (fb.KeptApart) {
             EXPECT_EQ(fb.KeptApartFrom, a);
+        }
         // Apart where the designs differ: above the letter, not in it.
         const auto ra = RowsOf(RecordOf(banks, a)), rb = RowsOf(RecordOf(banks, b));
         bool accentApart = false;

@@ -51,12 +51,3 @@ std::string PairsText(const std::vector<ConfusablePair>& pairs, std::size_t max)
         text += (k ? ", " : "") + EncodeUtf8(pairs[k].A) + " " + EncodeUtf8(pairs[k].B);
     return text + (pairs.size() > max ? ", ..." : "");
 }
-
-std::u32string ConfusableText() {
-    std::u32string text;
-    for (const ConfusablePair& p : ConfusablePairs()) {
-        text += char32_t(p.A);
-        text += char32_t(p.B);
-    }
-    return text;
-}

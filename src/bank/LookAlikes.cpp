@@ -200,7 +200,7 @@ namespace {
 
 // How much each pixel of a cell counts when a rendering is measured against
 // a design: where the group's designs differ (an accent's slant, a bar's
-// length) up to nine times what it counts elsewhere, so that the rendering
+// length) up to 65 times what it counts elsewhere, so that the rendering
 // taken is the one that keeps what tells the design apart.
 std::vector<int> Weights(std::size_t k, const std::vector<std::vector<std::uint8_t>>& coverage) {
     std::vector<int> w(std::size_t(kCellSize) * kCellSize, 1);
@@ -539,6 +539,18 @@ void LookAlikes::Resolve(std::vector<char16_t> members, const GlyphRecord& recor
 std::vector<AlikePair> LookAlikes::Settle(std::uint16_t first, BankBytes bank, GlyphFacts* notes,
                                           TCanvas* canvas) {
     std::vector<AlikePair> alike;
+    if (!measured_) {
+        // A bitmap font, or a font of pixels drawn on its own grid (at a
+        // whole multiple of it), is hand-drawn at this size: the set is its
+        // designer's, fallback glyphs and all.
+        const TFontFacts facts = canvas->Facts();
+        handDrawn_ = !facts.Strikes.empty() ||
+                     DrawnOnItsGrid(facts.File, facts.FaceIndex, facts.Em);
+        measured_ = true;
+    }
+    // Nothing is drawn again: no record need be looked up.
+    if (font_.KeepHinting || handDrawn_)
+        return alike;
     index_.reserve(kGlyphsPerBank * kBankTable.size());
     // This bank's records beside the earlier banks'.
     std::vector<std::pair<GlyphRecord, char16_t>> inked;
@@ -551,17 +563,6 @@ std::vector<AlikePair> LookAlikes::Settle(std::uint16_t first, BankBytes bank, G
         index_[record].push_back(char16_t(first + i));
         inked.emplace_back(record, char16_t(first + i));
     }
-    if (!measured_) {
-        // A bitmap font, or a font of pixels drawn on its own grid (at a
-        // whole multiple of it), is hand-drawn at this size: the set is its
-        // designer's, fallback glyphs and all.
-        const TFontFacts facts = canvas->Facts();
-        const int grid = facts.Strikes.empty() ? PixelGrid(facts.File, facts.FaceIndex) : 0;
-        handDrawn_ = !facts.Strikes.empty() || (grid > 0 && facts.Em % grid == 0);
-        measured_ = true;
-    }
-    if (font_.KeepHinting || handDrawn_)
-        return alike;
     square_->Canvas()->SetFallback(canvas->Fallback());
     std::set<GlyphRecord> done;
     for (const auto& [record, cu] : inked) {

@@ -539,7 +539,7 @@ void OpenFont::SetLatinOnOneLine(TextPlacement& p, int cellHeight) {
         return;
     // A pixel font drawn at a whole multiple of its grid keeps its em: its
     // dots are its design.
-    if (const int grid = PixelGrid(facts_.File, facts_.FaceIndex); grid > 0 && facts_.Em % grid == 0)
+    if (DrawnOnItsGrid(facts_.File, facts_.FaceIndex, facts_.Em))
         return;
     std::vector<unsigned> ascii;
     GlyphImage g;

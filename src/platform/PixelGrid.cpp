@@ -130,3 +130,8 @@ int PixelGrid(const std::string& file, int index) {
     known[{file, index}] = grid;
     return grid;
 }
+
+bool DrawnOnItsGrid(const std::string& file, int face, int em) {
+    const int grid = PixelGrid(file, face);
+    return grid > 0 && em % grid == 0;
+}

@@ -24,6 +24,3 @@ std::vector<ConfusablePair> AlikeInBanks(const BankSet& banks);
 
 // "è é, 0 O": pairs as text, at most max of them, then ", ...".
 std::string PairsText(const std::vector<ConfusablePair>& pairs, std::size_t max = 16);
-
-// The list's characters, each pair side by side, for a sample.
-std::u32string ConfusableText();

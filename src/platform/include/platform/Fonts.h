@@ -145,6 +145,9 @@ const std::vector<InstalledBitmapFace>& InstalledBitmapFaces();
 // 64 kanji the face has; else its first 256 characters), once a face a
 // process; a font drawn freely is ruled out after its first glyphs.
 int PixelGrid(const std::string& file, int face);
+// Whether face of file, drawn at em pixels, is a pixel font at a whole
+// multiple of its grid: each of its dots whole pixels, its design as drawn.
+bool DrawnOnItsGrid(const std::string& file, int face, int em);
 
 // ---------------------------------------------------------------- Characters
 

@@ -230,13 +230,28 @@ public:
 
     void Render(std::uint16_t first, const TFont& font, BankBytes buffer, GlyphFacts* notes,
                 const BankWorkspace& own) {
+        std::atomic<std::size_t> next{0};
+        // Chunks of the bank until none is left; a failure stops every thread.
+        Each(own, [&](const BankWorkspace& w) {
+            try {
+                for (std::size_t at; (at = next.fetch_add(kChunk)) < kGlyphsPerBank;)
+                    RenderGlyphs(static_cast<std::uint16_t>(first + at), kChunk, font, w.Cell,
+                                 w.Format, buffer.data() + at * kGlyphBytes,
+                                 notes ? notes + at : nullptr);
+            } catch (...) {
+                next.store(kGlyphsPerBank);
+                throw;
+            }
+        });
+    }
+
+    // Runs work once on every thread, this one with own, and waits for all.
+    // A failure other than a font's (out of memory) is thrown again here,
+    // else the first font error.
+    void Each(const BankWorkspace& own, const std::function<void(const BankWorkspace&)>& work) {
         {
             std::lock_guard<std::mutex> lock(m_);
-            font_ = &font;
-            notes_ = notes;
-            buffer_ = buffer.data();
-            first_ = first;
-            next_.store(0);
+            task_ = &work;
             fontError_.reset();
             failure_ = nullptr;
             busy_ = helpers_.size();
@@ -246,6 +261,7 @@ public:
         Work(own);
         std::unique_lock<std::mutex> lock(m_);
         finished_.wait(lock, [&] { return busy_ == 0; });
+        task_ = nullptr;
         if (failure_)
             std::rethrow_exception(failure_);
         if (fontError_)
@@ -271,23 +287,16 @@ private:
         w.Cell->Canvas()->ReleaseFont();
     }
 
-    // Takes chunks of the bank until none is left. A failure stops every
-    // thread; the first one is kept for the caller.
+    // The task on this thread; its failure is kept for the caller.
     void Work(const BankWorkspace& w) {
         std::optional<EFontError> fontError;
         std::exception_ptr failure;
-        for (std::size_t at; (at = next_.fetch_add(kChunk)) < kGlyphsPerBank;) {
-            try {
-                RenderGlyphs(static_cast<std::uint16_t>(first_ + at), kChunk, *font_,
-                             w.Cell, w.Format, buffer_ + at * kGlyphBytes,
-                             notes_ ? notes_ + at : nullptr);
-            } catch (const EFontError& e) {
-                fontError = e;
-                next_.store(kGlyphsPerBank);
-            } catch (...) {
-                failure = std::current_exception();
-                next_.store(kGlyphsPerBank);
-            }
+        try {
+            (*task_)(w);
+        } catch (const EFontError& e) {
+            fontError = e;
+        } catch (...) {
+            failure = std::current_exception();
         }
         std::lock_guard<std::mutex> lock(m_);
         if (failure && !failure_)
@@ -302,11 +311,7 @@ private:
     std::uint64_t generation_ = 0;
     bool stop_ = false;
     std::size_t busy_ = 0;
-    const TFont* font_ = nullptr;
-    std::uint8_t* buffer_ = nullptr;
-    GlyphFacts* notes_ = nullptr;
-    std::uint16_t first_ = 0;
-    std::atomic<std::size_t> next_{0};
+    const std::function<void(const BankWorkspace&)>* task_ = nullptr;
     std::optional<EFontError> fontError_;
     std::exception_ptr failure_;
 };
@@ -333,6 +338,15 @@ void BankPainter::Render(std::uint16_t first, const TFont& font, BankBytes buffe
         threads_->Render(first, font, buffer, notes, own);
 }
 
+void BankPainter::Each(const std::function<void(TCanvas*)>& work) {
+    const BankWorkspace& own = workspaces_.front();
+    if (!threads_) {
+        work(own.Cell->Canvas());
+        return;
+    }
+    threads_->Each(own, [&](const BankWorkspace& w) { work(w.Cell->Canvas()); });
+}
+
 // ---------------------------------------------------------------- Writing banks
 
 platform::FileResult WriteFontBank(const std::string& path, std::uint16_t first,
@@ -348,7 +362,7 @@ platform::FileResult WriteFontBank(const std::string& path, std::uint16_t first,
     try {
         painter.Render(first, font, buffer, notes);
         if (apart) {
-            std::vector<AlikePair> still = apart->Settle(first, buffer, notes, painter.Canvas());
+            std::vector<AlikePair> still = apart->Settle(first, buffer, notes, painter);
             if (alike)
                 *alike = std::move(still);
         }

@@ -170,6 +170,10 @@ public:
                 GlyphFacts* notes = nullptr);
     // The first workspace's canvas, on the calling thread.
     TCanvas* Canvas() const { return workspaces_.front().Cell->Canvas(); }
+    // Runs work once on every drawing thread, this one included, each with
+    // its own workspace's canvas (its font as the last bank left it), and
+    // waits for all; a failure is thrown again here as Render's is.
+    void Each(const std::function<void(TCanvas*)>& work);
 
 private:
     class Threads;

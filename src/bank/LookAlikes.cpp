@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 
 namespace {
 
@@ -37,62 +39,68 @@ TFont WithRanges(TFont f, const std::function<void(TFontRange&)>& change) {
 }
 
 // How many separate pieces of ink an image has (pixels touching at a corner
-// are one piece), and how many holes (paper no path leads out of).
+// are one piece), and how many holes (paper no path leads out of). Each row
+// is cut into runs of ink and paper, and runs touching the row above are
+// joined: a run's cost, not a pixel's, so a design square is quick.
 std::pair<int, int> Topology(const std::vector<std::uint8_t>& ink, int side) {
-    std::vector<std::uint8_t> seen(ink.size(), 0);
-    std::vector<int> stack;
-    auto fill = [&](int start, std::uint8_t value, bool corners, bool& edge) {
-        stack.assign(1, start);
-        seen[std::size_t(start)] = 1;
-        while (!stack.empty()) {
-            const int at = stack.back();
-            stack.pop_back();
-            const int x = at % side, y = at / side;
-            edge = edge || x == 0 || y == 0 || x == side - 1 || y == side - 1;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    if ((dx == 0 && dy == 0) || (!corners && dx != 0 && dy != 0))
-                        continue;
-                    const int nx = x + dx, ny = y + dy;
-                    if (nx < 0 || ny < 0 || nx >= side || ny >= side)
-                        continue;
-                    const int n = ny * side + nx;
-                    if (!seen[std::size_t(n)] && (ink[std::size_t(n)] != 0) == (value != 0)) {
-                        seen[std::size_t(n)] = 1;
-                        stack.push_back(n);
-                    }
-                }
-        }
+    struct Run {
+        int from, to; // columns, inclusive
+        bool inked;
+        int label;
     };
-    int pieces = 0, holes = 0;
-    for (int at = 0; at < side * side; ++at) {
-        if (seen[std::size_t(at)])
-            continue;
-        bool edge = false;
-        if (ink[std::size_t(at)]) {
-            fill(at, 1, true, edge);
-            ++pieces;
-        } else {
-            fill(at, 0, false, edge);
-            holes += !edge;
+    std::vector<int> parent;
+    std::vector<std::uint8_t> edge;  // paper reaching the image's edge
+    std::vector<std::uint8_t> inkedOf; // a label's run is ink
+    auto root = [&](int a) {
+        while (parent[std::size_t(a)] != a)
+            a = parent[std::size_t(a)] = parent[std::size_t(parent[std::size_t(a)])];
+        return a;
+    };
+    auto join = [&](int a, int b) {
+        a = root(a);
+        b = root(b);
+        if (a == b)
+            return;
+        parent[std::size_t(b)] = a;
+        edge[std::size_t(a)] |= edge[std::size_t(b)];
+    };
+    std::vector<Run> above, row;
+    for (int y = 0; y < side; ++y) {
+        row.clear();
+        const std::uint8_t* line = ink.data() + std::size_t(y) * std::size_t(side);
+        for (int x = 0; x < side;) {
+            const bool inked = line[x] != 0;
+            int end = x;
+            while (end + 1 < side && (line[end + 1] != 0) == inked)
+                ++end;
+            const int label = int(parent.size());
+            parent.push_back(label);
+            edge.push_back(!inked && (y == 0 || y == side - 1 || x == 0 || end == side - 1));
+            inkedOf.push_back(inked);
+            row.push_back({x, end, inked, label});
+            x = end + 1;
         }
+        // Ink touches at corners too; paper only side by side.
+        for (const Run& r : row)
+            for (const Run& a : above) {
+                const int reach = r.inked ? 1 : 0;
+                if (a.inked == r.inked && a.from <= r.to + reach && a.to >= r.from - reach)
+                    join(a.label, r.label);
+            }
+        std::swap(above, row);
     }
+    int pieces = 0, holes = 0;
+    for (int label = 0; label < int(parent.size()); ++label)
+        if (root(label) == label) {
+            if (inkedOf[std::size_t(label)])
+                ++pieces;
+            else
+                holes += !edge[std::size_t(label)];
+        }
     return {pieces, holes};
 }
 
 } // namespace
-
-std::size_t LookAlikes::RecordHash::operator()(const GlyphRecord& r) const {
-    // Four words, each mixed in by multiplication.
-    std::uint64_t h = 0;
-    for (std::size_t k = 0; k < r.size(); k += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, r.data() + k, sizeof w);
-        h = (h ^ w) * 0x9E3779B97F4A7C15u;
-        h ^= h >> 29;
-    }
-    return std::size_t(h);
-}
 
 struct LookAlikes::Drawn {
     bool Ok = false; // drawn, with ink, whole in the cell
@@ -107,9 +115,7 @@ struct LookAlikes::Drawn {
     bool Whole = true;      // it keeps the design's pieces and holes
 };
 
-LookAlikes::LookAlikes(const TFont& font) : font_(font), square_(std::make_unique<TBitmap>()) {
-    square_->SetPixelFormat(TPixelFormat::pf8bit);
-    square_->SetSize(kDesignSide, kDesignSide);
+LookAlikes::LookAlikes(const TFont& font) : font_(font) {
     // The design: the outline as drawn, at a large em, with no hinting and
     // no fitting to a cell.
     design_ = WithRanges(font, [](TFontRange& r) {
@@ -147,54 +153,73 @@ LookAlikes::LookAlikes(const TFont& font) : font_(font), square_(std::make_uniqu
 
 LookAlikes::~LookAlikes() = default;
 
-const std::vector<std::uint64_t>& LookAlikes::Design(char16_t cu) {
-    auto& d = designs_[cu];
-    if (!d.empty())
-        return d;
-    TCanvas* c = square_->Canvas();
-    c->Brush.Style = TBrushStyle::bsSolid;
-    c->Brush.Color = PaletteIndex(0);
-    c->FillRect(TRect{0, 0, kDesignSide, kDesignSide});
-    c->Font.Assign(design_);
-    c->Font.Color = PaletteIndex(255);
-    const char16_t text[2] = {cu, 0};
-    TRect r{0, 0, kDesignSide, kDesignSide};
-    // Placed as a cell places it (a mark centred by its ink), at scale.
-    DrawTextW(c->Handle(), text, 1, &r,
-              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_CELL);
-    // One bit a pixel, 64 to a word.
-    d.assign(std::size_t(kDesignSide) * kDesignSide / 64, 0);
-    for (int y = 0; y < kDesignSide; ++y)
-        for (int x = 0; x < kDesignSide; ++x)
-            if (c->Target()->ScanLine(y)[x] & 1) {
-                const std::size_t p = std::size_t(y) * kDesignSide + std::size_t(x);
-                d[p / 64] |= std::uint64_t(1) << (p % 64);
-            }
-    return d;
-}
-
-const std::pair<int, int>& LookAlikes::Shape(char16_t cu) {
-    const auto it = shapes_.find(cu);
-    if (it != shapes_.end())
-        return it->second;
-    const std::vector<std::uint64_t>& bits = Design(cu);
-    std::vector<std::uint8_t> ink(std::size_t(kDesignSide) * kDesignSide);
-    for (std::size_t p = 0; p < ink.size(); ++p)
-        ink[p] = (bits[p / 64] >> (p % 64)) & 1;
-    return shapes_[cu] = Topology(ink, kDesignSide);
-}
-
-bool LookAlikes::DesignsDiffer(char16_t a, char16_t b) {
-    const std::vector<std::uint64_t>& da = Design(a);
-    const std::vector<std::uint64_t>& db = Design(b);
-    long inkA = 0, inkB = 0, apart = 0;
-    for (std::size_t i = 0; i < da.size(); ++i) {
-        inkA += std::popcount(da[i]);
-        inkB += std::popcount(db[i]);
-        apart += std::popcount(da[i] ^ db[i]);
+// A drawing thread's designs: the square they are drawn in, and each
+// character's design and shape once drawn.
+class LookAlikes::Designer {
+public:
+    Designer(const TFont& design, bool fallback) : design_(design) {
+        square_.SetPixelFormat(TPixelFormat::pf8bit);
+        square_.SetSize(kDesignSide, kDesignSide);
+        square_.Canvas()->SetFallback(fallback);
     }
-    return apart > kDesignShare * double(std::max(inkA, inkB));
-}
+
+    // The outline of cu at the design em: the design square's ink, a bit a
+    // pixel, row by row.
+    const std::vector<std::uint64_t>& Design(char16_t cu) {
+        auto& d = designs_[cu];
+        if (!d.empty())
+            return d;
+        TCanvas* c = square_.Canvas();
+        c->Brush.Style = TBrushStyle::bsSolid;
+        c->Brush.Color = PaletteIndex(0);
+        c->FillRect(TRect{0, 0, kDesignSide, kDesignSide});
+        c->Font.Assign(design_);
+        c->Font.Color = PaletteIndex(255);
+        const char16_t text[2] = {cu, 0};
+        TRect r{0, 0, kDesignSide, kDesignSide};
+        // Placed as a cell places it (a mark centred by its ink), at scale.
+        DrawTextW(c->Handle(), text, 1, &r,
+                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_CELL);
+        // One bit a pixel, 64 to a word.
+        d.assign(std::size_t(kDesignSide) * kDesignSide / 64, 0);
+        for (int y = 0; y < kDesignSide; ++y)
+            for (int x = 0; x < kDesignSide; ++x)
+                if (c->Target()->ScanLine(y)[x] & 1) {
+                    const std::size_t p = std::size_t(y) * kDesignSide + std::size_t(x);
+                    d[p / 64] |= std::uint64_t(1) << (p % 64);
+                }
+        return d;
+    }
+
+    // Its design's pieces of ink and holes.
+    std::pair<int, int> Shape(char16_t cu) {
+        const std::vector<std::uint64_t>& bits = Design(cu);
+        std::vector<std::uint8_t> ink(std::size_t(kDesignSide) * kDesignSide);
+        for (std::size_t p = 0; p < ink.size(); ++p)
+            ink[p] = (bits[p / 64] >> (p % 64)) & 1;
+        return Topology(ink, kDesignSide);
+    }
+
+    // Whether a and b are designed apart: their outlines, drawn unhinted at
+    // a large em with the run's font (its ranges and fallback faces alike),
+    // differ by more than a small share of their ink.
+    bool Differ(char16_t a, char16_t b) {
+        const std::vector<std::uint64_t>& da = Design(a);
+        const std::vector<std::uint64_t>& db = Design(b);
+        long inkA = 0, inkB = 0, apart = 0;
+        for (std::size_t i = 0; i < da.size(); ++i) {
+            inkA += std::popcount(da[i]);
+            inkB += std::popcount(db[i]);
+            apart += std::popcount(da[i] ^ db[i]);
+        }
+        return apart > kDesignShare * double(std::max(inkA, inkB));
+    }
+
+private:
+    const TFont& design_;
+    TBitmap square_;
+    std::unordered_map<char16_t, std::vector<std::uint64_t>> designs_;
+};
 
 namespace {
 
@@ -216,17 +241,24 @@ std::vector<int> Weights(std::size_t k, const std::vector<std::vector<std::uint8
 // hinter moves a whole glyph to the grid without changing its design.
 long DistanceOf(const std::vector<std::uint8_t>& ink, const std::vector<std::uint8_t>& coverage,
                 const std::vector<int>& weights) {
+    // What each pixel of the cell costs blank, and what inking it adds.
+    constexpr std::size_t kPixels = std::size_t(kCellSize) * kCellSize;
+    std::array<long, kPixels> inked{};
+    long blank = 0;
+    for (std::size_t p = 0; p < kPixels; ++p) {
+        blank += long(weights[p]) * coverage[p];
+        inked[p] = long(weights[p]) * (255 - 2 * long(coverage[p]));
+    }
     long best = std::numeric_limits<long>::max();
     for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) {
-            long d = 0;
+            long d = blank;
             for (int y = 0; y < kCellSize; ++y)
                 for (int x = 0; x < kCellSize; ++x) {
-                    const int sx = x - dx, sy = y - dy;
-                    const bool inked = sx >= 0 && sy >= 0 && sx < kCellSize && sy < kCellSize &&
-                                       ink[std::size_t(sy) * kCellSize + std::size_t(sx)];
-                    const std::size_t p = std::size_t(y) * kCellSize + std::size_t(x);
-                    d += long(weights[p]) * std::abs((inked ? 255 : 0) - int(coverage[p]));
+                    const int tx = x + dx, ty = y + dy;
+                    if (ink[std::size_t(y) * kCellSize + std::size_t(x)] && tx >= 0 && ty >= 0 &&
+                        tx < kCellSize && ty < kCellSize)
+                        d += inked[std::size_t(ty) * kCellSize + std::size_t(tx)];
                 }
             // A move costs a little, so that of two equal fits the one in place wins.
             best = std::min(best, d + 16L * (std::abs(dx) + std::abs(dy)));
@@ -281,7 +313,7 @@ std::tuple<int, int, int> Priority(char16_t cu, const GlyphFacts& f) {
 
 LookAlikes::Drawn LookAlikes::Draw(TCanvas* canvas, const TFont& font, char16_t cu,
                                    const std::vector<std::uint8_t>* coverage,
-                                   const std::vector<int>& weights) {
+                                   const std::vector<int>& weights) const {
     Drawn d;
     TBitmap* cell = canvas->Target();
     canvas->Brush.Style = TBrushStyle::bsSolid;
@@ -311,10 +343,29 @@ LookAlikes::Drawn LookAlikes::Draw(TCanvas* canvas, const TFont& font, char16_t 
     return d;
 }
 
+// Characters of one record, and what deciding them needs: drawn on any
+// drawing thread, decided on the run's.
+struct LookAlikes::Group {
+    std::vector<char16_t> Members;
+    GlyphRecord Record{};
+    std::vector<std::uint8_t> RecordInk;
+    // The members by design: each cluster's members drawn from one design.
+    std::vector<std::vector<char16_t>> Clusters;
+    // Per design: its own coverage of the cell (a glyph that cannot be drawn
+    // again, its record's ink), whether it keeps the record, its coverage
+    // rendering, its shape, and its candidates once drawn.
+    std::vector<std::vector<std::uint8_t>> Coverage;
+    std::vector<bool> Fixed;
+    std::vector<Drawn> CoverageDrawn;
+    std::vector<std::pair<int, int>> Shapes;
+    std::vector<std::vector<Drawn>> Cands;
+    std::vector<std::vector<bool>> Tellings;
+    // The designs that cannot be drawn again first, then the most read.
+    std::vector<std::size_t> Order;
+};
 
-void LookAlikes::Resolve(std::vector<char16_t> members, const GlyphRecord& record,
-                         std::uint16_t first, BankBytes bank, GlyphFacts* notes, TCanvas* canvas,
-                         std::vector<AlikePair>& alike) {
+void LookAlikes::Prepare(Group& g, std::uint16_t first, const GlyphFacts* notes,
+                         TCanvas* canvas, Designer& designer) const {
     auto inBank = [&](char16_t cu) { return cu >= first && cu - first < int(kGlyphsPerBank); };
     // Movable: a glyph of this bank drawn from an outline.
     auto movable = [&](char16_t cu) {
@@ -323,112 +374,123 @@ void LookAlikes::Resolve(std::vector<char16_t> members, const GlyphRecord& recor
         const GlyphFacts& f = notes[cu - first];
         return f.Source != TGlyphSource::None && !f.Bitmap;
     };
-    // The members by design: each cluster's members drawn from one design.
-    std::vector<std::vector<char16_t>> clusters;
-    for (char16_t cu : members) {
-        auto same = std::find_if(clusters.begin(), clusters.end(), [&](const auto& c) {
-            return !DesignsDiffer(c.front(), cu);
+    for (char16_t cu : g.Members) {
+        auto same = std::find_if(g.Clusters.begin(), g.Clusters.end(), [&](const auto& c) {
+            return !designer.Differ(c.front(), cu);
         });
-        if (same == clusters.end())
-            clusters.push_back({cu});
+        if (same == g.Clusters.end())
+            g.Clusters.push_back({cu});
         else
             same->push_back(cu);
     }
-    if (clusters.size() < 2)
+    const std::size_t n = g.Clusters.size();
+    if (n < 2)
         return;
-    // Each design's own coverage of the cell (a glyph that cannot be drawn
-    // again, its record's ink), and the weights that single out where the
-    // designs differ.
-    const std::vector<std::uint8_t> recordInk = InkOf(record);
-    std::vector<std::vector<std::uint8_t>> coverage(clusters.size());
-    std::vector<bool> fixed(clusters.size());
-    for (std::size_t k = 0; k < clusters.size(); ++k) {
-        fixed[k] = std::any_of(clusters[k].begin(), clusters[k].end(),
-                               [&](char16_t cu) { return !movable(cu); });
-        if (!fixed[k])
-            coverage[k] = Draw(canvas, coverage_, clusters[k].front(), nullptr, {}).Coverage;
-        if (coverage[k].size() != recordInk.size()) {
-            fixed[k] = true;
-            coverage[k].resize(recordInk.size());
-            for (std::size_t p = 0; p < recordInk.size(); ++p)
-                coverage[k][p] = recordInk[p] ? 255 : 0;
+    g.RecordInk = InkOf(g.Record);
+    g.Coverage.resize(n);
+    g.Fixed.resize(n);
+    g.CoverageDrawn.resize(n);
+    g.Shapes.resize(n);
+    g.Cands.resize(n);
+    g.Tellings.resize(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        g.Fixed[k] = std::any_of(g.Clusters[k].begin(), g.Clusters[k].end(),
+                                 [&](char16_t cu) { return !movable(cu); });
+        if (!g.Fixed[k]) {
+            g.CoverageDrawn[k] = Draw(canvas, coverage_, g.Clusters[k].front(), nullptr, {});
+            g.Coverage[k] = g.CoverageDrawn[k].Coverage;
+            g.Shapes[k] = designer.Shape(g.Clusters[k].front());
+        }
+        if (g.Coverage[k].size() != g.RecordInk.size()) {
+            g.Fixed[k] = true;
+            g.Coverage[k].resize(g.RecordInk.size());
+            for (std::size_t p = 0; p < g.RecordInk.size(); ++p)
+                g.Coverage[k][p] = g.RecordInk[p] ? 255 : 0;
         }
     }
-    // The designs that cannot be drawn again keep the record; then the
-    // others, most read first, each the rendering nearest its design that
-    // no other character has.
-    std::vector<std::size_t> order(clusters.size());
-    for (std::size_t k = 0; k < order.size(); ++k)
-        order[k] = k;
+    g.Order.resize(n);
+    for (std::size_t k = 0; k < n; ++k)
+        g.Order[k] = k;
     auto factsOf = [&](char16_t cu) { return inBank(cu) ? notes[cu - first] : GlyphFacts{}; };
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        if (fixed[a] != fixed[b])
-            return bool(fixed[a]);
-        const char16_t x = clusters[a].front(), y = clusters[b].front();
+    std::stable_sort(g.Order.begin(), g.Order.end(), [&](std::size_t a, std::size_t b) {
+        if (g.Fixed[a] != g.Fixed[b])
+            return bool(g.Fixed[a]);
+        const char16_t x = g.Clusters[a].front(), y = g.Clusters[b].front();
         return Priority(x, factsOf(x)) < Priority(y, factsOf(y));
     });
-    // Another character's, outside the group.
-    auto taken = [&](const GlyphRecord& r) {
-        if (r == record)
-            return false;
-        const auto it = index_.find(r);
-        return it != index_.end() && !it->second.empty();
-    };
-    // Each design's candidates: the record as it is, each rendering, and
-    // each rendering grafted onto the record where the designs differ;
-    // those that change nothing else first, each group nearest the design
-    // first.
-    // Drawn when a turn first needs them.
-    std::vector<std::vector<Drawn>> cands(clusters.size());
-    std::vector<std::vector<bool>> tellings(clusters.size());
-    auto candidatesOf = [&](std::size_t k) -> const std::vector<Drawn>& {
-        if (!cands[k].empty())
-            return cands[k];
-        const char16_t rep = clusters[k].front();
-        const std::vector<int> weights = Weights(k, coverage);
-        tellings[k] = Telling(k, coverage);
-        const std::vector<bool>& telling = tellings[k];
-        std::vector<Drawn>& drawn = cands[k];
-        drawn.resize(1);
-        drawn[0].Ok = true;
-        drawn[0].Record = record;
-        drawn[0].Ink = recordInk;
-        drawn[0].Distance = DistanceOf(recordInk, coverage[k], weights);
-        drawn.push_back(Draw(canvas, coverage_, rep, &coverage[k], weights));
-        drawn.back().Font = &coverage_;
-        for (const TFont& f : candidates_) {
-            drawn.push_back(Draw(canvas, f, rep, &coverage[k], weights));
-            drawn.back().Font = &f;
-        }
-        for (std::size_t n = 1, drawnCount = drawn.size(); n < drawnCount; ++n) {
-            if (!drawn[n].Ok || drawn[n].Ink.size() != recordInk.size())
-                continue;
-            Drawn graft = drawn[n];
-            std::array<std::uint16_t, kCellSize> rows{};
-            for (std::size_t p = 0; p < recordInk.size(); ++p) {
-                graft.Ink[p] = telling[p] ? drawn[n].Ink[p] : recordInk[p];
-                if (graft.Ink[p])
-                    rows[p / kCellSize] |= std::uint16_t(0x8000u >> (p % kCellSize));
-            }
-            graft.Record = RecordOfRows(rows);
-            graft.Graft = true;
-            graft.Distance = DistanceOf(graft.Ink, coverage[k], weights);
-            drawn.push_back(std::move(graft));
-        }
-        for (Drawn& d : drawn) {
-            d.Elsewhere = false;
-            for (std::size_t p = 0; p < recordInk.size() && p < d.Ink.size(); ++p)
-                if (!telling[p] && (d.Ink[p] != 0) != (recordInk[p] != 0))
-                    d.Elsewhere = true;
-            // A rendering drawn again must keep the design's pieces and
-            // holes: an accent apart from its letter, every stroke.
-            d.Whole = !d.Font || Topology(d.Ink, kCellSize) == Shape(rep);
-        }
-        std::stable_sort(drawn.begin(), drawn.end(), [](const Drawn& a, const Drawn& b) {
-            return std::tie(a.Elsewhere, a.Distance) < std::tie(b.Elsewhere, b.Distance);
-        });
+    // The first design keeps the record when it can be drawn again (none is
+    // then fixed); every other design that can needs its candidates.
+    for (std::size_t at = 1; at < n; ++at)
+        if (!g.Fixed[g.Order[at]])
+            Candidates(g, g.Order[at], canvas);
+}
+
+// Each design's candidates: the record as it is, each rendering, and each
+// rendering grafted onto the record where the designs differ; those that
+// change nothing else first, each group nearest the design first.
+const std::vector<LookAlikes::Drawn>& LookAlikes::Candidates(Group& g, std::size_t k,
+                                                            TCanvas* canvas) const {
+    std::vector<Drawn>& drawn = g.Cands[k];
+    if (!drawn.empty())
         return drawn;
-    };
+    const char16_t rep = g.Clusters[k].front();
+    const std::vector<std::uint8_t>& recordInk = g.RecordInk;
+    const std::vector<int> weights = Weights(k, g.Coverage);
+    g.Tellings[k] = Telling(k, g.Coverage);
+    const std::vector<bool>& telling = g.Tellings[k];
+    drawn.resize(1);
+    drawn[0].Ok = true;
+    drawn[0].Record = g.Record;
+    drawn[0].Ink = recordInk;
+    drawn[0].Distance = DistanceOf(recordInk, g.Coverage[k], weights);
+    drawn.push_back(g.CoverageDrawn[k]);
+    drawn.back().Font = &coverage_;
+    if (drawn.back().Ink.size() == recordInk.size())
+        drawn.back().Distance = DistanceOf(drawn.back().Ink, g.Coverage[k], weights);
+    for (const TFont& f : candidates_) {
+        drawn.push_back(Draw(canvas, f, rep, &g.Coverage[k], weights));
+        drawn.back().Font = &f;
+    }
+    for (std::size_t n = 1, drawnCount = drawn.size(); n < drawnCount; ++n) {
+        if (!drawn[n].Ok || drawn[n].Ink.size() != recordInk.size())
+            continue;
+        Drawn graft = drawn[n];
+        std::array<std::uint16_t, kCellSize> rows{};
+        for (std::size_t p = 0; p < recordInk.size(); ++p) {
+            graft.Ink[p] = telling[p] ? drawn[n].Ink[p] : recordInk[p];
+            if (graft.Ink[p])
+                rows[p / kCellSize] |= std::uint16_t(0x8000u >> (p % kCellSize));
+        }
+        graft.Record = RecordOfRows(rows);
+        graft.Graft = true;
+        graft.Distance = DistanceOf(graft.Ink, g.Coverage[k], weights);
+        drawn.push_back(std::move(graft));
+    }
+    for (Drawn& d : drawn) {
+        d.Elsewhere = false;
+        for (std::size_t p = 0; p < recordInk.size() && p < d.Ink.size(); ++p)
+            if (!telling[p] && (d.Ink[p] != 0) != (recordInk[p] != 0))
+                d.Elsewhere = true;
+        // A rendering drawn again must keep the design's pieces and
+        // holes: an accent apart from its letter, every stroke.
+        d.Whole = !d.Font || Topology(d.Ink, kCellSize) == g.Shapes[k];
+    }
+    std::stable_sort(drawn.begin(), drawn.end(), [](const Drawn& a, const Drawn& b) {
+        return std::tie(a.Elsewhere, a.Distance) < std::tie(b.Elsewhere, b.Distance);
+    });
+    return drawn;
+}
+
+void LookAlikes::Resolve(Group& g, std::uint16_t first, BankBytes bank, GlyphFacts* notes,
+                         TCanvas* canvas, std::vector<AlikePair>& alike) {
+    const auto& clusters = g.Clusters;
+    if (clusters.size() < 2)
+        return;
+    const GlyphRecord& record = g.Record;
+    const std::vector<std::uint8_t>& recordInk = g.RecordInk;
+    const std::vector<std::size_t>& order = g.Order;
+    // Another character's, outside the group.
+    auto taken = [&](const GlyphRecord& r) { return r != record && index_.Taken(r); };
     Drawn asItIs; // the record kept
     asItIs.Ok = true;
     asItIs.Record = record;
@@ -450,11 +512,11 @@ void LookAlikes::Resolve(std::vector<char16_t> members, const GlyphRecord& recor
             return std::any_of(records.begin(), records.end(), [&](const GlyphRecord* c) { return *c == r; });
         };
         for (std::size_t k : turn) {
-            if (fixed[k] || (k == turn.front() && !claimedRecord(record))) {
+            if (g.Fixed[k] || (k == turn.front() && !claimedRecord(record))) {
                 // It cannot be drawn again, or it is the first of the turn,
                 // read most: it keeps the record.
                 t.alike += claimedRecord(record);
-                if (!fixed[k])
+                if (!g.Fixed[k])
                     t.pick[k] = &asItIs;
                 records.push_back(&record);
                 inks.push_back(&recordInk);
@@ -463,10 +525,10 @@ void LookAlikes::Resolve(std::vector<char16_t> members, const GlyphRecord& recor
             auto usable = [&](const Drawn& d) {
                 return d.Ok && d.Whole && !claimedRecord(d.Record) && !taken(d.Record);
             };
-            const auto& drawn = candidatesOf(k);
+            const auto& drawn = Candidates(g, k, canvas);
             auto pick = std::find_if(drawn.begin(), drawn.end(), [&](const Drawn& d) {
                 return usable(d) && std::all_of(inks.begin(), inks.end(), [&](const auto* c) {
-                           return DifferWhere(d.Ink, *c, tellings[k]);
+                           return DifferWhere(d.Ink, *c, g.Tellings[k]);
                        });
             });
             if (pick == drawn.end())
@@ -515,7 +577,7 @@ void LookAlikes::Resolve(std::vector<char16_t> members, const GlyphRecord& recor
             Drawn d = cu == rep || pick->Graft ? *pick : Draw(canvas, *pick->Font, cu, nullptr, {});
             if (pick->Graft)
                 d.Facts = notes[cu - first];
-            if (!d.Ok || (cu != rep && Topology(d.Ink, kCellSize) != Shape(rep)) ||
+            if (!d.Ok || (cu != rep && Topology(d.Ink, kCellSize) != g.Shapes[k]) ||
                 (d.Record != pick->Record && taken(d.Record))) {
                 alike.emplace_back(cu, other);
                 continue;
@@ -529,16 +591,15 @@ void LookAlikes::Resolve(std::vector<char16_t> members, const GlyphRecord& recor
             facts.KeptApart = true;
             facts.KeptApartFrom = other;
             notes[at] = facts;
-            auto& old = index_[record];
-            old.erase(std::remove(old.begin(), old.end(), cu), old.end());
-            index_[d.Record].push_back(cu);
+            index_.Move(cu, record, d.Record);
         }
     }
 }
 
 std::vector<AlikePair> LookAlikes::Settle(std::uint16_t first, BankBytes bank, GlyphFacts* notes,
-                                          TCanvas* canvas) {
+                                          BankPainter& painter) {
     std::vector<AlikePair> alike;
+    TCanvas* canvas = painter.Canvas();
     if (!measured_) {
         // A bitmap font, or a font of pixels drawn on its own grid (at a
         // whole multiple of it), is hand-drawn at this size: the set is its
@@ -551,7 +612,6 @@ std::vector<AlikePair> LookAlikes::Settle(std::uint16_t first, BankBytes bank, G
     // Nothing is drawn again: no record need be looked up.
     if (font_.KeepHinting || handDrawn_)
         return alike;
-    index_.reserve(kGlyphsPerBank * kBankTable.size());
     // This bank's records beside the earlier banks'.
     std::vector<std::pair<GlyphRecord, char16_t>> inked;
     for (std::size_t i = 0; i < kGlyphsPerBank; ++i) {
@@ -560,17 +620,35 @@ std::vector<AlikePair> LookAlikes::Settle(std::uint16_t first, BankBytes bank, G
             continue;
         GlyphRecord record;
         std::memcpy(record.data(), r, kGlyphBytes);
-        index_[record].push_back(char16_t(first + i));
+        index_.Add(record, char16_t(first + i));
         inked.emplace_back(record, char16_t(first + i));
     }
-    square_->Canvas()->SetFallback(canvas->Fallback());
+    // The groups, in the bank's order. No group's members change while
+    // another is decided (a glyph drawn apart takes a record no other has),
+    // so all are found first.
+    std::vector<Group> groups;
     std::set<GlyphRecord> done;
     for (const auto& [record, cu] : inked) {
-        const auto it = index_.find(record);
-        if (it == index_.end() || it->second.size() < 2 || !done.insert(record).second)
+        if (!index_.Shared(record) || !done.insert(record).second)
             continue;
-        Resolve(it->second, record, first, bank, notes, canvas, alike);
+        Group& g = groups.emplace_back();
+        g.Members = index_.On(record);
+        g.Record = record;
     }
+    // What each group needs is drawn on every drawing thread at once; each
+    // is decided on this one, in the bank's order, as the records taken so
+    // far say.
+    if (!groups.empty()) {
+        std::atomic<std::size_t> next{0};
+        painter.Each([&](TCanvas* c) {
+            Designer designer(design_, c->Fallback());
+            for (std::size_t i; (i = next.fetch_add(1)) < groups.size();)
+                Prepare(groups[i], first, notes, c, designer);
+            c->Font.Assign(font_);
+        });
+    }
+    for (Group& g : groups)
+        Resolve(g, first, bank, notes, canvas, alike);
     canvas->Font.Assign(font_);
     return alike;
 }

@@ -412,13 +412,16 @@ TEST(Cli, BankFailuresAreNamedAndTheOldSetKeptWhole) {
 }
 
 TEST(Cli, ThreadsDoNotChangeTheBytes) {
-    // Fallback faces are opened on each drawing thread; the result must be
-    // the one-thread result byte for byte.
+    // Fallback faces are opened on each drawing thread, and the glyphs drawn
+    // again to tell look-alikes apart are drawn on any of them; the result
+    // must be the one-thread result byte for byte.
     TempDir one, two, five;
     for (auto [dir, jobs] : {std::pair{&one, "1"}, std::pair{&two, "2"}, std::pair{&five, "5"}}) {
         const auto r = Cli({"make", "--font", "DejaVu Sans", "--height", "13", "--bold", "-j", jobs,
                             "-o", dir->path()});
         ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE((r.out + r.err).find("kept apart from a look-alike"), std::string::npos)
+            << "the run has look-alikes to draw again";
     }
     for (const BankSpec& b : kBankTable) {
         const auto ref = ReadBytes(one / b.FileName);

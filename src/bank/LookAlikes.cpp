@@ -374,9 +374,17 @@ void LookAlikes::Prepare(Group& g, std::uint16_t first, const GlyphFacts* notes,
         const GlyphFacts& f = notes[cu - first];
         return f.Source != TGlyphSource::None && !f.Bitmap;
     };
+    // One glyph of one face is one design, with no need to draw it.
+    auto oneGlyph = [&](char16_t a, char16_t b) {
+        if (!inBank(a) || !inBank(b))
+            return false;
+        const GlyphFacts &fa = notes[a - first], &fb = notes[b - first];
+        return fa.Glyph != 0 && fa.Glyph == fb.Glyph && fa.Source == fb.Source &&
+               fa.FallbackFace == fb.FallbackFace && fa.Range == fb.Range;
+    };
     for (char16_t cu : g.Members) {
         auto same = std::find_if(g.Clusters.begin(), g.Clusters.end(), [&](const auto& c) {
-            return !designer.Differ(c.front(), cu);
+            return oneGlyph(c.front(), cu) || !designer.Differ(c.front(), cu);
         });
         if (same == g.Clusters.end())
             g.Clusters.push_back({cu});

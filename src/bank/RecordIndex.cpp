@@ -1,5 +1,6 @@
 #include "bank/RecordIndex.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -18,8 +19,7 @@ std::size_t HashOf(const GlyphRecord& r) {
 
 } // namespace
 
-// Room for five banks of distinct records at under two-thirds full.
-RecordIndex::RecordIndex() : slots_(std::size_t(1) << 16) {}
+RecordIndex::RecordIndex() = default;
 
 std::size_t RecordIndex::Find(const GlyphRecord& record) const {
     const std::size_t mask = slots_.size() - 1;
@@ -29,7 +29,9 @@ std::size_t RecordIndex::Find(const GlyphRecord& record) const {
 }
 
 void RecordIndex::Grow() {
-    std::vector<Slot> old(slots_.size() * 2);
+    // Room for five banks of distinct records at under two-thirds full,
+    // taken when the first record comes.
+    std::vector<Slot> old(std::max<std::size_t>(slots_.size() * 2, std::size_t(1) << 16));
     old.swap(slots_);
     for (const Slot& s : old)
         if (s.Used)
@@ -55,9 +57,9 @@ void RecordIndex::Add(const GlyphRecord& record, char16_t cu) {
 }
 
 void RecordIndex::Move(char16_t cu, const GlyphRecord& from, const GlyphRecord& to) {
-    Slot& s = slots_[Find(from)];
-    if (s.Used)
-        for (std::int32_t at = s.Head, before = -1; at >= 0;
+    if (!slots_.empty()) {
+        Slot& s = slots_[Find(from)];
+        for (std::int32_t at = s.Used ? s.Head : -1, before = -1; at >= 0;
              before = at, at = members_[std::size_t(at)].Next) {
             if (members_[std::size_t(at)].Cu != cu)
                 continue;
@@ -67,11 +69,14 @@ void RecordIndex::Move(char16_t cu, const GlyphRecord& from, const GlyphRecord& 
                 s.Tail = before;
             break;
         }
+    }
     Add(to, cu);
 }
 
 std::vector<char16_t> RecordIndex::On(const GlyphRecord& record) const {
     std::vector<char16_t> on;
+    if (slots_.empty())
+        return on;
     const Slot& s = slots_[Find(record)];
     if (s.Used)
         for (std::int32_t at = s.Head; at >= 0; at = members_[std::size_t(at)].Next)
@@ -80,11 +85,15 @@ std::vector<char16_t> RecordIndex::On(const GlyphRecord& record) const {
 }
 
 bool RecordIndex::Taken(const GlyphRecord& record) const {
+    if (slots_.empty())
+        return false;
     const Slot& s = slots_[Find(record)];
     return s.Used && s.Head >= 0;
 }
 
 bool RecordIndex::Shared(const GlyphRecord& record) const {
+    if (slots_.empty())
+        return false;
     const Slot& s = slots_[Find(record)];
     return s.Used && s.Head >= 0 && members_[std::size_t(s.Head)].Next >= 0;
 }

@@ -398,6 +398,7 @@ const GlyphImage& OpenFont::RenderFallback(const Face& fb, unsigned gi, int k,
         image_.Facts.NotRendered = !face.Render(gi, image_);
         image_.Facts.Source = TGlyphSource::Fallback;
         image_.Facts.FallbackFace = std::int16_t(k);
+        image_.Facts.Glyph = gi;
         image_.LineAscent = face.Ascent();
         image_.LineHeight = face.Ascent() + face.Descent();
         if (cellWidth > 0)
@@ -834,6 +835,7 @@ const GlyphImage& OpenFont::Render(char32_t cp, bool systemFallback, int cellWid
     if (unsigned gi = face_->GlyphIndex(cp)) {
         image_.Facts.NotRendered = !face_->Render(gi, image_);
         image_.Facts.Source = TGlyphSource::Font;
+        image_.Facts.Glyph = gi;
         if (!empty())
             return PlaceOwn(cp, gi, cellWidth, cellHeight);
         emptyInFont = true;

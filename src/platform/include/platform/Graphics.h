@@ -242,6 +242,7 @@ struct GlyphFacts {
     TGlyphSource Source = TGlyphSource::None;
     std::int16_t FallbackFace = -1; // for a fallback glyph: which face (TCanvas::FallbackFaceName)
     std::int16_t Range = -1;        // for a glyph of a range's face: which (TFont::Ranges)
+    std::uint32_t Glyph = 0;        // the face's glyph index it was drawn from (0: none)
     bool Clipped = false;           // some ink fell outside the clip rectangle
     std::uint8_t ClipEdges = 0;     // where: kClipLeft | kClipTop | kClipRight | kClipBottom
     bool LostStroke = false;  // hinting lost a stroke the outline has unhinted

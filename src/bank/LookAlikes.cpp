@@ -241,7 +241,7 @@ std::vector<int> Weights(std::size_t k, const std::vector<std::vector<std::uint8
 // hinter moves a whole glyph to the grid without changing its design.
 long DistanceOf(const std::vector<std::uint8_t>& ink, const std::vector<std::uint8_t>& coverage,
                 const std::vector<int>& weights) {
-    // What each pixel of the cell costs blank, and what inking it adds.
+    // What the cell costs blank, and what inking each pixel adds.
     constexpr std::size_t kPixels = std::size_t(kCellSize) * kCellSize;
     std::array<long, kPixels> inked{};
     long blank = 0;
@@ -249,17 +249,23 @@ long DistanceOf(const std::vector<std::uint8_t>& ink, const std::vector<std::uin
         blank += long(weights[p]) * coverage[p];
         inked[p] = long(weights[p]) * (255 - 2 * long(coverage[p]));
     }
+    std::array<std::uint8_t, kPixels> xs, ys; // the inked pixels
+    std::size_t n = 0;
+    for (int y = 0; y < kCellSize; ++y)
+        for (int x = 0; x < kCellSize; ++x)
+            if (ink[std::size_t(y) * kCellSize + std::size_t(x)]) {
+                xs[n] = std::uint8_t(x);
+                ys[n++] = std::uint8_t(y);
+            }
     long best = std::numeric_limits<long>::max();
     for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) {
             long d = blank;
-            for (int y = 0; y < kCellSize; ++y)
-                for (int x = 0; x < kCellSize; ++x) {
-                    const int tx = x + dx, ty = y + dy;
-                    if (ink[std::size_t(y) * kCellSize + std::size_t(x)] && tx >= 0 && ty >= 0 &&
-                        tx < kCellSize && ty < kCellSize)
-                        d += inked[std::size_t(ty) * kCellSize + std::size_t(tx)];
-                }
+            for (std::size_t k = 0; k < n; ++k) {
+                const int tx = xs[k] + dx, ty = ys[k] + dy;
+                if (tx >= 0 && ty >= 0 && tx < kCellSize && ty < kCellSize)
+                    d += inked[std::size_t(ty) * kCellSize + std::size_t(tx)];
+            }
             // A move costs a little, so that of two equal fits the one in place wins.
             best = std::min(best, d + 16L * (std::abs(dx) + std::abs(dy)));
         }

@@ -652,15 +652,20 @@ std::vector<AlikePair> LookAlikes::Settle(std::uint16_t first, BankBytes bank, G
     // What each group needs is drawn on every drawing thread at once; each
     // is decided on this one, in the bank's order, as the records taken so
     // far say.
-    if (!groups.empty()) {
-        std::atomic<std::size_t> next{0};
-        painter.Each([&](TCanvas* c) {
-            Designer designer(design_, c->Fallback());
-            for (std::size_t i; (i = next.fetch_add(1)) < groups.size();)
-                Prepare(groups[i], first, notes, c, designer);
-            c->Font.Assign(font_);
-        });
-    }
+    // A thread opens the renderings' faces the first time it draws one, so
+    // a few groups are drawn on this thread alone.
+    constexpr std::size_t kFewGroups = 32;
+    std::atomic<std::size_t> next{0};
+    auto prepare = [&](TCanvas* c) {
+        Designer designer(design_, c->Fallback());
+        for (std::size_t i; (i = next.fetch_add(1)) < groups.size();)
+            Prepare(groups[i], first, notes, c, designer);
+        c->Font.Assign(font_);
+    };
+    if (groups.size() > kFewGroups)
+        painter.Each(prepare);
+    else if (!groups.empty())
+        prepare(canvas);
     for (Group& g : groups)
         Resolve(g, first, bank, notes, canvas, alike);
     canvas->Font.Assign(font_);

@@ -29,9 +29,8 @@ std::size_t RecordIndex::Find(const GlyphRecord& record) const {
 }
 
 void RecordIndex::Grow() {
-    // Room for five banks of distinct records at under two-thirds full,
-    // taken when the first record comes.
-    std::vector<Slot> old(std::max<std::size_t>(slots_.size() * 2, std::size_t(1) << 16));
+    // Kept under two-thirds full, taken when the first record comes.
+    std::vector<Slot> old(std::max<std::size_t>(slots_.size() * 2, std::size_t(1) << 12));
     old.swap(slots_);
     for (const Slot& s : old)
         if (s.Used)

@@ -341,4 +341,8 @@ void WriteReachFont(const std::string& path, int above, int below) {
     RunFontScript(GLYPHSMITH_REACH_FONT, {path, std::to_string(above), std::to_string(below)});
 }
 
+void WriteStrikeFont(const std::string& path) {
+    RunFontScript(GLYPHSMITH_STRIKE_FONT, {path});
+}
+
 } // namespace testing_helpers

@@ -134,6 +134,12 @@ void WriteGridFont(const std::string& path, int dots = 8, int unitsPerEm = 2048,
 // 950 units down (tests/fonts/reach_font.py). Throws as WriteGridFont.
 void WriteReachFont(const std::string& path, int above, int below);
 
+// Writes to path a TrueType font whose outlines' line is 17 pixels at a
+// 16-pixel em and whose embedded 16-pixel strike has a line of 16 (13 above
+// the baseline) and "A" alone, a frame 8 dots wide and 13 high
+// (tests/fonts/strike_font.py). Throws as WriteGridFont.
+void WriteStrikeFont(const std::string& path);
+
 // A TFont for a family at an em height in pixels, with the dialog's charset.
 TFont FontOf(const std::string& name, int emPixels);
 

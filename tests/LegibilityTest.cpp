@@ -185,3 +185,31 @@ TEST(Strikes, AnOutlineFontsStrikeIsSaidAndCanBeLeftOut) {
         bitmaps += row.size() > 3 && row[3] == "bitmap";
     EXPECT_EQ(bitmaps, 0);
 }
+
+TEST(Strikes, AStrikeOfTheAskedHeightIsTakenWithItsOwnLine) {
+    // The outlines' line is 17 px at a 16-px em, the embedded strike's own
+    // line 16: the strike is used, so the set is made on the strike's line,
+    // its glyph as drawn and standing on the same baseline as an outline
+    // letter; left out, the outlines' line is measured and refused.
+    TempDir dir;
+    const std::string font = dir / "strike.ttf";
+    WriteStrikeFont(font);
+    const auto use = Cli({"make", "--font", font, "--height", "16", "--no-fallback", "-o",
+                          dir.path()});
+    ASSERT_EQ(use.status, 0) << use.err;
+    EXPECT_NE(use.out.find("Font size: 12pt / 16px"), std::string::npos) << use.out;
+    const auto bank = ReadBytes(dir / kBankTable[0].FileName);
+    const std::string a = RecordArt(&bank[std::size_t('A') * kGlyphBytes]);
+    const std::string b = RecordArt(&bank[std::size_t('B') * kGlyphBytes]);
+    const std::string frameTop = "....########....\n";
+    EXPECT_EQ(a.substr(0, 17), frameTop) << a;          // the strike's frame, from the top row
+    EXPECT_EQ(a.substr(12 * 17, 17), frameTop) << a;    // and its bottom on row 12
+    EXPECT_EQ(b.substr(12 * 17, 17), ".....######.....\n") << b; // B's foot on that row too
+    EXPECT_EQ(b.substr(13 * 17, 17), "................\n") << b;
+
+    TempDir other;
+    const auto ignore = Cli({"make", "--font", font, "--height", "16", "--no-fallback",
+                             "--strikes", "ignore", "-o", other.path()});
+    EXPECT_EQ(ignore.status, 3) << ignore.err;
+    EXPECT_NE(ignore.err.find("text height 17 px"), std::string::npos) << ignore.err;
+}

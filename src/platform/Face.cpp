@@ -137,6 +137,7 @@ Face::Face(std::shared_ptr<Library> lib, const std::string& file, int index, con
         FollowHintedIdeographs();
     if (layout_ == TLayout::Em && !FT_IS_SCALABLE(face_))
         MeasureStrikeBoxes();
+    FindStrikeLine();
     Metrics();
 }
 

@@ -145,6 +145,11 @@ private:
     // baseline that keeps the most of the banks' glyphs whole (strikeAscent_)
     // and the code points that are not whole on it (strikeAlone_).
     void MeasureStrikeBoxes();
+    // Under the line layout, an outline face's embedded monochrome strike of
+    // exactly its em whose own line (its table's) is shorter than the
+    // outline's scaled line: that line is the face's at em_, as a bitmap
+    // font's strike gives its own (strikeLineAscent_).
+    void FindStrikeLine();
 
     std::shared_ptr<Library> lib_;
     FontData data_; // the file's bytes, alive as long as the face
@@ -165,6 +170,8 @@ private:
     // line shared out over the em gives, how many glyphs were measured and
     // the code points not whole on that baseline, ascending.
     int strikeAscent_ = -1;
+    // An embedded strike's own line at em_ (FindStrikeLine), -1 otherwise.
+    int strikeLineAscent_ = -1, strikeLineDescent_ = 0;
     int strikeSharedAscent_ = 0;
     int strikeGlyphs_ = 0;
     std::vector<char32_t> strikeAlone_;

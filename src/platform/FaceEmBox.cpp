@@ -121,6 +121,11 @@ void Face::LineAt(int em, int& ascent, int& descent) const {
         descent = em - ascent;
         return;
     }
+    if (scalable && em == em_ && strikeLineAscent_ >= 0) {
+        ascent = strikeLineAscent_;
+        descent = strikeLineDescent_;
+        return;
+    }
     auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
     const int upem = int(face_->units_per_EM);
     if (scalable && os2 && os2->version != 0xFFFF &&
@@ -211,6 +216,39 @@ bool IdeographicEmBox(FT_Face face, long& top, long& bottom) {
 }
 
 } // namespace
+
+void Face::FindStrikeLine() {
+    if (layout_ != TLayout::Line || !useStrikes_ || !FT_IS_SCALABLE(face_) ||
+        face_->units_per_EM == 0 || face_->num_fixed_sizes <= 0)
+        return;
+    FT_ULong length = 0;
+    const FT_ULong tag = FT_MAKE_TAG('E', 'B', 'L', 'C');
+    if (FT_Load_Sfnt_Table(face_, tag, 0, nullptr, &length) != 0 || length < 8 ||
+        length > (1u << 24))
+        return;
+    std::vector<FT_Byte> bytes(length);
+    if (FT_Load_Sfnt_Table(face_, tag, 0, bytes.data(), &length) != 0)
+        return;
+    const TableReader r{bytes};
+    // The header, then a 48-byte record a strike: its horizontal line
+    // metrics from byte 16 (ascender, descender: signed bytes), its ppemY at
+    // 45 and its bit depth at 46.
+    const std::size_t strikes = std::size_t(r.U16(4)) << 16 | r.U16(6);
+    for (std::size_t i = 0; i < strikes && 8 + 48 * (i + 1) <= bytes.size(); ++i) {
+        const std::size_t at = 8 + 48 * i;
+        const int ascent = std::int8_t(bytes[at + 16]), descent = -std::int8_t(bytes[at + 17]);
+        if (bytes[at + 45] != em_ || bytes[at + 46] != 1 || ascent < 0 || descent < 0 ||
+            ascent + descent <= 0)
+            continue;
+        int lineAscent = 0, lineDescent = 0;
+        LineAt(em_, lineAscent, lineDescent);
+        if (ascent + descent < lineAscent + lineDescent) {
+            strikeLineAscent_ = ascent;
+            strikeLineDescent_ = descent;
+        }
+        return;
+    }
+}
 
 void Face::FindEmBox() {
     if (!FT_IS_SCALABLE(face_) || face_->units_per_EM == 0)

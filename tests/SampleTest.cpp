@@ -66,6 +66,24 @@ TEST(Sample, EachCellIsItsRecordZoomedWithTheMarksOfHowItWasDrawn) {
         EXPECT_EQ(mark(0, m), mark(1, m)) << kSampleMarks[m];
 }
 
+TEST(Sample, AFontsRowIsTheBanksGlyphsLookAlikesDrawnApartAndMarked) {
+    // IPAGothic at 15 px draws è and é alike; the run draws one of them
+    // again. The sample's row of the font shows the banks' glyphs, not the
+    // rasteriser's alone, and marks the one drawn again.
+    const TFont font = FontOf(kIpaGothic, 15);
+    const SampleRow row = SampleOfFont(font, true, U"èé");
+    ASSERT_EQ(row.Records.size(), 2u);
+    EXPECT_NE(row.Records[0], row.Records[1]);
+    EXPECT_TRUE(row.Facts[0].KeptApart || row.Facts[1].KeptApart);
+    TempDir dir;
+    ASSERT_EQ(Cli({"make", "--font", kIpaGothic, "--height", "15", "-o", dir.path()}).status, 0);
+    const auto bank = ReadBytes(dir / kBankTable[0].FileName);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::size_t cu = i == 0 ? 0xE8 : 0xE9;
+        EXPECT_EQ(RecordArt(row.Records[i].data()), RecordArt(&bank[cu * kGlyphBytes])) << cu;
+    }
+}
+
 TEST(Sample, TheCommandTakesRowsOfFontsAndFolders) {
     TempDir banks;
     ASSERT_EQ(Cli({"make", "--font", kUnifont, "--height", "16", "-o", banks.path(), "--report",

@@ -349,23 +349,63 @@ void BankPainter::Each(const std::function<void(TCanvas*)>& work) {
 
 // ---------------------------------------------------------------- Writing banks
 
-platform::FileResult WriteFontBank(const std::string& path, std::uint16_t first,
-                                   const TFont& font, BankPainter& painter, BankBytes buffer,
-                                   GlyphFacts* notes, const FixSet* fixes,
-                                   platform::FileGroup* group, std::vector<std::uint16_t>* fixed,
-                                   LookAlikes* apart, std::vector<AlikePair>* alike) {
+void DrawBank(std::uint16_t first, const TFont& font, BankPainter& painter, BankBytes buffer,
+              GlyphFacts* notes, LookAlikes* apart, std::vector<AlikePair>* alike) {
     std::vector<GlyphFacts> own;
     if (apart && !notes) {
         own.resize(kGlyphsPerBank);
         notes = own.data();
     }
-    try {
-        painter.Render(first, font, buffer, notes);
-        if (apart) {
-            std::vector<AlikePair> still = apart->Settle(first, buffer, notes, painter);
-            if (alike)
-                *alike = std::move(still);
+    painter.Render(first, font, buffer, notes);
+    if (apart) {
+        std::vector<AlikePair> still = apart->Settle(first, buffer, notes, painter);
+        if (alike)
+            *alike = std::move(still);
+    }
+}
+
+namespace {
+
+// A cell and its format for each drawing thread.
+struct OwnedWorkspaces {
+    struct Workspace {
+        TBitmap Cell;
+        CFormat_1bpp Format;
+    };
+    std::vector<std::unique_ptr<Workspace>> Owned;
+    std::vector<BankWorkspace> Spaces;
+
+    OwnedWorkspaces(int threads, bool fallback) {
+        for (int i = 0; i < std::max(1, threads); ++i) {
+            Workspace& w = *Owned.emplace_back(std::make_unique<Workspace>());
+            w.Cell.SetPixelFormat(TPixelFormat::pf8bit);
+            w.Cell.SetSize(kCellSize, kCellSize);
+            w.Cell.Canvas()->SetFallback(fallback);
+            Spaces.push_back({&w.Cell, &w.Format});
         }
+    }
+};
+
+} // namespace
+
+void DrawBankSet(const TFont& font, int threads, bool fallback, BankSet& banks,
+                 GlyphFacts* notes) {
+    OwnedWorkspaces ws(threads, fallback);
+    BankPainter painter(ws.Spaces);
+    LookAlikes apart(font);
+    banks.assign(kBankTable.size(), std::vector<std::uint8_t>(kBankSize));
+    for (std::size_t row = 0; row < kBankTable.size(); ++row)
+        DrawBank(kBankTable[row].FirstCodeUnit, font, painter, BankBytes(banks[row].data(), kBankSize),
+                 notes ? notes + row * kGlyphsPerBank : nullptr, &apart, nullptr);
+}
+
+platform::FileResult WriteFontBank(const std::string& path, std::uint16_t first,
+                                   const TFont& font, BankPainter& painter, BankBytes buffer,
+                                   GlyphFacts* notes, const FixSet* fixes,
+                                   platform::FileGroup* group, std::vector<std::uint16_t>* fixed,
+                                   LookAlikes* apart, std::vector<AlikePair>* alike) {
+    try {
+        DrawBank(first, font, painter, buffer, notes, apart, alike);
     } catch (const EFontError& e) {
         return platform::FileResult::Fail(e.what());
     }
@@ -488,21 +528,9 @@ BankSetRun WriteFontBanks(const std::string& dir, const TFont& font,
 
 BankSetRun WriteFontBanks(const std::string& dir, const TFont& font, int threads, bool fallback,
                           const BankDone& done, GlyphFacts* notes) {
-    struct Workspace {
-        TBitmap Cell;
-        CFormat_1bpp Format;
-    };
-    std::vector<std::unique_ptr<Workspace>> owned;
-    std::vector<BankWorkspace> workspaces;
-    for (int i = 0; i < std::max(1, threads); ++i) {
-        Workspace& w = *owned.emplace_back(std::make_unique<Workspace>());
-        w.Cell.SetPixelFormat(TPixelFormat::pf8bit);
-        w.Cell.SetSize(kCellSize, kCellSize);
-        w.Cell.Canvas()->SetFallback(fallback);
-        workspaces.push_back({&w.Cell, &w.Format});
-    }
+    OwnedWorkspaces ws(threads, fallback);
     std::vector<std::uint8_t> buffer(kBankSize);
-    return WriteFontBanks(dir, font, workspaces, BankBytes(buffer), done, notes);
+    return WriteFontBanks(dir, font, ws.Spaces, BankBytes(buffer), done, notes);
 }
 
 void DecodeGlyph(const std::uint8_t* record, TBitmap* cell, CFormat* format) {

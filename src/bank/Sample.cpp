@@ -53,16 +53,26 @@ SampleRow SampleOfFont(const TFont& font, bool fallback, const std::u32string& t
     TBitmap cell;
     cell.SetSize(kCellSize, kCellSize);
     cell.Canvas()->SetFallback(fallback);
-    CFormat_1bpp format;
     const PreviewFacts size = MeasureFont(cell.Canvas(), font);
-    if (!size.Accepted)
+    if (!size.Accepted) {
         row.Note = std::string(size.TextHeight > kMaxTextHeight ? kTooLargeText : kTooSmallText) +
                    " (" + SizeLabel(size.Points, size.TextHeight) + ")";
+        row.Records.resize(text.size());
+        row.Facts.resize(text.size());
+        return row;
+    }
+    // The whole set, as a run draws it: a glyph drawn again to differ from
+    // a look-alike anywhere in the banks is shown as the banks have it.
+    BankSet banks;
+    std::vector<GlyphFacts> notes(kCodeUnits);
+    DrawBankSet(font, BankThreads(), fallback, banks, notes.data());
     for (char32_t cp : text) {
         auto& record = row.Records.emplace_back();
         GlyphFacts& facts = row.Facts.emplace_back();
-        if (cp < kCodeUnits && size.Accepted)
-            RenderGlyphs(std::uint16_t(cp), 1, font, &cell, &format, record.data(), &facts);
+        if (cp >= kCodeUnits)
+            continue;
+        std::copy_n(RecordOf(banks, cp), kGlyphBytes, record.begin());
+        facts = notes[cp];
     }
     return row;
 }

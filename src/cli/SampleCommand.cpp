@@ -34,7 +34,7 @@ constexpr const char* kSampleHelp =
     "  --zoom N           each pixel N times larger, 1 to 8 (default 4)\n"
     "Under each cell, a strip of five marks: drawn by a fallback face (orange), moved to be\n"
     "whole (blue), drawn smaller to be whole (green), cut at the cell's edge (red), drawn again\n"
-    "to differ from a look-alike (purple; --banks only).\n"
+    "to differ from a look-alike (purple).\n"
     "Exit status: 0 written, 1 the PNG not written, 2 bad options or a font or folder that\n"
     "cannot be read, 3 a font's size refused (its row drawn empty, with the message).\n";
 

@@ -181,6 +181,22 @@ private:
     std::unique_ptr<Threads> threads_;
 };
 
+// A bank drawn as a run draws it: the bank from first with painter into
+// buffer, notes (when given) getting its glyphs' facts; with apart, the
+// characters drawn alike though their designs differ drawn apart
+// (LookAlikes::Settle), the pairs still alike going into alike. Throws
+// EFontError when the font cannot be opened.
+void DrawBank(std::uint16_t first, const TFont& font, BankPainter& painter, BankBytes buffer,
+              GlyphFacts* notes = nullptr, LookAlikes* apart = nullptr,
+              std::vector<AlikePair>* alike = nullptr);
+
+// The five banks of font drawn into banks, in memory, as a run draws them
+// with threads drawing threads and fontconfig's faces unless fallback is
+// off; notes, when given, gets the run's 40,960 notes. Throws EFontError as
+// DrawBank.
+void DrawBankSet(const TFont& font, int threads, bool fallback, BankSet& banks,
+                 GlyphFacts* notes = nullptr);
+
 // The one step from a font to a bank file: renders the bank from first with
 // painter into buffer and replaces the file path with it, or, with a group,
 // stages it there to be put in place with the rest of the set. Glyphs fixed

@@ -29,8 +29,11 @@ struct SampleRow {
 };
 
 // The row of text (code units below kCodeUnits) drawn with font, as a run
-// draws it: with fontconfig's faces unless fallback is off. Throws
-// EFontError when the font cannot be opened.
+// draws it: with fontconfig's faces unless fallback is off, and with the
+// characters drawn alike though their designs differ drawn apart, for which
+// the whole set is drawn (in memory, on every core). A refused size gives
+// blank records and the message in Note. Throws EFontError when the font
+// cannot be opened.
 SampleRow SampleOfFont(const TFont& font, bool fallback, const std::u32string& text);
 
 // The row of text read from a set of banks; run, when known, gives the

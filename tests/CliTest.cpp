@@ -322,7 +322,7 @@ TEST(Cli, RefusedSizesWriteNothing) {
         const char* height;
         const char* message;
     };
-    for (Case c : {Case{"20", "フォントが大きすぎます。"}, Case{"6", "フォントが小さすぎます。"}}) {
+    for (Case c : {Case{"20", "the font is too large"}, Case{"6", "the font is too small"}}) {
         TempDir dir;
         const auto r = Cli({"make", "--font", "IPAGothic", "--height", c.height, "-o", dir.path()});
         EXPECT_EQ(r.status, 3) << c.height;
@@ -375,6 +375,33 @@ TEST(Cli, BadInputGivesOneLineAndNoFiles) {
     }
     // Nothing was written for any of them.
     EXPECT_TRUE(std::filesystem::is_empty(dir / "out"));
+}
+
+TEST(Cli, BadInputIsSaidInJapaneseUnderAJapaneseMessagesLanguage) {
+    // The layers' words too: a font that cannot be opened, a range's text,
+    // the parser's limits and its unknown options.
+    TempDir dir;
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"make", "--font", dir / "missing.ttf"}, ": フォントファイルがありません"},
+        {{"make", "--font", dir.path()}, ": フォルダーです。フォントファイルではありません"},
+        {{"make", "--font", "No Such Family Xyz"}, "フォントファミリー \"No Such Family Xyz\" はインストールされていません"},
+        {{"make", "--size", "0"}, "--size: 0 は範囲外です: 1〜192 ポイント"},
+        {{"make", "--range", "zz"}, "範囲 \"zz\": FIRST-LAST=FONT の形が必要です"},
+        {{"make", "--range", "U+0041-U+005A=IPAGothic,layout=square"}, "layout は line か em です"},
+        {{"make", "-j", "9"}, "--jobs: 9 は範囲外です: 1〜5 スレッド"},
+        {{"make", "--bogus"}, "このコマンドのオプションでも引数でもありません: --bogus"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"-o", dir / "out"});
+        const auto r = Cli(args, {"LC_ALL=C.UTF-8", "LANGUAGE=ja"});
+        EXPECT_EQ(r.status, 2) << c.args[1];
+        EXPECT_EQ(r.err.rfind("エラー: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
 }
 
 TEST(Cli, HelpNamesTheCommands) {
@@ -432,16 +459,16 @@ TEST(Cli, ThreadsDoNotChangeTheBytes) {
 
 TEST(Cli, PreviewWritesThePictureTheWindowShows) {
     // A refused font's preview shows the window's message, which a tiny
-    // font draws barely legibly: the command says it on stderr too and ends
-    // with make's status for a refused font.
+    // font draws barely legibly: the command says it on stderr too (in the
+    // messages language) and ends with make's status for a refused font.
     TempDir dir;
     struct Case {
         const char* height;
         int status;
         const char* says; // on stderr
     };
-    for (Case c : {Case{"15", 0, ""}, Case{"20", 3, "フォントが大きすぎます。"},
-                   Case{"1", 3, "フォントが小さすぎます。 (text height 1 px"}}) {
+    for (Case c : {Case{"15", 0, ""}, Case{"20", 3, "the font is too large"},
+                   Case{"1", 3, "the font is too small (text height 1 px"}}) {
         const std::string png = dir / (std::string("preview-") + c.height + ".png");
         const auto r = Cli({"preview", "--font", "IPAGothic", "--height", c.height, "-o", png});
         EXPECT_EQ(r.status, c.status) << c.height << "\n" << r.err;
@@ -599,18 +626,19 @@ TEST(Settings, MakeReadsTheWindowsFileAndTheOptionsGoOverIt) {
     EXPECT_EQ(TempDir::ListOf(dir / "out").size(), kBankTable.size());
 }
 
-TEST(Cli, ARefusalIsExplainedInTheMessagesLanguageBesideItsOwnText) {
+TEST(Cli, ARefusalIsSaidInTheMessagesLanguage) {
     TempDir dir;
-    // English by default; Japanese where the messages language is (LANGUAGE
-    // is read over a locale that is not C, and needs no Japanese locale).
-    // The largest accepted size is found from any size asked, 72 pt too.
+    // English by default; Japanese, the window's own words, where the
+    // messages language is (LANGUAGE is read over a locale that is not C, and
+    // needs no Japanese locale). The largest accepted size is found from any
+    // size asked, 72 pt too.
     const struct {
         std::vector<std::string> size, env;
         std::string said;
     } cases[] = {
         {{"--height", "20"},
          {"LC_ALL=C.UTF-8"},
-         "error: フォントが大きすぎます。 (text height 22 px; the cell takes 10 to 16 px; "
+         "error: the font is too large (text height 22 px; the cell takes 10 to 16 px; "
          "largest accepted: --height 15, or --height 16 --layout em); no bank written\n"},
         {{"--height", "20"},
          {"LC_ALL=C.UTF-8", "LANGUAGE=ja"},
@@ -618,7 +646,7 @@ TEST(Cli, ARefusalIsExplainedInTheMessagesLanguageBesideItsOwnText) {
          "受け付ける最大: --height 15、または --height 16 --layout em)。バンクは書いていません\n"},
         {{"--size", "72"},
          {"LC_ALL=C.UTF-8"},
-         "error: フォントが大きすぎます。 (text height 103 px; the cell takes 10 to 16 px; "
+         "error: the font is too large (text height 103 px; the cell takes 10 to 16 px; "
          "largest accepted: --height 15, or --height 16 --layout em); no bank written\n"},
     };
     for (const auto& c : cases) {

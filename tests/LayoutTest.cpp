@@ -241,10 +241,10 @@ TEST(SizeAdvice, ARefusedSizeNamesTheNearestAcceptedUnderBothLayouts) {
     };
     for (const Case& c :
          {Case{{"--font", "IPAGothic", "--height", "20"},
-               "フォントが大きすぎます。 (text height 22 px; the cell takes 10 to 16 px; largest "
+               "the font is too large (text height 22 px; the cell takes 10 to 16 px; largest "
                "accepted: --height 15, or --height 16 --layout em); no bank written"},
           Case{{"--font", "IPAGothic", "--height", "6"},
-               "フォントが小さすぎます。 (text height 6 px; the cell takes 10 to 16 px; smallest "
+               "the font is too small (text height 6 px; the cell takes 10 to 16 px; smallest "
                "accepted: --height 9, or --height 10 --layout em); no bank written"},
           Case{{"--font", "IPAGothic", "--height", "17", "--layout", "em"},
                "(em 17 px; the cell takes 10 to 16 px; largest accepted: --height 15 --layout "

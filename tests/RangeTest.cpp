@@ -236,7 +236,7 @@ TEST_F(Ranges, ARangeThatCannotBeDrawnStopsTheRunAsTheFontWould) {
     // no bank written.
     const ProcessResult large = Make("large", {"--range", "A-Z=DejaVu Sans,height=20"});
     EXPECT_EQ(large.status, 3);
-    EXPECT_NE(large.err.find("range U+0041-U+005A: " + std::string(kTooLargeText)),
+    EXPECT_NE(large.err.find("range U+0041-U+005A: the font is too large"),
               std::string::npos)
         << large.err;
     EXPECT_TRUE(TempDir::ListOf(dir / "large").empty());

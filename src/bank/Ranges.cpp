@@ -1,5 +1,6 @@
 #include "bank/Ranges.h"
 
+#include "bank/Messages.h"
 #include "bank/Report.h"
 
 #include "platform/Fonts.h"
@@ -66,9 +67,9 @@ FileResult Span(std::string_view s, TFontRange& r) {
     // Each dash of a longer text would be tried in turn, each try reading
     // the text again: refused before any.
     if (s.size() > kMaxSpanText)
-        return FileResult::Fail("\"" + Printable(std::string(s.substr(0, 32))) +
-                                "...\" is not U+XXXX, a character, FIRST-LAST or a Unicode block's "
-                                "name");
+        return FileResult::Fail(Formatted(
+            Said("\"%s...\" is not U+XXXX, a character, FIRST-LAST or a Unicode block's name"),
+            Printable(std::string(s.substr(0, 32)))));
     const std::string name = BlockKey(s);
     for (const UnicodeBlock& b : BlocksBelow(0x10000))
         if (BlockKey(b.Name) == name) {
@@ -86,13 +87,14 @@ FileResult Span(std::string_view s, TFontRange& r) {
         if (!first || !last)
             continue;
         if (*first > *last)
-            return FileResult::Fail("its first code point is after its last");
+            return FileResult::Fail(Said("its first code point is after its last"));
         r.First = *first;
         r.Last = *last;
         return {};
     }
-    return FileResult::Fail("\"" + Printable(std::string(s)) +
-                            "\" is not U+XXXX, a character, FIRST-LAST or a Unicode block's name");
+    return FileResult::Fail(
+        Formatted(Said("\"%s\" is not U+XXXX, a character, FIRST-LAST or a Unicode block's name"),
+                  Printable(std::string(s))));
 }
 
 constexpr const char* kKeys[] = {"height", "size", "layout", "hinting", "offset", "align"};
@@ -101,8 +103,9 @@ FileResult Option(std::string_view key, std::string_view value, TFontRange& r) {
     if (key == "height" || key == "size") {
         const auto v = key == "height" ? Whole(value, 1, 256) : Whole(value, 1, 192);
         if (!v)
-            return FileResult::Fail(std::string(key) + " must be a whole number from 1 to " +
-                                    (key == "height" ? "256" : "192"));
+            return FileResult::Fail(key == "height"
+                                        ? Said("height must be a whole number from 1 to 256")
+                                        : Said("size must be a whole number from 1 to 192"));
         if (key == "height") {
             r.Height = -*v;
         } else {
@@ -114,18 +117,18 @@ FileResult Option(std::string_view key, std::string_view value, TFontRange& r) {
     }
     if (key == "layout") {
         if (!(r.Layout = LayoutNamed(value)))
-            return FileResult::Fail("layout must be line or em");
+            return FileResult::Fail(Said("layout must be line or em"));
         return {};
     }
     if (key == "hinting") {
         if (!(r.Hinting = HintingNamed(value)))
-            return FileResult::Fail("hinting must be native, auto or none");
+            return FileResult::Fail(Said("hinting must be native, auto or none"));
         return {};
     }
     if (key == "offset")
         return ParseOffset(value, r.Place);
     if (value != "ink")
-        return FileResult::Fail("align takes ink");
+        return FileResult::Fail(Said("align takes ink"));
     r.Place.AlignInk = true;
     return {};
 }
@@ -141,8 +144,8 @@ FileResult ParseOffset(std::string_view text, TPlacement& out) {
                         ? std::nullopt
                         : Whole(text.substr(colon + 1), -kMaxOffset, kMaxOffset);
     if (!dx || !dy)
-        return FileResult::Fail("an offset is DX:DY, whole numbers from -16 to 16 (columns right, "
-                                "rows down)");
+        return FileResult::Fail(
+            Said("an offset is DX:DY, whole numbers from -16 to 16 (columns right, rows down)"));
     out.Dx = *dx;
     out.Dy = *dy;
     return {};
@@ -154,18 +157,18 @@ FileResult ParseRange(std::string_view text, TFontRange& out) {
     auto fail = [&](const std::string& why) {
         const std::string shown = text.size() > 80 ? std::string(text.substr(0, 64)) + "..."
                                                    : std::string(text);
-        return FileResult::Fail("range \"" + Printable(shown) + "\": " + why);
+        return FileResult::Fail(Formatted(Said("range \"%s\": %s"), Printable(shown), why));
     };
     if (text.size() > kMaxRangeText)
-        return fail("longer than " + std::to_string(kMaxRangeText) + " bytes");
+        return fail(Formatted(Said("longer than %s bytes"), std::to_string(kMaxRangeText)));
     const std::size_t eq = text.find('=', 1);
     if (eq == std::string_view::npos)
-        return fail("needs FIRST-LAST=FONT");
+        return fail(Said("needs FIRST-LAST=FONT"));
     TFontRange r;
     if (FileResult s = Span(text.substr(0, eq), r); !s)
         return fail(s.Reason);
     if (r.First > kBankTable.back().FirstCodeUnit + kGlyphsPerBank - 1)
-        return fail("it starts past the banks (U+9FFF)");
+        return fail(Said("it starts past the banks (U+9FFF)"));
     // The options, peeled off the end; what is left is the font.
     std::string_view rest = text.substr(eq + 1);
     std::vector<std::pair<std::string_view, std::string_view>> options;
@@ -180,13 +183,13 @@ FileResult ParseRange(std::string_view text, TFontRange& out) {
         rest = rest.substr(0, comma);
     }
     if (rest.empty())
-        return fail("needs a font: a family name, FILE or FILE:N");
+        return fail(Said("needs a font: a family name, FILE or FILE:N"));
     r.Name = std::string(rest);
     bool sized = false;
     for (auto it = options.rbegin(); it != options.rend(); ++it) {
         if (it->first == "height" || it->first == "size") {
             if (sized)
-                return fail("give height or size, once");
+                return fail(Said("give height or size, once"));
             sized = true;
         }
         if (FileResult o = Option(it->first, it->second, r); !o)

@@ -51,7 +51,7 @@ int RunCli(int argc, char** argv) {
                      "hinting, layout, folder; ~/.config/glyphsmith/settings.conf): the set is "
                      "made with them, and the options given go over them"));
     make->add_option("-j,--jobs", jobs, _("threads drawing banks (default: one a core, at most 5)"))
-        ->check(CLI::Range(1, 5));
+        ->transform(WholeNumber(1, 5, N_("threads")));
     bool checkLegibility = false;
     make->add_flag("--check-legibility", checkLegibility,
                    _("after the banks, the pairs of a built-in list of characters readers confuse "
@@ -72,7 +72,7 @@ int RunCli(int argc, char** argv) {
                      _("PNG file for a sheet of all 8,192 cells, 16 a row, rows and columns "
                      "labelled"));
     view->add_option("--scale", viewOpts.scale, _("the sheet's pixels this many times larger"))
-        ->check(CLI::Range(1, 8));
+        ->transform(WholeNumber(1, 8, N_("times")));
     view->add_option("--char", viewOpts.charText,
                      _("one code unit to print as text: U+4123, or the character itself"));
     view->add_option("--first", viewOpts.firstText,
@@ -126,7 +126,7 @@ int RunCli(int argc, char** argv) {
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::fprintf(stderr, _("error: %s (see --help)\n"), e.what());
+        std::fprintf(stderr, _("error: %s (see --help)\n"), ParseErrorText(e).c_str());
         return kExitBadInput;
     }
     if (*make)

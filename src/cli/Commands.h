@@ -42,6 +42,15 @@ struct FontOptions {
 // hinting, layout, ranges, offset, alignment) to a command.
 void AddFontOptions(CLI::App* cmd, FontOptions& o);
 
+// A whole number from lo to hi of unit ("points"), refused with a message in
+// the messages language.
+CLI::Validator WholeNumber(int lo, int hi, const char* unit);
+
+// What a command line the parser refused says, in the messages language
+// where the parser's words are known (an option or argument too many, a
+// value out of its range), else the parser's own.
+std::string ParseErrorText(const CLI::ParseError& e);
+
 // The TFont the options name (over the settings file's, when one was read),
 // or nullopt with an error text.
 std::optional<TFont> MakeFont(const FontOptions& o, std::string& error);

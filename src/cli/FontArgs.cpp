@@ -21,28 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 
 
-// A whole number from lo to hi, with a message that says what is wrong.
-CLI::Validator WholeNumber(int lo, int hi, const std::string& unit) {
-    return CLI::Validator(
-        [=](std::string& text) -> std::string {
-            const bool digits =
-                !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-            if (!digits) {
-                char* end = nullptr;
-                std::strtod(text.c_str(), &end);
-                const bool number = !text.empty() && end && *end == '\0';
-                return number ? "takes a whole number of " + unit + ", not " + text
-                              : text + " is not a number";
-            }
-            const long v = text.size() > 6 ? long(hi) + 1 : std::stol(text);
-            if (v < lo || v > hi)
-                return text + " is out of range: from " + std::to_string(lo) + " to " +
-                       std::to_string(hi) + " " + unit;
-            return "";
-        },
-        "INT in [" + std::to_string(lo) + " - " + std::to_string(hi) + "]");
-}
-
 // A font name must name something: an empty one is an error, not the default.
 const CLI::Validator kSomeFont(
     [](std::string& text) -> std::string {
@@ -59,7 +37,7 @@ std::string FontName(const std::string& name, std::string& error) {
         return name;
     std::error_code ec;
     if (!fs::exists(file->Path, ec)) {
-        error = Printable(file->Path) + ": no such font file";
+        error = Formatted(_("%s: no such font file"), Printable(file->Path));
         return {};
     }
     return file->Path.find('/') == std::string::npos ? "./" + name : name;
@@ -191,11 +169,48 @@ Measured Measure(const TFont& font, bool fallback, TBitmap* preview) {
     return m;
 }
 
+// The refusal in the messages language: the window's own text in Japanese,
+// the locale's language elsewhere.
 const char* RefusalText(const PreviewFacts& p) {
-    return p.TextHeight > kMaxTextHeight ? kTooLargeText : kTooSmallText;
+    return p.TextHeight > kMaxTextHeight ? _("the font is too large") : _("the font is too small");
 }
 
 } // namespace
+
+// A whole number from lo to hi, with a message that says what is wrong.
+CLI::Validator WholeNumber(int lo, int hi, const char* unit) {
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            const bool digits =
+                !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+            if (!digits) {
+                char* end = nullptr;
+                std::strtod(text.c_str(), &end);
+                const bool number = !text.empty() && end && *end == '\0';
+                return number ? Formatted(_("takes a whole number of %s, not %s"), _(unit), text)
+                              : Formatted(_("%s is not a number"), text);
+            }
+            const long v = text.size() > 6 ? long(hi) + 1 : std::stol(text);
+            if (v < lo || v > hi)
+                return Formatted(_("%s is out of range: from %s to %s %s"), text,
+                                 std::to_string(lo), std::to_string(hi), _(unit));
+            return "";
+        },
+        "INT in [" + std::to_string(lo) + " - " + std::to_string(hi) + "]");
+}
+
+std::string ParseErrorText(const CLI::ParseError& e) {
+    const std::string what = e.what();
+    // "The following argument(s) was/were not expected: A B"
+    if (dynamic_cast<const CLI::ExtrasError*>(&e)) {
+        const std::size_t colon = what.find(": ");
+        if (colon != std::string::npos)
+            return Formatted(_("not an option or argument of this command: %s"),
+                             what.substr(colon + 2));
+    }
+    return what;
+}
+
 
 void AddFontOptions(CLI::App* cmd, FontOptions& o) {
     cmd->add_option(
@@ -204,9 +219,9 @@ void AddFontOptions(CLI::App* cmd, FontOptions& o) {
            "installed Japanese family)"))
         ->check(kSomeFont);
     auto* size = cmd->add_option("--size", o.points, _("size in points at 96 dpi (default 9)"))
-                     ->transform(WholeNumber(1, 192, "points"));
+                     ->transform(WholeNumber(1, 192, N_("points")));
     cmd->add_option("--height", o.pixels, _("em height in pixels"))
-        ->transform(WholeNumber(1, 256, "pixels"))
+        ->transform(WholeNumber(1, 256, N_("pixels")))
         ->excludes(size);
     cmd->add_flag("--bold", o.bold, _("bold (simulated when the face has no bold)"));
     cmd->add_flag("--italic", o.italic, _("italic (simulated when the face has no italic)"));
@@ -349,7 +364,7 @@ std::string Refusal(const TFont& font, const PreviewFacts& p) {
             !advice.empty())
             text += "; " + Printable(advice);
     } catch (const EFontError& e) {
-        text += std::string("; ") + _("other sizes could not be measured: ") + Printable(e.what());
+        text += std::string("; ") + _("other sizes could not be measured: ") + FontErrorText(e);
     }
     return text + ")";
 }
@@ -366,7 +381,7 @@ std::optional<TFont> OpenAndMeasure(const FontOptions& o, TBitmap* preview, Meas
     try {
         m = Measure(*font, !o.noFallback, preview);
     } catch (const EFontError& e) {
-        std::fprintf(stderr, _("error: %s\n"), Printable(e.what()).c_str());
+        std::fprintf(stderr, _("error: %s\n"), FontErrorText(e).c_str());
         return std::nullopt;
     }
     return font;

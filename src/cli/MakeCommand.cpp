@@ -74,7 +74,7 @@ void PrintWarnings(const TFont& font, const RunRecord& run, const BankSetRun& re
             if (const std::string w = LayoutCutWarning(LineLayoutCuts(font, clipped)); !w.empty())
                 std::fprintf(stderr, _("warning: %s\n"), w.c_str());
         } catch (const EFontError& e) {
-            std::fprintf(stderr, _("warning: %s\n"), Printable(e.what()).c_str());
+            std::fprintf(stderr, _("warning: %s\n"), FontErrorText(e).c_str());
         }
     }
     for (const std::string& face : SkippedFallbackFaces())

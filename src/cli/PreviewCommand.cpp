@@ -30,7 +30,7 @@ int Preview(const FontOptions& o, const std::string& out) {
             if (const std::string w = LayoutCutWarning(LineLayoutCuts(*font)); !w.empty())
                 std::fprintf(stderr, _("warning: %s\n"), w.c_str());
         } catch (const EFontError& e) {
-            std::fprintf(stderr, _("error: %s\n"), Printable(e.what()).c_str());
+            std::fprintf(stderr, _("error: %s\n"), FontErrorText(e).c_str());
             return kExitBadInput;
         }
     }

@@ -151,7 +151,8 @@ int Sample(const std::vector<std::string>& args) {
         try {
             parser.parse(reversed);
         } catch (const CLI::ParseError& e) {
-            std::fprintf(stderr, _("error: sample: %s: %s\n"), Joined(g).c_str(), e.what());
+            std::fprintf(stderr, _("error: sample: %s: %s\n"), Joined(g).c_str(),
+                         ParseErrorText(e).c_str());
             return kExitBadInput;
         }
         std::string error;
@@ -168,7 +169,7 @@ int Sample(const std::vector<std::string>& args) {
                 std::fprintf(stderr, _("error: %s: %s\n"), row.Label.c_str(), row.Note.c_str());
             }
         } catch (const EFontError& e) {
-            std::fprintf(stderr, _("error: %s\n"), Printable(e.what()).c_str());
+            std::fprintf(stderr, _("error: %s\n"), FontErrorText(e).c_str());
             return kExitBadInput;
         }
     }

@@ -146,9 +146,9 @@ private:
     // and the code points that are not whole on it (strikeAlone_).
     void MeasureStrikeBoxes();
     // Under the line layout, an outline face's embedded monochrome strike of
-    // exactly its em whose own line (its table's) is shorter than the
-    // outline's scaled line: that line is the face's at em_, as a bitmap
-    // font's strike gives its own (strikeLineAscent_).
+    // exactly its em whose own line (its table's) fits a cell where the
+    // outline's scaled line does not: that line is the face's at em_, as a
+    // bitmap font's strike gives its own (strikeLineAscent_).
     void FindStrikeLine();
 
     std::shared_ptr<Library> lib_;

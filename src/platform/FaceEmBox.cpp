@@ -242,7 +242,7 @@ void Face::FindStrikeLine() {
             continue;
         int lineAscent = 0, lineDescent = 0;
         LineAt(em_, lineAscent, lineDescent);
-        if (ascent + descent < lineAscent + lineDescent) {
+        if (lineAscent + lineDescent > kCellSide && ascent + descent <= kCellSide) {
             strikeLineAscent_ = ascent;
             strikeLineDescent_ = descent;
         }

@@ -34,7 +34,7 @@
 
 // ---------------------------------------------------------------- Sizes and the bank table
 
-constexpr int kCellSize = 16;
+constexpr int kCellSize = kCellSide;
 constexpr std::size_t kGlyphBytes = 32;
 constexpr std::size_t kGlyphsPerBank = 8192;
 constexpr std::size_t kBankSize = kGlyphBytes * kGlyphsPerBank; // 262,144

@@ -17,7 +17,7 @@
 constexpr int kPreviewWidth = 320;
 constexpr int kPreviewHeight = 64;
 constexpr int kMinTextHeight = 10;
-constexpr int kMaxTextHeight = 16;
+constexpr int kMaxTextHeight = kCellSide; // the line the cell holds
 
 // First code unit of each preview row (low 16 bits used); 20 cells a row.
 inline constexpr std::array<std::uint32_t, 4> kPreviewStart{0x2660, 0x3041, 0x30A2, 0x534A};

@@ -404,6 +404,9 @@ constexpr unsigned DT_VCENTER = 0x0004;
 constexpr unsigned DT_SINGLELINE = 0x0020;
 constexpr unsigned DT_NOCLIP = 0x0100;
 constexpr unsigned DT_NOPREFIX = 0x0800;
+// The side of a bank's cell in pixels, which is also the tallest line a
+// font drawn into it may have.
+constexpr int kCellSide = 16;
 // This system's own: the text is one glyph drawn as a bank's cell, rect being
 // the cell. Its ink is centred in it, and a fallback face's glyph is fitted
 // inside it (nothing cut). Without it, text is drawn as a line.

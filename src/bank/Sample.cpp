@@ -47,34 +47,42 @@ SamplePlace SampleCell(std::size_t k, std::size_t i, int zoom) {
     return p;
 }
 
-SampleRow SampleOfFont(const TFont& font, bool fallback, const std::u32string& text) {
-    SampleRow row;
-    row.Known = true;
+SampleSet DrawSampleSet(const TFont& font, bool fallback) {
+    SampleSet set;
     TBitmap cell;
     cell.SetSize(kCellSize, kCellSize);
     cell.Canvas()->SetFallback(fallback);
     const PreviewFacts size = MeasureFont(cell.Canvas(), font);
     if (!size.Accepted) {
-        row.Note = std::string(size.TextHeight > kMaxTextHeight ? kTooLargeText : kTooSmallText) +
+        set.Note = std::string(size.TextHeight > kMaxTextHeight ? kTooLargeText : kTooSmallText) +
                    " (" + SizeLabel(size.Points, size.TextHeight) + ")";
-        row.Records.resize(text.size());
-        row.Facts.resize(text.size());
-        return row;
+        return set;
     }
     // The whole set, as a run draws it: a glyph drawn again to differ from
     // a look-alike anywhere in the banks is shown as the banks have it.
-    BankSet banks;
-    std::vector<GlyphFacts> notes(kCodeUnits);
-    DrawBankSet(font, BankThreads(), fallback, banks, notes.data());
+    set.Notes.resize(kCodeUnits);
+    DrawBankSet(font, BankThreads(), fallback, set.Banks, set.Notes.data());
+    return set;
+}
+
+SampleRow SampleOfSet(const SampleSet& set, const std::u32string& text) {
+    SampleRow row;
+    row.Known = true;
+    row.Note = set.Note;
+    const bool drawn = set.Banks.size() == kBankTable.size() && set.Notes.size() == kCodeUnits;
     for (char32_t cp : text) {
         auto& record = row.Records.emplace_back();
         GlyphFacts& facts = row.Facts.emplace_back();
-        if (cp >= kCodeUnits)
+        if (cp >= kCodeUnits || !drawn)
             continue;
-        std::copy_n(RecordOf(banks, cp), kGlyphBytes, record.begin());
-        facts = notes[cp];
+        std::copy_n(RecordOf(set.Banks, cp), kGlyphBytes, record.begin());
+        facts = set.Notes[cp];
     }
     return row;
+}
+
+SampleRow SampleOfFont(const TFont& font, bool fallback, const std::u32string& text) {
+    return SampleOfSet(DrawSampleSet(font, fallback), text);
 }
 
 SampleRow SampleOfBanks(const BankSet& banks, const RunRecord& run, const std::u32string& text) {

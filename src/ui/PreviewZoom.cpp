@@ -7,6 +7,7 @@
 #include "bank/Sample.h"
 #include "platform/Text.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 
@@ -100,6 +101,8 @@ PreviewZoom::PreviewZoom(const TBitmap& preview, const TFont* font, QWidget* par
     FitToScreen(this, picture_->size() + QSize(40, 80), parent);
 }
 
+PreviewZoom::~PreviewZoom() = default;
+
 void PreviewZoom::Draw() {
     if (sample_ && sample_->isChecked()) {
         // The text's characters the banks hold, drawn as a run draws them.
@@ -109,7 +112,15 @@ void PreviewZoom::Draw() {
                 chars += cp;
         TBitmap picture;
         try {
-            SampleRow row = SampleOfFont(*font_, true, chars);
+            if (!set_) {
+                // Drawn once: a second or so, then every text is at once.
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+                struct Restore {
+                    ~Restore() { QApplication::restoreOverrideCursor(); }
+                } restore;
+                set_ = std::make_unique<SampleSet>(DrawSampleSet(*font_, true));
+            }
+            SampleRow row = SampleOfSet(*set_, chars);
             row.Label = Printable(font_->Name);
             DrawSample({row}, factor_->value(), picture);
             picture_->setPixmap(QPixmap::fromImage(ImageOf(picture)));

@@ -9,10 +9,13 @@
 #include <QDialog>
 #include <QImage>
 
+#include <memory>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
+struct SampleSet;
 
 // The preview's cells at factor: cell (col, row) of the 16-pixel grid at
 // (1 + col * (16 * factor + 1), 1 + row * (16 * factor + 1)), grid lines
@@ -28,6 +31,7 @@ public:
     // font: what the preview is drawn with, for the sample text; none, no
     // sample text is offered.
     PreviewZoom(const TBitmap& preview, const TFont* font, QWidget* parent);
+    ~PreviewZoom() override;
     QSpinBox* FactorBox() const { return factor_; }
     QLabel* Picture() const { return picture_; }
     QCheckBox* SampleBox() const { return sample_; }
@@ -45,4 +49,6 @@ private:
     QLineEdit* text_ = nullptr;
     QLabel* picture_;
     bool quitAsked_ = false;
+    // The font's whole set, drawn when the sample text is first shown.
+    std::unique_ptr<SampleSet> set_;
 };

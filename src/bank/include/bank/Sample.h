@@ -28,12 +28,24 @@ struct SampleRow {
     bool Known = false; // false: the bits alone (banks with no report that describes them)
 };
 
-// The row of text (code units below kCodeUnits) drawn with font, as a run
-// draws it: with fontconfig's faces unless fallback is off, and with the
-// characters drawn alike though their designs differ drawn apart, for which
-// the whole set is drawn (in memory, on every core). A refused size gives
-// blank records and the message in Note. Throws EFontError when the font
-// cannot be opened.
+// A font's whole set as a run draws it (with fontconfig's faces unless
+// fallback is off, and with the characters drawn alike though their designs
+// differ drawn apart), in memory, on every core: a second or so, for rows of
+// any text. A refused size draws nothing and says why in Note. Throws
+// EFontError when the font cannot be opened.
+struct SampleSet {
+    std::string Note;
+    BankSet Banks;                 // empty for a refused size
+    std::vector<GlyphFacts> Notes; // a note a code unit
+};
+SampleSet DrawSampleSet(const TFont& font, bool fallback);
+
+// The row of text (code units below kCodeUnits) as set has it: blank
+// records, and the set's Note, for a refused size.
+SampleRow SampleOfSet(const SampleSet& set, const std::u32string& text);
+
+// The row of text drawn with font, as a run draws it: SampleOfSet of
+// DrawSampleSet.
 SampleRow SampleOfFont(const TFont& font, bool fallback, const std::u32string& text);
 
 // The row of text read from a set of banks; run, when known, gives the

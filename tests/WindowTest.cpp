@@ -30,6 +30,8 @@
 #include <QSet>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QGroupBox>
+#include <QTabWidget>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -1494,6 +1496,59 @@ private slots:
             QVERIFY(!d.isVisible());
             QVERIFY(d.Chooser()->isVisibleTo(&d)); // the chooser is not left hidden inside
         }
+    }
+
+    void theFontDialogsKeysAreOneAPageAndReturnAcceptsFromTheSizeBox() {
+        FontDialogWindow d(FontOf("IPAGothic", 16), nullptr);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        auto* tabs = d.findChild<QTabWidget*>();
+        QVERIFY(tabs);
+        auto keyOf = [](const QString& text) {
+            const int at = text.indexOf(QLatin1Char('&'));
+            return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toLower() : QChar();
+        };
+        for (int page = 0; page < tabs->count(); ++page) {
+            tabs->setCurrentIndex(page);
+            QMap<QChar, QString> seen;
+            QStringList clashes;
+            auto add = [&](const QString& text) {
+                const QChar key = keyOf(text);
+                if (key.isNull())
+                    return;
+                if (seen.contains(key))
+                    clashes << seen[key] + QStringLiteral(" / ") + text;
+                seen[key] = text;
+            };
+            for (int t = 0; t < tabs->count(); ++t)
+                add(tabs->tabText(t));
+            for (QWidget* w : d.findChildren<QWidget*>()) {
+                if (!w->isVisible())
+                    continue;
+                if (auto* label = qobject_cast<QLabel*>(w); label && label->buddy())
+                    add(label->text());
+                else if (auto* button = qobject_cast<QAbstractButton*>(w))
+                    add(button->text());
+                else if (auto* group = qobject_cast<QGroupBox*>(w); group && group->isCheckable())
+                    add(group->title());
+            }
+            QVERIFY2(clashes.isEmpty(), qPrintable(tabs->tabText(page) + QStringLiteral(": ") +
+                                                   clashes.join(QStringLiteral(", "))));
+            QVERIFY2(seen.contains(QLatin1Char('o')), "OK has its key");
+        }
+        // Return in the chooser's size box accepts the dialog with the size typed.
+        tabs->setCurrentIndex(0);
+        QLineEdit* sizeEdit = nullptr;
+        for (auto* edit : d.Chooser()->findChildren<QLineEdit*>())
+            if (edit->validator())
+                sizeEdit = edit;
+        QVERIFY(sizeEdit);
+        sizeEdit->setFocus();
+        sizeEdit->selectAll();
+        QTest::keyClicks(sizeEdit, QStringLiteral("11"));
+        QTest::keyClick(sizeEdit, Qt::Key_Return);
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(d.Chooser()->currentFont().pointSize(), 11);
     }
 
     void bitmapFamiliesAreListedWithTheirStrikes() {

@@ -387,10 +387,6 @@ Right: %2</source>
         <translation>em ボックス: フォントの em の正方形をセルの縦の中央に置き、em の高さで大きさを確かめます (16 px の em がセルを満たします)</translation>
     </message>
     <message>
-        <source>F&amp;ile...</source>
-        <translation>ファイル(&amp;I)...</translation>
-    </message>
-    <message>
         <source>(%1 is no longer used: the family %2 was chosen)</source>
         <translation>(%1 は使いません: ファミリー %2 を選びました)</translation>
     </message>
@@ -491,10 +487,6 @@ Right: %2</source>
         <translation>(ビットマップ: %1 px)</translation>
     </message>
     <message>
-        <source>&amp;Font</source>
-        <translation>フォント(&amp;F)</translation>
-    </message>
-    <message>
         <source>&amp;Drawing</source>
         <translation>描き方(&amp;D)</translation>
     </message>
@@ -505,6 +497,18 @@ Right: %2</source>
     <message>
         <source>&amp;Ranges</source>
         <translation>範囲(&amp;R)</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>OK(&amp;O)</translation>
+    </message>
+    <message>
+        <source>Fi&amp;le...</source>
+        <translation>ファイル(&amp;L)...</translation>
+    </message>
+    <message>
+        <source>Fo&amp;nt</source>
+        <translation>フォント(&amp;N)</translation>
     </message>
 </context>
 <context>
@@ -1046,6 +1050,10 @@ FreeType %2</translation>
     <message>
         <source>A folder whose name holds a control character cannot be kept; choose another:</source>
         <translation>名前に制御文字を含むフォルダーは保存できません。別のフォルダーを選んでください:</translation>
+    </message>
+    <message>
+        <source> (Alt+M, Ctrl+S)</source>
+        <translation> (Alt+M、Ctrl+S)</translation>
     </message>
 </context>
 </TS>

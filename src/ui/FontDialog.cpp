@@ -270,11 +270,16 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
     SelectLayout(initial.Layout);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(tr("&OK"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // Return accepts from the chooser's own fields too (the family, style
+    // and size boxes), which, a dialog of their own, would keep it.
+    for (auto* edit : chooser_->findChildren<QLineEdit*>())
+        connect(edit, &QLineEdit::returnPressed, this, &QDialog::accept);
 
     // A font file in place of a family.
-    fileButton_ = new QPushButton(tr("F&ile..."), this);
+    fileButton_ = new QPushButton(tr("Fi&le..."), this);
     fileLabel_ = new QLabel(this);
     connect(fileButton_, &QPushButton::clicked, this, [this] {
         const QString name = AskForFontFile();
@@ -406,7 +411,7 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
     fontLayout->addWidget(spacing_);
     fontLayout->addLayout(fileRow);
     fontLayout->addWidget(fileSample_);
-    tabs_->addTab(fontPage, tr("&Font"));
+    tabs_->addTab(fontPage, tr("Fo&nt"));
     auto* drawingPage = new QWidget(tabs_);
     auto* drawingLayout = new QVBoxLayout(drawingPage);
     drawingLayout->addLayout(colourRow);

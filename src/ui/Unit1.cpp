@@ -542,8 +542,9 @@ std::string TForm1::OutputFolder() const {
 
 void TForm1::SetOutputFolder(const QString& dir) {
     outputFolder_ = dir;
-    ButtonCreate->setToolTip(dir.isEmpty() ? tr("Asks for a folder to write into")
-                                           : tr("Writes into: ") + dir);
+    ButtonCreate->setToolTip((dir.isEmpty() ? tr("Asks for a folder to write into")
+                                            : tr("Writes into: ") + dir) +
+                             tr(" (Alt+M, Ctrl+S)"));
     // Before a run, the menu bar's end says where the banks will go.
     if (lastSummary_.isEmpty())
         ShowNotice(dir.isEmpty() ? tr("No folder chosen") : tr("Into: %1").arg(QDir(dir).dirName()),

@@ -1283,22 +1283,24 @@ private slots:
                  (std::vector<std::string>{"DejaVu Sans", "IPAGothic", "Unifont"}));
     }
 
-    void specialFileChosenAsAFontShowsAMessageAtOnce_data() {
+    void aFileThatIsNoFontIsRefusedWhenChosenAndNeverKept_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("says");
         QTest::newRow("FIFO") << "fifo" << "is a FIFO, not a regular file; not read as a font";
         QTest::newRow("link to /dev/zero")
             << "zero-link" << "is a device, not a regular file; not read as a font";
         QTest::newRow("1 GiB file") << "huge" << "too large for a font file (1073741824 bytes";
+        QTest::newRow("text file") << "notes.txt" << "not a font file";
     }
 
-    void specialFileChosenAsAFontShowsAMessageAtOnce() {
+    void aFileThatIsNoFontIsRefusedWhenChosenAndNeverKept() {
         QFETCH(QString, kind);
         QFETCH(QString, says);
         TForm1& f = *form_;
         TempDir dir;
         QVERIFY(mkfifo((dir / "fifo").c_str(), 0600) == 0);
         QVERIFY(symlink("/dev/zero", (dir / "zero-link").c_str()) == 0);
+        WriteBytes(dir / "notes.txt", {'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't', '\n'});
         WriteBytes(dir / "huge", {});
         QVERIFY(truncate((dir / "huge").c_str(), off_t(1) << 30) == 0);
         const QString path = QString::fromStdString(dir / kind.toStdString());
@@ -1316,8 +1318,17 @@ private slots:
             delete watcher.data();
         QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY2(message.contains(path + QStringLiteral(": ") + says), qPrintable(message));
+        // Said in the dialog, when chosen; the dialog's family stays chosen
+        // and is taken, and nothing of the file is kept for the next start.
         QVERIFY(f.ButtonFont->isEnabled());
-        QVERIFY(!f.ButtonCreate->isEnabled());
+        QVERIFY2(f.ButtonCreate->isEnabled(), qPrintable(f.Label2->text()));
+        QVERIFY(QString::fromStdString(f.FontDialog1->Font.Name) != path);
+        if (std::filesystem::exists(SettingsPath())) {
+            RunSettings kept;
+            std::string error;
+            QVERIFY2(Ok(ReadSettings(SettingsPath(), kept), error), error.c_str());
+            QVERIFY2(kept.Font.Name != path.toStdString(), kept.Font.Name.c_str());
+        }
     }
 
     void whatTheWindowShowsIsWhatWillBeMade() {

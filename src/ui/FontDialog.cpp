@@ -676,8 +676,23 @@ QString FontDialogWindow::AskForFontFile() {
         return {};
     const QString path = files.selectedFiles().first();
     const std::vector<FaceEntry> faces = FaceNames(path.toStdString());
-    if (faces.size() <= 1)
+    if (faces.size() <= 1) {
+        // A file that cannot be drawn from is said so now, and not taken:
+        // the font chosen before stays, and nothing is kept of this one.
+        TBitmap probe;
+        probe.SetSize(kCellSize, kCellSize);
+        TFont font;
+        font.Name = path.toStdString(); // the dialog's paths are absolute
+        font.Height = -kCellSize;
+        try {
+            probe.Canvas()->Font.Assign(font);
+            (void)probe.Canvas()->Facts();
+        } catch (const EFontError& e) {
+            QMessageBox::warning(this, tr("Font file"), FontErrorText(e));
+            return {};
+        }
         return path;
+    }
     // A collection: which face, of those that can be drawn from.
     QStringList items, unreadable;
     std::vector<int> numbers;

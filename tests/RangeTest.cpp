@@ -232,11 +232,13 @@ TEST_F(Ranges, ARangeThatCannotBeDrawnStopsTheRunAsTheFontWould) {
     const ProcessResult bad = Make("bad", {"--range", "Z-A=" + dir / "letters.bdf"});
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("after its last"), std::string::npos) << bad.err;
-    // A range too large for the cell: refused with the font's advice, and
-    // no bank written.
+    // A range too large for the cell: refused with the font's advice in the
+    // range's own options, to be pasted into it, and no bank written.
     const ProcessResult large = Make("large", {"--range", "A-Z=DejaVu Sans,height=20"});
     EXPECT_EQ(large.status, 3);
-    EXPECT_NE(large.err.find("range U+0041-U+005A: the font is too large"),
+    EXPECT_NE(large.err.find("range U+0041-U+005A: the font is too large (text height 24 px; "
+                             "the cell takes 10 to 16 px; largest accepted: height=14, or "
+                             "height=16,layout=em)"),
               std::string::npos)
         << large.err;
     EXPECT_TRUE(TempDir::ListOf(dir / "large").empty());

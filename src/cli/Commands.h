@@ -73,7 +73,7 @@ TextClassWords SaidClassWords();
 CoverageLineWords SaidCoverageWords();
 
 // A refused font's message with the sizes that would fit.
-std::string Refusal(const TFont& font, const PreviewFacts& p);
+std::string Refusal(const TFont& font, const PreviewFacts& p, bool range = false);
 
 // An output that would land on a bank or another file the user keeps: the
 // error naming it is printed, and true returned.

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 
 namespace cli {
 
@@ -349,9 +350,10 @@ std::optional<TFont> MakeFont(const FontOptions& o, std::string& error) {
     return f;
 }
 
-// "フォントが大きすぎます。 (text height 19 px; the cell takes 10 to 16 px;
-// largest accepted: --height 12, or --height 16 --layout em)".
-std::string Refusal(const TFont& font, const PreviewFacts& p) {
+// "the font is too large (text height 19 px; the cell takes 10 to 16 px;
+// largest accepted: --height 12, or --height 16 --layout em)"; a range's
+// advice in its own options ("height=12, or height=16,layout=em").
+std::string Refusal(const TFont& font, const PreviewFacts& p, bool range) {
     const bool tooLarge = p.TextHeight > kMaxTextHeight;
     char measured[256];
     std::snprintf(measured, sizeof measured,
@@ -360,8 +362,14 @@ std::string Refusal(const TFont& font, const PreviewFacts& p) {
                   p.TextHeight, kMinTextHeight, kMaxTextHeight);
     std::string text = std::string(RefusalText(p)) + " (" + measured;
     try {
-        if (const std::string advice = SizeAdviceText(AdviseSize(font, tooLarge), tooLarge);
-            !advice.empty())
+        std::string advice = SizeAdviceText(AdviseSize(font, tooLarge), tooLarge);
+        if (range) {
+            static const std::regex withLayout("--height ([0-9]+) --layout ([a-z]+)"),
+                alone("--height ([0-9]+)");
+            advice = std::regex_replace(advice, withLayout, "height=$1,layout=$2");
+            advice = std::regex_replace(advice, alone, "height=$1");
+        }
+        if (!advice.empty())
             text += "; " + Printable(advice);
     } catch (const EFontError& e) {
         text += std::string("; ") + _("other sizes could not be measured: ") + FontErrorText(e);

@@ -184,7 +184,7 @@ int Make(FontOptions o, std::string dir, bool dirGiven, int jobs, const std::str
         if (!m.ranges[k].Accepted) {
             std::fprintf(stderr, _("error: range %s: %s; no bank written\n"),
                          RangeSpan(font->Ranges[k]).c_str(),
-                         Refusal(font->RangeFont(k), m.ranges[k]).c_str());
+                         Refusal(font->RangeFont(k), m.ranges[k], true).c_str());
             return kExitRefused;
         }
 

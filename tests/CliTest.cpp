@@ -705,6 +705,10 @@ TEST(Cli, FontsListsWhatTheProgramDrawsFromByTheNamesItTakes) {
     kanji.Encoding = "0";
     kanji.Glyphs = {{0x2422, std::vector<std::string>(16, "################")}};
     WriteBdf(fonts / "kanji.bdf", kanji);
+    BdfFont latin; // a Unicode one, which fontconfig lists too
+    latin.Family = "Test Latin";
+    latin.Glyphs = {{'A', std::vector<std::string>(16, "########")}};
+    WriteBdf(fonts / "latin.bdf", latin);
     WriteBytes(fonts / "sans.ttf", ReadBytes(kDejaVuSans));
     // Its folder's index written with CR LF line ends, as an editor may
     // leave it: no CR ends up in a name or a charset.
@@ -720,6 +724,16 @@ TEST(Cli, FontsListsWhatTheProgramDrawsFromByTheNamesItTakes) {
                            fonts / "kanji.bdf\n"),
               std::string::npos)
         << all.out;
+    // A bitmap face found both by fontconfig (the folder is named in its
+    // configuration) and by reading the folder is listed once; so is one
+    // found by its index alone.
+    for (const char* file : {"latin.bdf", "kanji.bdf"}) {
+        std::size_t listed = 0;
+        for (std::size_t at = 0;
+             (at = all.out.find(fonts / file + "\n", at)) != std::string::npos; ++at)
+            ++listed;
+        EXPECT_EQ(listed, 1u) << file << "\n" << all.out;
+    }
     EXPECT_NE(all.out.find("DejaVu Sans [PfEd], Book: outline; iso10646-1; proportional; " +
                            fonts / "sans.ttf\n"),
               std::string::npos)

@@ -337,8 +337,11 @@ void WriteGridFont(const std::string& path, int dots, int unitsPerEm, const std:
     RunFontScript(GLYPHSMITH_GRID_FONT, args);
 }
 
-void WriteReachFont(const std::string& path, int above, int below) {
-    RunFontScript(GLYPHSMITH_REACH_FONT, {path, std::to_string(above), std::to_string(below)});
+void WriteReachFont(const std::string& path, int above, int below, const std::string& extra) {
+    std::vector<std::string> args = {path, std::to_string(above), std::to_string(below)};
+    if (!extra.empty())
+        args.push_back(extra);
+    RunFontScript(GLYPHSMITH_REACH_FONT, args);
 }
 
 void WriteStrikeFont(const std::string& path) {

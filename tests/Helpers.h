@@ -132,7 +132,10 @@ void WriteGridFont(const std::string& path, int dots = 8, int unitsPerEm = 2048,
 // glyphs are boxes reaching above units above the baseline (odd code points)
 // or below units below it (even ones); its line is one em, its baseline
 // 950 units down (tests/fonts/reach_font.py). Throws as WriteGridFont.
-void WriteReachFont(const std::string& path, int above, int below);
+// extra, entries "XXXX:TOP:BOTTOM" joined by commas, adds a box for code
+// point XXXX (hex) from BOTTOM to TOP units.
+void WriteReachFont(const std::string& path, int above, int below,
+                    const std::string& extra = "");
 
 // Writes to path a TrueType font whose outlines' line is 17 pixels at a
 // 16-pixel em and whose embedded 16-pixel strike has a line of 16 (13 above

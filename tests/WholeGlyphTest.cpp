@@ -194,6 +194,25 @@ TEST(WholeGlyph, AClassDrawnSmallerSitsAsNearTheEmBoxsBaselineAsKeepsItWhole) {
         EXPECT_EQ(rows[cp][4], "") << std::uint32_t(cp) << " is cut";
 }
 
+TEST(WholeGlyph, AGlyphMovedOnItsOwnIsDrawnAtItsClasssEm) {
+    // ASCII reaching 1.1 em above the baseline and 0.3 below is drawn at em
+    // 11 to be whole on one baseline. § reaches 1.3 em above: not whole on
+    // that baseline, it is moved on its own, at the class's em (14 rows, as
+    // A's 1.1 em is 12), not at the largest em from the font's own that fits
+    // the cell (12 px: 16 rows), which would draw it larger than its class.
+    TempDir out;
+    WriteReachFont(out / "reach.ttf", 1100, 300, "A7:1300:0");
+    const auto r = Cli({"make", "--font", out / "reach.ttf", "--height", "16", "--layout", "em",
+                        "--no-fallback", "-o", out.path()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("at em 11 px, baseline on row 13 (the em box's: 15); 1 moved on its own "
+                         "to be whole: U+00A7 §"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(InkRows(RecordIn(out, 'A')).size(), 12u) << RecordIn(out, 'A');
+    EXPECT_EQ(InkRows(RecordIn(out, 0xA7)).size(), 14u) << RecordIn(out, 0xA7);
+}
+
 TEST(WholeGlyph, TheLineLayoutSaysWhichOfTheFontsOwnAsciiItCuts) {
     // A 16-dot font whose g reaches 4 rows below the baseline, 2 more than
     // its line: the line layout cuts it and says so with the layout that

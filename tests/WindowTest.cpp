@@ -988,6 +988,28 @@ private slots:
         }
     }
 
+    void theBrowserFitsAScreenOf960LogicalPixels() {
+        // 1920x1080 at a scale of 2 is 960 pixels across: the browser, with
+        // a set and its report open, fits there, all of its controls on it.
+        TempDir dir;
+        const auto r = Run({kCli, "make", "--font", "Unifont", "--height", "16", "-o", dir.path(),
+                            "--report", dir / "report.tsv"});
+        QVERIFY2(r.status == 0, r.err.c_str());
+        BankBrowser b;
+        QString error;
+        QVERIFY2(b.Open(QString::fromStdString(dir.path()), error), qPrintable(error));
+        QTRY_VERIFY(!b.ReadingReport());
+        b.show();
+        QVERIFY2(b.minimumSizeHint().width() <= 960,
+                 qPrintable(QString::number(b.minimumSizeHint().width())));
+        b.resize(960, 540);
+        for (QWidget* w : {static_cast<QWidget*>(b.CompareButton), static_cast<QWidget*>(b.SecondSetButton),
+                           static_cast<QWidget*>(b.EditButton), static_cast<QWidget*>(b.ZoomBox)}) {
+            const QRect at(w->mapTo(&b, QPoint(0, 0)), w->size());
+            QVERIFY2(QRect(0, 0, 960, 540).contains(at), qPrintable(w->objectName()));
+        }
+    }
+
     void bankBrowserWithoutAReportHasTheBitsAlone() {
         TempDir dir;
         QCOMPARE(Run(MakeDejaVu14(dir)).status, 0);

@@ -104,6 +104,10 @@ BankBrowser::BankBrowser(QWidget* parent) : QWidget(parent, Qt::Window) {
     ReportProgress->hide();
     Grid = new BankGrid(this);
 
+    // Two rows, so that the browser fits a screen of 960 pixels across
+    // (1920 at a scale of 2): what is shown, then what can be done.
+    Filter->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    Filter->setMinimumContentsLength(18);
     auto* bar = new QHBoxLayout;
     bar->addWidget(new QLabel(tr("Show:"), this));
     bar->addWidget(Filter, 1);
@@ -113,12 +117,14 @@ BankBrowser::BankBrowser(QWidget* parent) : QWidget(parent, Qt::Window) {
     bar->addSpacing(12);
     bar->addWidget(new QLabel(tr("Zoom:"), this));
     bar->addWidget(ZoomBox);
-    bar->addSpacing(12);
-    bar->addWidget(EditButton);
-    bar->addWidget(CompareButton);
-    bar->addWidget(SecondSetButton);
+    auto* actions = new QHBoxLayout;
+    actions->addWidget(EditButton);
+    actions->addWidget(CompareButton);
+    actions->addWidget(SecondSetButton);
+    actions->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
+    layout->addLayout(actions);
     layout->addWidget(Count);
     layout->addWidget(ReportProgress);
     layout->addWidget(Grid, 1);

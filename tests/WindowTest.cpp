@@ -1108,6 +1108,57 @@ private slots:
         }
     }
 
+    void aGlyphIsFixedByKeyboardAlone() {
+        // In the grid the arrows move the selection and Return opens the
+        // editor; there the pad has the focus, the arrows move its cursor,
+        // Space flips a pixel and Ctrl+S saves.
+        TempDir dir;
+        QCOMPARE(Run(MakeDejaVu14(dir)).status, 0);
+        BankBrowser b;
+        QString error;
+        QVERIFY2(b.Open(QString::fromStdString(dir.path()), error), qPrintable(error));
+        b.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&b));
+        QVERIFY(b.Grid->Select('@'));
+        b.Grid->setFocus();
+        QTest::keyClick(b.Grid, Qt::Key_Right);
+        QCOMPARE(b.Grid->Selected().value_or(0), std::uint16_t('A'));
+        QTest::keyClick(b.Grid, Qt::Key_Down);
+        QCOMPARE(b.Grid->Selected().value_or(0), std::uint16_t('Q'));
+        QTest::keyClick(b.Grid, Qt::Key_Up);
+        QCOMPARE(b.Grid->Selected().value_or(0), std::uint16_t('A'));
+        const std::size_t at = std::size_t('A') * kGlyphBytes;
+        const auto before = ReadBytes(dir / kBankTable[0].FileName);
+        bool was = false, opened = false;
+        WhenModal<GlyphEditor>([&](GlyphEditor* e) {
+            opened = true;
+            struct Close { // a failed check leaves no dialog open
+                GlyphEditor* e;
+                ~Close() { if (e->isVisible()) e->reject(); }
+            } close{e};
+            e->activateWindow(); // its keys go where a user's would
+            QVERIFY(QTest::qWaitForWindowActive(e));
+            QVERIFY(e->Pad->hasFocus());
+            for (int k = 0; k < 3; ++k)
+                QTest::keyClick(e->Pad, Qt::Key_Right);
+            QTest::keyClick(e->Pad, Qt::Key_Down);
+            QCOMPARE(e->Cursor(), QPoint(3, 1));
+            was = e->Ink(3, 1);
+            QTest::keyClick(e->Pad, Qt::Key_Space);
+            QCOMPARE(e->Ink(3, 1), !was);
+            QVERIFY(e->isVisible()); // Space painted; it pressed no button
+            QVERIFY(e->SaveButton->isEnabled());
+            QTest::keyClick(e->Pad, Qt::Key_S, Qt::ControlModifier);
+            QCOMPARE(e->result(), int(QDialog::Accepted));
+        });
+        QTest::keyClick(b.Grid, Qt::Key_Return);
+        QVERIFY(opened);
+        const auto after = ReadBytes(dir / kBankTable[0].FileName);
+        const auto rows = RowsOf(&after[at]);
+        QCOMPARE(bool(rows[1] & (0x8000u >> 3)), !was);
+        QCOMPARE(RowsOf(&before[at])[1] ^ rows[1], std::uint16_t(0x8000u >> 3));
+    }
+
     void aFixMadeInTheBrowserSurvivesTheNextRuns() {
         TempDir dir;
         const std::vector<std::string> make = MakeDejaVu14(dir);

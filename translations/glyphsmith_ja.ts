@@ -526,8 +526,16 @@ Right: %2</source>
         <translation>やり直す</translation>
     </message>
     <message>
-        <source>Click a pixel to set or clear it; drag to paint</source>
-        <translation>クリックで点を打つ・消す。ドラッグで塗れます</translation>
+        <source>The glyph&apos;s pixels: arrows move, Space sets or clears</source>
+        <translation>グリフのピクセル: 矢印キーで動き、スペースで付けたり消したりします</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>保存(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Click a pixel to set or clear it; drag to paint; or move with the arrows and press Space</source>
+        <translation>ピクセルをクリックすると付けたり消したりします。ドラッグで塗れます。矢印キーで動いてスペースを押しても同じです</translation>
     </message>
 </context>
 <context>

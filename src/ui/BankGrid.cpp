@@ -5,6 +5,7 @@
 #include "platform/Text.h"
 
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -13,6 +14,7 @@
 #include <algorithm>
 
 BankGrid::BankGrid(QWidget* parent) : QAbstractScrollArea(parent) {
+    setFocusPolicy(Qt::StrongFocus); // the arrows move the selection
     viewport()->setMouseTracking(true);
     viewport()->setBackgroundRole(QPalette::Base);
     setMinimumSize(16 * (kCellSize * 2 + 1) + 80, 200);
@@ -220,6 +222,34 @@ void BankGrid::mousePressEvent(QMouseEvent* e) {
 void BankGrid::mouseDoubleClickEvent(QMouseEvent* e) {
     if (const auto cu = CodeUnitAt(e->position().toPoint()); cu && Select(*cu))
         emit activated(*cu);
+}
+
+void BankGrid::keyPressEvent(QKeyEvent* e) {
+    if (shown_.empty())
+        return QAbstractScrollArea::keyPressEvent(e);
+    const int last = int(shown_.size()) - 1;
+    const int at = selected_ && indexOf_[*selected_] >= 0 ? indexOf_[*selected_] : -1;
+    const int page = 16 * std::max(1, viewport()->height() / Pitch());
+    int to = at;
+    switch (e->key()) {
+    case Qt::Key_Left: to = at - 1; break;
+    case Qt::Key_Right: to = at + 1; break;
+    case Qt::Key_Up: to = at - 16; break;
+    case Qt::Key_Down: to = at < 0 ? 0 : at + 16; break;
+    case Qt::Key_PageUp: to = at - page; break;
+    case Qt::Key_PageDown: to = at < 0 ? 0 : at + page; break;
+    case Qt::Key_Home: to = 0; break;
+    case Qt::Key_End: to = last; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (selected_)
+            emit activated(*selected_);
+        return;
+    default:
+        return QAbstractScrollArea::keyPressEvent(e);
+    }
+    // Nothing selected yet: the first cell; past either end: the end.
+    Select(shown_[std::size_t(std::clamp(at < 0 ? 0 : to, 0, last))]);
 }
 
 void BankGrid::mouseMoveEvent(QMouseEvent* e) {

@@ -46,7 +46,7 @@ public:
 signals:
     void selectedChanged(int cu);
     void hovered(int cu);
-    void activated(int cu); // a double click
+    void activated(int cu); // a double click, or Return
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -54,6 +54,9 @@ protected:
     void mousePressEvent(QMouseEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
     void mouseDoubleClickEvent(QMouseEvent*) override;
+    // Arrows, Page Up and Down, Home and End move the selection; Return
+    // activates it, as a double click does.
+    void keyPressEvent(QKeyEvent*) override;
     bool viewportEvent(QEvent*) override;
 
 private:

@@ -7,7 +7,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QPen>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -28,16 +30,25 @@ GlyphEditor::GlyphEditor(std::uint16_t cu, const GlyphRecord& record, QWidget* p
     Pad = new QWidget(this);
     Pad->setFixedSize(kCellSize * kPadPixel + 1, kCellSize * kPadPixel + 1);
     Pad->installEventFilter(this);
+    // The keyboard paints too: the arrows move a cursor over the pad and
+    // Space flips its pixel. The pad has the focus first, so that Space
+    // paints rather than pressing a button.
+    Pad->setFocusPolicy(Qt::StrongFocus);
+    Pad->setAccessibleName(tr("The glyph's pixels: arrows move, Space sets or clears"));
     UndoButton = new QPushButton(tr("Undo"), this);
     RedoButton = new QPushButton(tr("Redo"), this);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, this);
     SaveButton = buttons->button(QDialogButtonBox::Save);
+    SaveButton->setText(tr("&Save")); // reached with Alt+S from the pad
     auto* history = new QHBoxLayout;
     history->addWidget(UndoButton);
     history->addWidget(RedoButton);
     history->addStretch();
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(tr("Click a pixel to set or clear it; drag to paint"), this));
+    layout->addWidget(new QLabel(
+        tr("Click a pixel to set or clear it; drag to paint; or move with the arrows and press "
+           "Space"),
+        this));
     layout->addWidget(Pad, 0, Qt::AlignHCenter);
     layout->addLayout(history);
     layout->addWidget(buttons);
@@ -45,8 +56,16 @@ GlyphEditor::GlyphEditor(std::uint16_t cu, const GlyphRecord& record, QWidget* p
     connect(RedoButton, &QPushButton::clicked, this, [this] { Redo(); });
     new QShortcut(QKeySequence::Undo, this, [this] { Undo(); });
     new QShortcut(QKeySequence::Redo, this, [this] { Redo(); });
+    new QShortcut(QKeySequence::Save, this, [this] {
+        if (SaveButton->isEnabled())
+            accept();
+    });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    for (QPushButton* b : {UndoButton, RedoButton, SaveButton,
+                           buttons->button(QDialogButtonBox::Cancel)})
+        b->setAutoDefault(false); // Return on the pad does not press one
+    Pad->setFocus();
     Update();
 }
 
@@ -163,6 +182,27 @@ bool GlyphEditor::eventFilter(QObject* watched, QEvent* e) {
         EndStroke();
         return true;
     }
+    if (e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        QPoint to = cursor_;
+        if (key == Qt::Key_Left)
+            to.rx() -= 1;
+        else if (key == Qt::Key_Right)
+            to.rx() += 1;
+        else if (key == Qt::Key_Up)
+            to.ry() -= 1;
+        else if (key == Qt::Key_Down)
+            to.ry() += 1;
+        else if (key == Qt::Key_Space) {
+            Set(cursor_.x(), cursor_.y(), !Ink(cursor_.x(), cursor_.y()));
+            return true;
+        } else {
+            return QDialog::eventFilter(watched, e);
+        }
+        cursor_ = QPoint(std::clamp(to.x(), 0, kCellSize - 1), std::clamp(to.y(), 0, kCellSize - 1));
+        Pad->update();
+        return true;
+    }
     if (e->type() == QEvent::Paint) {
         QPainter p(Pad);
         p.fillRect(Pad->rect(), Qt::white);
@@ -178,6 +218,11 @@ bool GlyphEditor::eventFilter(QObject* watched, QEvent* e) {
         p.setPen(QColor(0x80, 0x80, 0xFF)); // the quarters the record is made of
         p.drawLine(8 * kPadPixel, 0, 8 * kPadPixel, kCellSize * kPadPixel);
         p.drawLine(0, 8 * kPadPixel, kCellSize * kPadPixel, 8 * kPadPixel);
+        if (Pad->hasFocus()) { // the keyboard's pixel
+            p.setPen(QPen(QColor(0xE0, 0x40, 0x00), 2));
+            p.drawRect(cursor_.x() * kPadPixel + 1, cursor_.y() * kPadPixel + 1, kPadPixel - 2,
+                       kPadPixel - 2);
+        }
         return true;
     }
     return QDialog::eventFilter(watched, e);

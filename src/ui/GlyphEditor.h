@@ -15,8 +15,9 @@ class QPushButton;
 
 // A glyph drawn large to be fixed by hand: a click sets or clears a pixel,
 // and dragging paints every pixel crossed with that pixel's new value, one
-// undo step a stroke; undo and redo go through the changes; "Save" accepts
-// the dialog.
+// undo step a stroke; by keyboard, the arrows move a cursor over the pad
+// (which has the focus) and Space flips its pixel; undo and redo go through
+// the changes; "Save" accepts the dialog.
 class GlyphEditor : public QDialog {
     Q_OBJECT
 public:
@@ -36,6 +37,8 @@ public:
     bool Changed() const { return rows_[at_] != rows_.front(); }
     // The pixel under a point of the pad, or (-1, -1).
     QPoint PixelAt(QPoint at) const;
+    // The pixel the keyboard works on.
+    QPoint Cursor() const { return cursor_; }
 
     QWidget* Pad;
     QPushButton* UndoButton;
@@ -53,4 +56,5 @@ private:
     std::optional<bool> strokeInk_;
     QPoint strokeAt_;
     bool strokeChanged_ = false;
+    QPoint cursor_{0, 0}; // the pixel the arrows and Space work on
 };

@@ -12,8 +12,9 @@ have not drawn.
 """
 import sys
 
-from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.ttGlyphPen import TTGlyphPen
+
+from fontkit import box, build
 
 # Each design as rows from the top: the first 7 rows above the baseline,
 # the last below.
@@ -51,14 +52,6 @@ DESIGNS = {
 }
 
 
-def box(pen, x0, y0, x1, y1):
-    # Clockwise: TrueType's outer contours.
-    pen.moveTo((x0, y0))
-    pen.lineTo((x0, y1))
-    pen.lineTo((x1, y1))
-    pen.lineTo((x1, y0))
-    pen.closePath()
-
 
 def main():
     out = sys.argv[1]
@@ -95,18 +88,8 @@ def main():
         advances[name] = (width, 0)
         cmap[code] = name
 
-    fb = FontBuilder(upem, isTTF=True)
     order = [".notdef", "space"] + (["empty"] if empty else []) + list(DESIGNS)
-    fb.setupGlyphOrder(order)
-    fb.setupCharacterMap(cmap)
-    fb.setupGlyf(glyphs)
-    fb.setupHorizontalMetrics({g: advances[g] for g in order})
-    fb.setupHorizontalHeader(ascent=ascent, descent=-descent)
-    fb.setupNameTable({"familyName": "Grid Test", "styleName": "Regular"})
-    fb.setupOS2(sTypoAscender=ascent, sTypoDescender=-descent, sTypoLineGap=0,
-                usWinAscent=ascent, usWinDescent=descent)
-    fb.setupPost()
-    fb.save(out)
+    build(upem, order, cmap, glyphs, advances, ascent, descent, "Grid Test").save(out)
 
 
 if __name__ == "__main__":

@@ -12,22 +12,14 @@ import os
 import sys
 import tempfile
 
-from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.ttGlyphPen import TTGlyphPen
-from fontTools.ttLib import TTFont
+
+from fontkit import box, build
 
 UPEM = 1024
 ASCENT, DESCENT = 900, 188  # 17 px at 16 px an em
 STRIKE_ASCENT, STRIKE_DESCENT = 13, -3  # 16 px
 FRAME_ROWS = ["11111111"] + ["10000001"] * 11 + ["11111111"]
-
-
-def box(pen, x0, y0, x1, y1):
-    pen.moveTo((x0, y0))
-    pen.lineTo((x0, y1))
-    pen.lineTo((x1, y1))
-    pen.lineTo((x1, y0))
-    pen.closePath()
 
 
 def metrics_xml(ascent, descent, direction):
@@ -113,17 +105,7 @@ def main():
         advances[name] = (width, 40)
         cmap[code] = name
     order = [".notdef", "space", "A", "B", "uni8B77"]
-    fb = FontBuilder(UPEM, isTTF=True)
-    fb.setupGlyphOrder(order)
-    fb.setupCharacterMap(cmap)
-    fb.setupGlyf(glyphs)
-    fb.setupHorizontalMetrics({g: advances[g] for g in order})
-    fb.setupHorizontalHeader(ascent=ASCENT, descent=-DESCENT)
-    fb.setupNameTable({"familyName": "Strike Test", "styleName": "Regular"})
-    fb.setupOS2(sTypoAscender=ASCENT, sTypoDescender=-DESCENT, sTypoLineGap=0,
-                usWinAscent=ASCENT, usWinDescent=DESCENT)
-    fb.setupPost()
-    font = fb.font
+    font = build(UPEM, order, cmap, glyphs, advances, ASCENT, DESCENT, "Strike Test")
     with tempfile.TemporaryDirectory() as tmp:
         xml = os.path.join(tmp, "strike.ttx")
         with open(xml, "w", encoding="utf-8") as f:

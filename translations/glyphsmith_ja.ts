@@ -1063,5 +1063,13 @@ FreeType %2</translation>
         <source> (Alt+M, Ctrl+S)</source>
         <translation> (Alt+M、Ctrl+S)</translation>
     </message>
+    <message>
+        <source>About &amp;Qt</source>
+        <translation>Qt について(&amp;Q)</translation>
+    </message>
+    <message>
+        <source>Free software under the MIT licence: anyone may use, copy, change and pass it on, keeping its copyright notice. It comes with no warranty.</source>
+        <translation>MIT ライセンスのフリーソフトウェアです。著作権表示を残せば、誰でも使い、複製し、変更し、配布できます。保証はありません。</translation>
+    </message>
 </context>
 </TS>

@@ -138,6 +138,9 @@ TForm1::TForm1(QWidget* parent)
     QMenu* help = menuBar_->addMenu(tr("&Help"));
     help->addAction(guide);
     help->addAction(about);
+    auto* aboutQt = help->addAction(tr("About &Qt"));
+    aboutQt->setObjectName(QStringLiteral("aboutQt"));
+    connect(aboutQt, &QAction::triggered, this, [this] { QMessageBox::aboutQt(this); });
     // The keyboard reaches the two buttons and the font's name; the preview
     // and the progress bar show, and take no focus. The buttons keep their
     // captions and are reached with Alt+N (font) and Alt+M (make).
@@ -188,7 +191,11 @@ TForm1::TForm1(QWidget* parent)
                            tr("Glyphsmith for Corvane %1\n\nTurns a font into the five 16x16 "
                               "font bank files of the Corvane target.\nFreeType %2")
                                .arg(QString::fromUtf8(kGlyphsmithVersion),
-                                    QString::fromStdString(FreeTypeVersion())));
+                                    QString::fromStdString(FreeTypeVersion())) +
+                               QStringLiteral("\n\n") +
+                               tr("Free software under the MIT licence: anyone may use, copy, "
+                                  "change and pass it on, keeping its copyright notice. It "
+                                  "comes with no warranty."));
     });
     // The menu bar above the client area, as high as its menus ask.
     const int menuHeight = menuBar_->sizeHint().height();

@@ -38,6 +38,9 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QDropEvent>
+#include <QUrl>
+#include <QMimeData>
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QStyledItemDelegate>
@@ -1106,6 +1109,44 @@ private slots:
             QVERIFY(fixes.count('B'));
             QVERIFY(ReadBytes(dir / kBankTable[0].FileName) != bankBefore);
         }
+    }
+
+    void aFontFileDroppedOnTheWindowIsChosenAndAFolderOnTheBrowserOpened() {
+        TForm1& f = *form_;
+        TempDir dir;
+        WriteBytes(dir / "notes.txt", {'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't', '\n'});
+        auto drop = [](QWidget* on, const std::string& path) {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(on, &enter);
+            if (!enter.isAccepted())
+                return false;
+            QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(on, &dropped);
+            return true;
+        };
+        // A font file: chosen, previewed and ready to make.
+        QVERIFY(drop(&f, kIpaGothic));
+        QCOMPARE(f.FontDialog1->Font.Name, kIpaGothic);
+        QVERIFY2(f.ButtonCreate->isEnabled(), qPrintable(f.Label2->text()));
+        // A file that is no font: said, and the font stays.
+        QString message;
+        QPointer<QTimer> watcher = CatchMessage(&message);
+        QVERIFY(drop(&f, dir / "notes.txt"));
+        if (watcher)
+            delete watcher.data();
+        QVERIFY2(message.contains(QStringLiteral("notes.txt")), qPrintable(message));
+        QCOMPARE(f.FontDialog1->Font.Name, kIpaGothic);
+        // A folder is not taken by the window; the browser opens it.
+        QVERIFY(!drop(&f, dir.path()));
+        TempDir banks;
+        QCOMPARE(Run({kCli, "make", "--font", "Unifont", "--height", "16", "-o", banks.path()})
+                     .status,
+                 0);
+        BankBrowser b;
+        QVERIFY(drop(&b, banks.path()));
+        QCOMPARE(b.Grid->Shown().size(), kCodeUnits);
     }
 
     void aGlyphIsFixedByKeyboardAlone() {

@@ -22,6 +22,10 @@
 #include <QThread>
 #include <QImage>
 #include <QPixmap>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
@@ -73,8 +77,36 @@ bool ReadFolder(const QString& dir, BankSet& banks, QString& error) {
 
 // ---------------------------------------------------------------- BankBrowser
 
+namespace {
+
+// The one local folder a drop carries, or empty.
+QString DroppedFolder(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls()[0].isLocalFile())
+        return {};
+    const QString path = data->urls()[0].toLocalFile();
+    return QFileInfo(path).isDir() ? path : QString();
+}
+
+} // namespace
+
+void BankBrowser::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedFolder(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void BankBrowser::dropEvent(QDropEvent* event) {
+    const QString dir = DroppedFolder(event->mimeData());
+    if (dir.isEmpty())
+        return;
+    event->acceptProposedAction();
+    QString error;
+    if (!Open(dir, error))
+        QMessageBox::warning(this, windowTitle(), error);
+}
+
 BankBrowser::BankBrowser(QWidget* parent) : QWidget(parent, Qt::Window) {
     setAttribute(Qt::WA_DeleteOnClose, false);
+    setAcceptDrops(true);
     Filter = new QComboBox(this);
     Jump = new QLineEdit(this);
     Jump->setPlaceholderText(tr("A character or U+XXXX"));

@@ -77,6 +77,11 @@ public:
 signals:
     void FactsReady();
 
+protected:
+    // A folder dropped on the browser is opened.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 public:
 
     QComboBox* Filter;

@@ -664,6 +664,23 @@ bool FontDialogWindow::EditRange(int row) {
     return true;
 }
 
+QString FontDialogWindow::WhyNotAFont(const QString& path) {
+    TBitmap probe;
+    probe.SetSize(kCellSize, kCellSize);
+    TFont font;
+    font.Name = path.toStdString();
+    if (!IsFontPath(font.Name))
+        font.Name = "./" + font.Name; // a file, never a family's name
+    font.Height = -kCellSize;
+    try {
+        probe.Canvas()->Font.Assign(font);
+        (void)probe.Canvas()->Facts();
+    } catch (const EFontError& e) {
+        return FontErrorText(e);
+    }
+    return {};
+}
+
 QString FontDialogWindow::AskForFontFile() {
     QFileDialog files(this, tr("Font file"));
     files.setOption(QFileDialog::DontUseNativeDialog);
@@ -679,16 +696,8 @@ QString FontDialogWindow::AskForFontFile() {
     if (faces.size() <= 1) {
         // A file that cannot be drawn from is said so now, and not taken:
         // the font chosen before stays, and nothing is kept of this one.
-        TBitmap probe;
-        probe.SetSize(kCellSize, kCellSize);
-        TFont font;
-        font.Name = path.toStdString(); // the dialog's paths are absolute
-        font.Height = -kCellSize;
-        try {
-            probe.Canvas()->Font.Assign(font);
-            (void)probe.Canvas()->Facts();
-        } catch (const EFontError& e) {
-            QMessageBox::warning(this, tr("Font file"), FontErrorText(e));
+        if (const QString why = WhyNotAFont(path); !why.isEmpty()) {
+            QMessageBox::warning(this, tr("Font file"), why);
             return {};
         }
         return path;

@@ -46,6 +46,9 @@ public:
     static QString ChooserEntry(const TFont& font, const std::string& name,
                                 const QStringList& entries);
     static std::string FontNameOf(const TFont& font, const QString& entry);
+    // Why the font file path (FILE or FILE:N) cannot be drawn from, in the
+    // user's language; empty when it can.
+    static QString WhyNotAFont(const QString& path);
     // Set when the chooser's choice stood for no installed face and the
     // previous font was kept: what to tell the user.
     QString KeptNote() const { return keptNote_; }

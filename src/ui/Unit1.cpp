@@ -26,6 +26,9 @@
 #include <QMenuBar>
 #include <QDir>
 #include <QFileDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMessageBox>
 #include <QProgressBar>
 
@@ -45,6 +48,7 @@ TForm1::TForm1(QWidget* parent)
       ui_(std::make_unique<Ui::TForm1>()), fontDialog_(std::make_unique<TFontDialog>()) {
     ui_->setupUi(this);
     FontDialog1 = fontDialog_.get();
+    setAcceptDrops(true); // a font file dropped on the window is chosen
     ButtonFont = ui_->ButtonFont;
     ButtonCreate = ui_->ButtonCreate;
     Edit1 = ui_->Edit1;
@@ -520,6 +524,39 @@ void TForm1::ButtonFontClick() {
         runNotice_->setText(FontDialog1->Note);
         runNotice_->setToolTip(FontDialog1->Note);
     }
+    SaveSettings();
+}
+
+namespace {
+
+// The one local file a drop carries, or empty.
+QString DroppedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls()[0].isLocalFile())
+        return {};
+    const QString path = data->urls()[0].toLocalFile();
+    return QFileInfo(path).isFile() ? path : QString();
+}
+
+} // namespace
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    const QString path = DroppedFile(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    if (const QString why = FontDialogWindow::WhyNotAFont(path); !why.isEmpty()) {
+        QMessageBox::warning(this, windowTitle(), why);
+        return;
+    }
+    FontDialog1->Font.Name = IsFontPath(path.toStdString()) ? path.toStdString()
+                                                             : "./" + path.toStdString();
+    fontChosen_ = true;
+    ShowChosenFont();
     SaveSettings();
 }
 

@@ -152,6 +152,10 @@ protected:
     // Closing the window (Quit among them) closes the bank browser with it;
     // a browser that stays open (a fix not saved) keeps the window open.
     void closeEvent(QCloseEvent* event) override;
+    // A font file dropped on the window is chosen as "File..." would choose
+    // it; one that cannot be drawn from is said so and not taken.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     QWidget* client_ = nullptr;

@@ -102,7 +102,7 @@ TEST(Sample, TheCommandTakesRowsOfFontsAndFolders) {
          0, "2 rows of 2 characters"},
         {"a refused size: its row drawn empty, with the message",
          {"--font", kIpaGothic, "--height", "20", "--banks", banks.path()}, 3,
-         "フォントが大きすぎます。"},
+         "the font is too large (text height 22 px"},
         {"no row", {}, 2, "1 to 16 rows"},
         {"a zoom too large", {"--zoom", "9", "--banks", banks.path()}, 2, "--zoom 1 to 8"},
         {"a character past the banks", {"--text", "aꀀ", "--banks", banks.path()}, 2, "U+9FFF"},

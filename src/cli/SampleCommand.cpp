@@ -21,7 +21,7 @@ namespace cli {
 namespace {
 
 constexpr const char* kSampleHelp =
-    "glyphsmith-cli sample: a text as the banks get it, a row a setting, as one PNG\n"
+    N_("glyphsmith-cli sample: a text as the banks get it, a row a setting, as one PNG\n"
     "Usage: glyphsmith-cli sample -o FILE.png [--text TEXT] [--zoom N] SETTING...\n"
     "SETTING: --font FONT [font options of make: --size, --height, --layout, --hinting,\n"
     "         --fallback, --no-fallback, --range, --offset, --align, styles], up to the next\n"
@@ -36,7 +36,7 @@ constexpr const char* kSampleHelp =
     "whole (blue), drawn smaller to be whole (green), cut at the cell's edge (red), drawn again\n"
     "to differ from a look-alike (purple).\n"
     "Exit status: 0 written, 1 the PNG not written, 2 bad options or a font or folder that\n"
-    "cannot be read, 3 a font's size refused (its row drawn empty, with the message).\n";
+    "cannot be read, 3 a font's size refused (its row drawn empty, with the message).\n");
 
 // The value after args[i], or after its '=': false with the error printed
 // when there is none.
@@ -75,7 +75,7 @@ int Sample(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "-h" || a == "--help") {
-            std::fputs(kSampleHelp, stdout);
+            std::fputs(_(kSampleHelp), stdout);
             return kExitOk;
         }
         bool ok = true;
@@ -165,8 +165,14 @@ int Sample(const std::vector<std::string>& args) {
             SampleRow& row = rows.emplace_back(SampleOfFont(*font, !o.noFallback, chars));
             row.Label = Joined(g);
             if (!row.Note.empty()) {
+                // Drawn in the picture with the window's words; said here in
+                // the messages language, with the sizes that would fit.
                 refused = true;
-                std::fprintf(stderr, _("error: %s: %s\n"), row.Label.c_str(), row.Note.c_str());
+                TBitmap cell;
+                cell.SetSize(kCellSize, kCellSize);
+                cell.Canvas()->SetFallback(!o.noFallback);
+                std::fprintf(stderr, _("error: %s: %s\n"), row.Label.c_str(),
+                             Refusal(*font, MeasureFont(cell.Canvas(), *font)).c_str());
             }
         } catch (const EFontError& e) {
             std::fprintf(stderr, _("error: %s\n"), FontErrorText(e).c_str());

@@ -455,7 +455,8 @@ private slots:
         TempDir dir, batch;
         const QString font = QString::fromStdString(std::string(GLYPHSMITH_TEST_FONTS) +
                                                     "/usr/share/fonts/X11/misc/jiskan16-2004-1.pcf.gz");
-        QVERIFY2(QFileInfo::exists(font), "tools/setup.sh unpacks xfonts-jisx0213");
+        if (!QFileInfo::exists(font))
+            QSKIP("needs xfonts-jisx0213's fonts, which tools/setup.sh unpacks into build/test-fonts");
         AnswerFontDialogWithFile(font);
         f.ButtonFont->click();
         QCOMPARE(f.Edit1->text(), font);

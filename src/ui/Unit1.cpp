@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -229,16 +230,30 @@ void TForm1::ShowZoom() {
 }
 
 QString TForm1::GuidePath() {
-    // Installed beside the program's share folder, else (a build tree in
-    // the source's build/, the program there or in a folder of it) the
-    // source's own.
+    // Installed beside the program's share folder, else, in a build tree
+    // (wherever it is), the guide of the source it was built from, as its
+    // CMakeCache.txt names it.
     const QString here = QCoreApplication::applicationDirPath();
-    for (const QString& path : {here + QStringLiteral("/../share/doc/glyphsmith/guide.md"),
-                                here + QStringLiteral("/../docs/guide.md"),
-                                here + QStringLiteral("/../../docs/guide.md")})
-        if (QFileInfo::exists(path))
-            return QFileInfo(path).absoluteFilePath();
-    return {};
+    const QString installed = here + QStringLiteral("/../share/doc/glyphsmith/guide.md");
+    if (QFileInfo::exists(installed))
+        return QFileInfo(installed).absoluteFilePath();
+    for (QDir dir(here); ; ) {
+        QFile cache(dir.filePath(QStringLiteral("CMakeCache.txt")));
+        if (cache.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            const QByteArray key = "CMAKE_HOME_DIRECTORY:INTERNAL=";
+            while (!cache.atEnd()) {
+                const QByteArray line = cache.readLine(64 * 1024).trimmed();
+                if (!line.startsWith(key))
+                    continue;
+                const QString guide = QString::fromLocal8Bit(line.mid(key.size())) +
+                                      QStringLiteral("/docs/guide.md");
+                return QFileInfo::exists(guide) ? QFileInfo(guide).absoluteFilePath() : QString();
+            }
+            return {};
+        }
+        if (!dir.cdUp())
+            return {};
+    }
 }
 
 void TForm1::ShowGuide() {

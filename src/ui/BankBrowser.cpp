@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include "Drops.h"
 #include "FitScreen.h"
 #include <QDir>
 #include <QFileDialog>
@@ -77,25 +78,13 @@ bool ReadFolder(const QString& dir, BankSet& banks, QString& error) {
 
 // ---------------------------------------------------------------- BankBrowser
 
-namespace {
-
-// The one local folder a drop carries, or empty.
-QString DroppedFolder(const QMimeData* data) {
-    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls()[0].isLocalFile())
-        return {};
-    const QString path = data->urls()[0].toLocalFile();
-    return QFileInfo(path).isDir() ? path : QString();
-}
-
-} // namespace
-
 void BankBrowser::dragEnterEvent(QDragEnterEvent* event) {
-    if (!DroppedFolder(event->mimeData()).isEmpty())
+    if (!DroppedPath(event->mimeData(), true).isEmpty())
         event->acceptProposedAction();
 }
 
 void BankBrowser::dropEvent(QDropEvent* event) {
-    const QString dir = DroppedFolder(event->mimeData());
+    const QString dir = DroppedPath(event->mimeData(), true);
     if (dir.isEmpty())
         return;
     event->acceptProposedAction();

@@ -8,6 +8,7 @@
 #include "platform/FileIO.h"
 #include "bank/Preview.h"
 #include "PreviewZoom.h"
+#include "Drops.h"
 #include "Texts.h"
 #include "Version.h"
 #include "platform/Fonts.h"
@@ -542,25 +543,14 @@ void TForm1::ButtonFontClick() {
     SaveSettings();
 }
 
-namespace {
-
-// The one local file a drop carries, or empty.
-QString DroppedFile(const QMimeData* data) {
-    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls()[0].isLocalFile())
-        return {};
-    const QString path = data->urls()[0].toLocalFile();
-    return QFileInfo(path).isFile() ? path : QString();
-}
-
-} // namespace
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-    if (!DroppedFile(event->mimeData()).isEmpty())
+    if (!DroppedPath(event->mimeData(), false).isEmpty())
         event->acceptProposedAction();
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
-    const QString path = DroppedFile(event->mimeData());
+    const QString path = DroppedPath(event->mimeData(), false);
     if (path.isEmpty())
         return;
     event->acceptProposedAction();

@@ -577,6 +577,32 @@ TEST(Fixes, AFullSetOfFixesIsReadWhateverLineEndsItHas) {
     }
 }
 
+TEST(Fixes, ASaveKeepsWhatTheFileSaysBeforeItsGlyphs) {
+    // A fixes file a user has edited (comments, a FONT name and properties
+    // of their own, CR LF line ends): a fix saved from the browser keeps
+    // all of it, in LF, with both glyphs.
+    TempDir dir;
+    ASSERT_EQ(testing_helpers::Run(MakeUnifont(dir.path())).status, 0);
+    const std::string header =
+        "STARTFONT 2.1\nCOMMENT drawn by hand for the device\n"
+        "FONT -me-fixes-medium-r-normal--16-160-75-75-c-160-ISO10646-1\nSIZE 16 75 75\n"
+        "FONTBOUNDINGBOX 16 16 0 0\nSTARTPROPERTIES 2\nFONT_ASCENT 16\nCOPYRIGHT \"mine\"\n"
+        "ENDPROPERTIES\n";
+    std::string crlf;
+    for (char c : header + "CHARS 1\n" + Glyph("66") + "ENDFONT\n")
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    WriteBytes(FixesPath(dir.path()), Bytes(crlf));
+    ASSERT_TRUE(SaveFix(dir.path(), 'A', BoxRecord(1)));
+    const auto saved = ReadBytes(FixesPath(dir.path()));
+    const std::string text(saved.begin(), saved.end());
+    EXPECT_EQ(text.rfind(header + "CHARS 2\n", 0), 0u) << text;
+    FixSet fixes;
+    std::string error;
+    ASSERT_TRUE(Ok(ReadFixes(FixesPath(dir.path()), fixes), error)) << error;
+    EXPECT_EQ(fixes.size(), 2u);
+    EXPECT_TRUE(fixes.count('A') && fixes.count('B'));
+}
+
 TEST(Fixes, WholeFilesAreReadAsTheyStand) {
     // CR LF throughout, and a glyph whose box is smaller than the cell: it
     // stands on the cell's bottom edge, raised by its y, moved right by its x.

@@ -252,17 +252,50 @@ platform::FileResult ReadFixes(const std::string& path, FixSet& fixes) {
     return {};
 }
 
+namespace {
+
+// What the fixes file at path says before its glyphs (its comments, FONT
+// name, size and properties, a user's or an editor's), its lines ending
+// in LF: kept when the file is written again. Empty where there is no such
+// file, or it is not a BDF font.
+std::string HeaderOf(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    if (!platform::ReadFile(path, bytes, kMaxFixesBytes))
+        return {};
+    const std::string text(bytes.begin(), bytes.end());
+    if (text.rfind("STARTFONT", 0) != 0)
+        return {};
+    std::string header;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            return {}; // no CHARS line: not one this program reads
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.rfind("CHARS", 0) == 0 && (line.size() == 5 || line[5] == ' ' || line[5] == '\t'))
+            return header;
+        header += line + "\n";
+    }
+    return {};
+}
+
+} // namespace
+
 platform::FileResult WriteFixes(const std::string& path, const FixSet& fixes) {
     std::string glyphs;
     for (const auto& [cu, record] : fixes)
         glyphs += BdfGlyph(cu, record.data());
+    std::string header = HeaderOf(path);
+    if (header.empty())
+        header = "STARTFONT 2.1\n"
+                 "FONT -glyphsmith-fixes-medium-r-normal--16-160-75-75-c-160-ISO10646-1\n"
+                 "SIZE 16 75 75\nFONTBOUNDINGBOX 16 16 0 0\n"
+                 "STARTPROPERTIES 3\nFAMILY_NAME \"Glyphsmith Fixes\"\nCHARSET_REGISTRY "
+                 "\"ISO10646\"\nCHARSET_ENCODING \"1\"\nENDPROPERTIES\n";
     const std::string text =
-        "STARTFONT 2.1\n"
-        "FONT -glyphsmith-fixes-medium-r-normal--16-160-75-75-c-160-ISO10646-1\n"
-        "SIZE 16 75 75\nFONTBOUNDINGBOX 16 16 0 0\n"
-        "STARTPROPERTIES 3\nFAMILY_NAME \"Glyphsmith Fixes\"\nCHARSET_REGISTRY \"ISO10646\"\n"
-        "CHARSET_ENCODING \"1\"\nENDPROPERTIES\nCHARS " +
-        std::to_string(fixes.size()) + "\n" + glyphs + "ENDFONT\n";
+        header + "CHARS " + std::to_string(fixes.size()) + "\n" + glyphs + "ENDFONT\n";
     return platform::ReplaceFile(path, text.data(), text.size());
 }
 

@@ -41,7 +41,10 @@ constexpr std::size_t kMaxFixesBytes = std::size_t(16) << 20;
 // held.
 platform::FileResult ReadFixes(const std::string& path, FixSet& fixes);
 
-// Writes fixes as a BDF font, replacing path safely.
+// Writes fixes as a BDF font, replacing path safely. What a BDF file
+// already at path says before its glyphs (comments, its FONT name, size and
+// properties) is kept as it is; the glyphs are written as this program
+// writes them (comments among them are not kept).
 platform::FileResult WriteFixes(const std::string& path, const FixSet& fixes);
 
 // Puts the fixed records of the bank whose first code unit is first into

@@ -35,6 +35,22 @@ int RowHeight(int zoom) {
     return kLabelHeight + kCellSize * zoom + std::max(2, zoom) + kGap + kMargin;
 }
 
+// The row of text from banks (blank where there are none) with the facts
+// of notes, a note a code unit, where given.
+SampleRow RowOf(const BankSet& banks, const GlyphFacts* notes, const std::u32string& text) {
+    SampleRow row;
+    for (char32_t cp : text) {
+        auto& record = row.Records.emplace_back();
+        GlyphFacts& facts = row.Facts.emplace_back();
+        if (cp >= kCodeUnits || banks.size() != kBankTable.size())
+            continue;
+        std::copy_n(RecordOf(banks, cp), kGlyphBytes, record.begin());
+        if (notes)
+            facts = notes[cp];
+    }
+    return row;
+}
+
 } // namespace
 
 SamplePlace SampleCell(std::size_t k, std::size_t i, int zoom) {
@@ -66,18 +82,10 @@ SampleSet DrawSampleSet(const TFont& font, bool fallback) {
 }
 
 SampleRow SampleOfSet(const SampleSet& set, const std::u32string& text) {
-    SampleRow row;
+    SampleRow row =
+        RowOf(set.Banks, set.Notes.size() == kCodeUnits ? set.Notes.data() : nullptr, text);
     row.Known = true;
     row.Note = set.Note;
-    const bool drawn = set.Banks.size() == kBankTable.size() && set.Notes.size() == kCodeUnits;
-    for (char32_t cp : text) {
-        auto& record = row.Records.emplace_back();
-        GlyphFacts& facts = row.Facts.emplace_back();
-        if (cp >= kCodeUnits || !drawn)
-            continue;
-        std::copy_n(RecordOf(set.Banks, cp), kGlyphBytes, record.begin());
-        facts = set.Notes[cp];
-    }
     return row;
 }
 
@@ -86,17 +94,8 @@ SampleRow SampleOfFont(const TFont& font, bool fallback, const std::u32string& t
 }
 
 SampleRow SampleOfBanks(const BankSet& banks, const RunRecord& run, const std::u32string& text) {
-    SampleRow row;
+    SampleRow row = RowOf(banks, run.Known ? run.notes.data() : nullptr, text);
     row.Known = run.Known;
-    for (char32_t cp : text) {
-        auto& record = row.Records.emplace_back();
-        GlyphFacts& facts = row.Facts.emplace_back();
-        if (cp >= kCodeUnits)
-            continue;
-        std::copy_n(RecordOf(banks, cp), kGlyphBytes, record.begin());
-        if (run.Known)
-            facts = run.notes[cp];
-    }
     return row;
 }
 

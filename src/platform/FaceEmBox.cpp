@@ -221,28 +221,34 @@ void Face::FindStrikeLine() {
     if (layout_ != TLayout::Line || !useStrikes_ || !FT_IS_SCALABLE(face_) ||
         face_->units_per_EM == 0 || face_->num_fixed_sizes <= 0)
         return;
-    FT_ULong length = 0;
+    // Only where the outlines' line does not fit: most faces stop here.
+    int lineAscent = 0, lineDescent = 0;
+    LineAt(em_, lineAscent, lineDescent);
+    if (lineAscent + lineDescent <= kCellSide)
+        return;
+    // The table's header, then a 48-byte record a strike: its horizontal
+    // line metrics from byte 16 (ascender, descender: signed bytes), its
+    // ppemY at 45 and its bit depth at 46. Only these are read, not the
+    // glyphs' index that follows them (hundreds of kilobytes in a CJK font).
     const FT_ULong tag = FT_MAKE_TAG('E', 'B', 'L', 'C');
-    if (FT_Load_Sfnt_Table(face_, tag, 0, nullptr, &length) != 0 || length < 8 ||
-        length > (1u << 24))
+    std::vector<FT_Byte> header(8);
+    FT_ULong length = header.size();
+    if (FT_Load_Sfnt_Table(face_, tag, 0, header.data(), &length) != 0)
         return;
-    std::vector<FT_Byte> bytes(length);
-    if (FT_Load_Sfnt_Table(face_, tag, 0, bytes.data(), &length) != 0)
+    const std::size_t strikes =
+        std::min<std::size_t>(std::size_t(TableReader{header}.U16(4)) << 16 |
+                                  TableReader{header}.U16(6),
+                              std::size_t(face_->num_fixed_sizes));
+    std::vector<FT_Byte> records(48 * strikes);
+    length = records.size();
+    if (strikes == 0 || FT_Load_Sfnt_Table(face_, tag, 8, records.data(), &length) != 0)
         return;
-    const TableReader r{bytes};
-    // The header, then a 48-byte record a strike: its horizontal line
-    // metrics from byte 16 (ascender, descender: signed bytes), its ppemY at
-    // 45 and its bit depth at 46.
-    const std::size_t strikes = std::size_t(r.U16(4)) << 16 | r.U16(6);
-    for (std::size_t i = 0; i < strikes && 8 + 48 * (i + 1) <= bytes.size(); ++i) {
-        const std::size_t at = 8 + 48 * i;
-        const int ascent = std::int8_t(bytes[at + 16]), descent = -std::int8_t(bytes[at + 17]);
-        if (bytes[at + 45] != em_ || bytes[at + 46] != 1 || ascent < 0 || descent < 0 ||
+    for (std::size_t at = 0; at + 48 <= records.size(); at += 48) {
+        const int ascent = std::int8_t(records[at + 16]), descent = -std::int8_t(records[at + 17]);
+        if (records[at + 45] != em_ || records[at + 46] != 1 || ascent < 0 || descent < 0 ||
             ascent + descent <= 0)
             continue;
-        int lineAscent = 0, lineDescent = 0;
-        LineAt(em_, lineAscent, lineDescent);
-        if (lineAscent + lineDescent > kCellSide && ascent + descent <= kCellSide) {
+        if (ascent + descent <= kCellSide) {
             strikeLineAscent_ = ascent;
             strikeLineDescent_ = descent;
         }

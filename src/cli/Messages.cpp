@@ -47,29 +47,27 @@ std::string FontErrorText(const EFontError& e) {
     case K::NotAFont:
         return _("%s: not a font file", subject);
     case K::NoSuchFace:
-        return _("%s: no face of that number (%s; faces are counted from 0)", subject,
-                         detail);
+        return _("%s: no face of that number (%s; faces are counted from 0)", subject, detail);
     case K::BadFaceNumber:
         return _("%s: \"%s\" is not a face number (the N of FILE:N is a whole number "
-                           "counted from 0)",
-                         subject, detail);
+                 "counted from 0)",
+                 subject, detail);
     case K::FaceTooLarge:
         return _("%s: face number %s is too large (a font file holds at most 65536 "
-                           "faces, counted from 0)",
-                         subject, detail);
+                 "faces, counted from 0)",
+                 subject, detail);
     case K::CannotOpen:
         return _("%s: the font cannot be opened (%s)", subject, detail);
     case K::Encoding:
         return _("%s: the encoding \"%s\" cannot be read (what can: Unicode fonts, and "
-                           "bitmap fonts in JIS X 0208, 0201, 0213 and 0212, GB 2312, GBK, GB "
-                           "18030, Big5, KS X 1001, CNS 11643, ISO 8859, KOI8 and CP1250 to "
-                           "CP1258)",
-                         subject, detail);
+                 "bitmap fonts in JIS X 0208, 0201, 0213 and 0212, GB 2312, GBK, GB "
+                 "18030, Big5, KS X 1001, CNS 11643, ISO 8859, KOI8 and CP1250 to "
+                 "CP1258)",
+                 subject, detail);
     case K::NoCharacterMap:
         return _("%s: no character map, so no character can be found", subject);
     case K::NoFamily:
-        return _("no font family named \"%s\" is installed (nearest: %s)", subject,
-                         detail);
+        return _("no font family named \"%s\" is installed (nearest: %s)", subject, detail);
     case K::Other:
         break;
     }

@@ -25,8 +25,6 @@
 #include <QPixmap>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>

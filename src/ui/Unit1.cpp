@@ -30,7 +30,6 @@
 #include <QFileDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
 #include <QMessageBox>
 #include <QProgressBar>
 

@@ -407,6 +407,70 @@ private slots:
         CheckPreviewIsTheBanks(f, dir);
     }
 
+    void aRunLeavesTheWindowAnsweringAndCancelOrQuitKeepsTheOldSet() {
+        // While the banks are drawn the window's events go on (its timers,
+        // its paint, its menus), and Cancel, or Quit answered Yes, stops the
+        // run with the folder's old set whole. The test holds the folder's
+        // lock, so that the run is surely going when it is stopped.
+        TForm1& f = *form_;
+        TempDir dir;
+        QCOMPARE(Run(MakeDejaVu14(dir)).status, 0);
+        std::vector<std::vector<std::uint8_t>> old;
+        for (const BankSpec& b : kBankTable)
+            old.push_back(ReadBytes(dir / b.FileName));
+        AnswerFontDialog("IPAGothic", 11);
+        f.ButtonFont->click();
+        QVERIFY(f.ButtonCreate->isEnabled());
+        auto* cancel = f.findChild<QPushButton*>(QStringLiteral("cancelRunButton"));
+        QVERIFY(cancel && cancel->isHidden());
+
+        auto lock = std::make_unique<platform::FolderLock>();
+        QVERIFY(LockBankFolder(dir.path(), *lock));
+        bool answered = false;
+        QTimer::singleShot(50, &f, [&] {
+            // The run is going: the buttons are off, Cancel is offered, and
+            // what would draw with the run's objects waits for it.
+            answered = f.Running() && !f.ButtonFont->isEnabled() &&
+                       !f.ButtonCreate->isEnabled() && cancel->isVisible() &&
+                       cancel->isEnabled() &&
+                       !f.findChild<QAction*>(QStringLiteral("zoomPreview"))->isEnabled();
+            f.repaint(); // the window paints while the run goes
+            cancel->click();
+            lock.reset();
+        });
+        QCOMPARE(CreateIn(f, dir), QString()); // cancelled: no warning
+        QVERIFY2(answered, "the window did not answer during the run");
+        QVERIFY(!f.Running());
+        for (std::size_t row = 0; row < kBankTable.size(); ++row)
+            QVERIFY2(ReadBytes(dir / kBankTable[row].FileName) == old[row],
+                     kBankTable[row].FileName);
+        QCOMPARE(f.RunNotice()->accessibleName(), QStringLiteral("Cancelled"));
+        QVERIFY(cancel->isHidden());
+        QVERIFY(f.ButtonFont->isEnabled() && f.ButtonCreate->isEnabled());
+        QVERIFY(f.findChild<QAction*>(QStringLiteral("zoomPreview"))->isEnabled());
+        QVERIFY(!f.findChild<QAction*>(QStringLiteral("showLastBanks"))->isEnabled());
+
+        // Quit during a run asks; Yes stops the run, and the window closes
+        // once it has.
+        lock = std::make_unique<platform::FolderLock>();
+        QVERIFY(LockBankFolder(dir.path(), *lock));
+        QString asked;
+        QTimer::singleShot(50, &f, [&] {
+            WhenModal<QMessageBox>([&](QMessageBox* m) {
+                asked = m->text();
+                m->button(QMessageBox::Yes)->click();
+                lock.reset();
+            });
+            f.findChild<QAction*>(QStringLiteral("quit"))->trigger();
+        });
+        f.ButtonCreate->click();
+        QVERIFY2(asked.contains(QStringLiteral("Stop the run")), qPrintable(asked));
+        QVERIFY(!f.isVisible());
+        for (std::size_t row = 0; row < kBankTable.size(); ++row)
+            QVERIFY2(ReadBytes(dir / kBankTable[row].FileName) == old[row],
+                     kBankTable[row].FileName);
+    }
+
     void fontFileFromTheDialogPreviewsAndMakesTheBatchCommandsBanks() {
         // A JIS bitmap font, which fontconfig does not list, chosen with the
         // dialog's file button, and its half-width face as a fallback.

@@ -1071,5 +1071,45 @@ FreeType %2</translation>
         <source>Free software under the MIT licence: anyone may use, copy, change and pass it on, keeping its copyright notice. It comes with no warranty.</source>
         <translation>MIT ライセンスのフリーソフトウェアです。著作権表示を残せば、誰でも使い、複製し、変更し、配布できます。保証はありません。</translation>
     </message>
+    <message>
+        <source>Cancelling…</source>
+        <translation>中止しています…</translation>
+    </message>
+    <message>
+        <source>The run stops before its next bank; the banks in the folder stay as they were.</source>
+        <translation>次のバンクの前に実行を止めます。フォルダーのバンクは元のままです。</translation>
+    </message>
+    <message>
+        <source>Making the banks…</source>
+        <translation>バンクを作成中…</translation>
+    </message>
+    <message>
+        <source>Esc cancels the run</source>
+        <translation>Esc で中止します</translation>
+    </message>
+    <message>
+        <source>Cancelled: the banks in the folder are as they were before the run.</source>
+        <translation>中止しました。フォルダーのバンクは実行前のままです。</translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>中止しました</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel the run</source>
+        <translation>実行を中止(&amp;C)</translation>
+    </message>
+    <message>
+        <source>Stops the run (Esc); the banks in the folder stay as they were</source>
+        <translation>実行を止めます (Esc)。フォルダーのバンクは元のままです</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>中止</translation>
+    </message>
+    <message>
+        <source>The banks are being made. Stop the run and quit? The banks in the folder stay as they were.</source>
+        <translation>バンクを作成中です。実行を止めて終了しますか? フォルダーのバンクは元のままです。</translation>
+    </message>
 </context>
 </TS>

@@ -113,6 +113,23 @@ TForm1::TForm1(QWidget* parent)
     auto* zoom = new QAction(tr("Look &closer at the preview…"), this);
     zoom->setObjectName(QStringLiteral("zoomPreview"));
     zoom->setShortcut(QKeySequence::ZoomIn);
+    auto* cancelRun = new QAction(tr("&Cancel the run"), this);
+    cancelRun->setObjectName(QStringLiteral("cancelRun"));
+    cancelRun->setShortcut(QKeySequence::Cancel);
+    cancelRun->setToolTip(tr("Stops the run (Esc); the banks in the folder stay as they were"));
+    cancelRun->setEnabled(false);
+    cancelRun->setVisible(false);
+    addAction(cancelRun);
+    connect(cancelRun, &QAction::triggered, this, &TForm1::CancelRun);
+    // During a run, a Cancel button at the progress bar's end.
+    cancelButton_ = new QPushButton(tr("Cancel"), client_);
+    cancelButton_->setObjectName(QStringLiteral("cancelRunButton"));
+    cancelButton_->setToolTip(cancelRun->toolTip());
+    cancelButton_->setAutoDefault(false);
+    cancelButton_->setGeometry(ProgressBar1->x() + ProgressBar1->width() - 64, ProgressBar1->y(),
+                               64, ProgressBar1->height());
+    cancelButton_->hide();
+    connect(cancelButton_, &QPushButton::clicked, this, &TForm1::CancelRun);
     auto* quit = new QAction(tr("&Quit"), this);
     quit->setObjectName(QStringLiteral("quit"));
     quit->setShortcut(QKeySequence::Quit);
@@ -127,6 +144,7 @@ TForm1::TForm1(QWidget* parent)
     QMenu* file = menuBar_->addMenu(tr("&File"));
     file->addAction(fontAction);
     file->addAction(createAction);
+    file->addAction(cancelRun);
     file->addAction(folder);
     file->addAction(zoom);
     file->addSeparator();
@@ -309,6 +327,21 @@ BankLineWords TForm1::LineWords() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    if (running_) {
+        event->ignore();
+        if (closeAfterRun_)
+            return;
+        const auto answer = QMessageBox::question(
+            this, windowTitle(),
+            tr("The banks are being made. Stop the run and quit? The banks in the folder stay "
+               "as they were."),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer == QMessageBox::Yes && running_) {
+            closeAfterRun_ = true;
+            CancelRun();
+        }
+        return;
+    }
     if (browser_ && browser_->isVisible() && !browser_->close()) {
         event->ignore();
         return;
@@ -366,23 +399,6 @@ void TForm1::SetSizeLabel(const QString& text) {
 
 void TForm1::DrawCharCell(TCanvas* canvas, int x, int y, std::uint16_t codeUnit) {
     ::DrawCharCell(canvas, x, y, codeUnit);
-}
-
-bool TForm1::WriteFontBank(const std::string& fileName, std::uint16_t first) {
-    if (!painter_ || !job_ || !bank_)
-        return ::WriteFontBank(fileName, first, FontDialog1->Font, CellBitmap, GlyphFormat,
-                               BankBuffer).Ok;
-    GlyphFacts* notes =
-        lastRun_ && first % kGlyphsPerBank == 0 && first / kGlyphsPerBank < kBankTable.size()
-            ? lastRun_->notes.data() + first
-            : nullptr;
-    const platform::FileResult r =
-        ::WriteFontBank(fileName, first, FontDialog1->Font, *painter_, BankBuffer, notes,
-                        job_->Fixes, job_->Group, &bank_->Fixed, apart_.get(), &bank_->Alike);
-    bank_->Reason = r.Reason;
-    bank_->Bytes = std::span<const std::uint8_t>(BankBuffer, kBankSize);
-    bank_->Canvas = CellBitmap->Canvas();
-    return r.Ok;
 }
 
 bool TForm1::UpdatePreview() {
@@ -544,13 +560,13 @@ void TForm1::ButtonFontClick() {
 
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-    if (!DroppedPath(event->mimeData(), false).isEmpty())
+    if (!running_ && !DroppedPath(event->mimeData(), false).isEmpty())
         event->acceptProposedAction();
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
     const QString path = DroppedPath(event->mimeData(), false);
-    if (path.isEmpty())
+    if (path.isEmpty() || running_)
         return;
     event->acceptProposedAction();
     if (const QString why = FontDialogWindow::WhyNotAFont(path); !why.isEmpty()) {
@@ -702,142 +718,4 @@ void TForm1::ShowBanks(bool lastRun) {
         browser->SetFont(lastFont_);
     browser_ = std::move(browser);
     browser_->show();
-}
-
-void TForm1::ButtonCreateClick() {
-    // Never into the working folder unasked (from a menu, the home folder):
-    // with no folder chosen, one is asked for.
-    if (outputFolder_.isEmpty()) {
-        ChooseFolder();
-        if (outputFolder_.isEmpty())
-            return;
-    }
-    ButtonFont->setEnabled(false);
-    ButtonCreate->setEnabled(false);
-    ProgressBar1->setMaximum(static_cast<int>(kBankTable.size()));
-    ProgressBar1->setValue(0);
-    ProgressBar1->repaint();
-    QStringList failures;
-    const std::string dir = OutputFolder();
-    const QString folder = QDir(QString::fromStdString(dir)).absolutePath();
-    std::vector<QString> bankLines(kBankTable.size()); // a written bank's line
-    QStringList classLines;
-    std::size_t attempted = 0; // banks tried, whether written or not
-    QString stopped;           // why the run stopped before the last bank
-    try {
-        // The window's own working objects and a helper's draw each bank
-        // together; the banks go into the folder chosen, else the current one.
-        std::vector<BankWorkspace> workspaces{{CellBitmap, GlyphFormat}};
-        if (BankThreads() > 1) {
-            if (!helper_) {
-                helper_ = std::make_unique<Helper>();
-                helper_->Cell.SetPixelFormat(TPixelFormat::pf8bit);
-                helper_->Cell.SetSize(kCellSize, kCellSize);
-            }
-            workspaces.push_back({&helper_->Cell, &helper_->Format});
-        }
-        painter_ = std::make_unique<BankPainter>(workspaces);
-        apart_ = std::make_unique<LookAlikes>(FontDialog1->Font);
-        lastRun_ = std::make_unique<RunRecord>();
-        lastFolder_ = folder;
-        lastFont_ = FontDialog1->Font;
-        // The one run: the folder's lock, its glyphs fixed by hand put over
-        // the drawn ones, and the five banks put in place together.
-        auto step = [this](const BankJob& job, BankRun& r) {
-            job_ = &job;
-            bank_ = &r;
-            const bool ok = WriteFontBank(job.Path, job.First);
-            job_ = nullptr;
-            bank_ = nullptr;
-            return ok;
-        };
-        // The record is filled, and its faces named, while the run has its
-        // font open: a bank's line as it is drawn.
-        RunRecorder recorder(*lastRun_, true);
-        bool drawn = false; // a bank was drawn: the canvas has the run's font
-        auto done = [&](std::size_t row, const BankRun& r) {
-            attempted = row + 1;
-            recorder.Bank(row, r);
-            drawn = drawn || r.Ok;
-            if (r.Ok)
-                bankLines[row] = QString::fromStdString(Printable(BankLine(*lastRun_, row, LineWords())));
-            ProgressBar1->setValue(ProgressBar1->value() + 1);
-            ProgressBar1->repaint(); // no events are dispatched while the banks are written
-        };
-        const BankSetRun run = RunBanks(dir, step, done);
-        if (!run.Refused.empty())
-            throw std::runtime_error(run.Refused);
-        recorder.Finish(run);
-        // Its report beside the banks, as make --report writes it, for the
-        // bank browser's facts.
-        if (std::none_of(run.Banks.begin(), run.Banks.end(), [](const BankRun& b) { return !b.Ok; })) {
-            const std::string text = ReportText(*lastRun_);
-            const std::string report = (std::filesystem::path(dir) / kReportFileName).string();
-            if (auto r = platform::ReplaceFile(report, text.data(), text.size()); !r)
-                failures << QString::fromStdString(Printable(kReportFileName)) + QStringLiteral(": ") +
-                                QString::fromStdString(Printable(r.Reason));
-        }
-        // Under the em layout, where each class of running text was placed.
-        if (lastFont_.Layout == TLayout::Em && drawn)
-            for (const TextClassFacts& t : CellBitmap->Canvas()->TextClasses(kCellSize, kCellSize))
-                if (t.Placed)
-                    classLines << QString::fromStdString(Printable(TextClassLine(t, ClassWords())));
-        for (std::size_t row = 0; row < kBankTable.size(); ++row)
-            if (!run.Banks[row].Ok)
-                failures << QString::fromUtf8(kBankTable[row].FileName) + QStringLiteral(": ") +
-                                QString::fromStdString(Printable(run.Banks[row].Reason));
-        attempted = kBankTable.size();
-    } catch (const std::bad_alloc&) {
-        stopped = tr("out of memory");
-    } catch (const std::exception& e) {
-        stopped = QString::fromStdString(Printable(e.what()));
-    }
-    painter_.reset();
-    job_ = nullptr;
-    bank_ = nullptr;
-    // A run that stopped leaves the old set as it was: the bank it was on,
-    // and every one after it, is named.
-    for (std::size_t row = 0; !stopped.isEmpty() && row < kBankTable.size(); ++row) {
-        const QString why = row == std::min(attempted, kBankTable.size() - 1)
-                                ? stopped
-                                : tr("not written: the run stopped");
-        failures << QString::fromUtf8(kBankTable[row].FileName) + QStringLiteral(": ") + why;
-        if (lastRun_)
-            lastRun_->failed[row] = why.toStdString();
-    }
-    if (auto* show = findChild<QAction*>(QStringLiteral("showLastBanks")))
-        show->setEnabled(lastRun_ != nullptr && attempted > 0);
-    // What the run did: the folder and each bank's line, kept for the menu
-    // and shown as the progress bar's tooltip.
-    QStringList lines{tr("Folder: ") + folder};
-    lines << classLines;
-    for (std::size_t row = 0; row < kBankTable.size(); ++row)
-        if (!bankLines[row].isEmpty() && lastRun_ && lastRun_->failed[row].empty())
-            lines << bankLines[row];
-    lines << failures;
-    lastSummary_ = lines.join(QStringLiteral("\n\n")); // a bank's line wraps: a gap between them
-    ProgressBar1->setToolTip(lastSummary_);
-    // Said where the user looks without hovering: done, and where.
-    const QString notice =
-        failures.isEmpty() ? tr("Made: %1").arg(QDir(folder).dirName().isEmpty() ? folder
-                                                                                   : QDir(folder).dirName())
-                           : tr("Not made");
-    ShowNotice(notice, lastSummary_);
-    if (auto* summary = findChild<QAction*>(QStringLiteral("showSummary")))
-        summary->setEnabled(true);
-    // However the run ended, the bar is full until the next run.
-    ProgressBar1->setValue(ProgressBar1->maximum());
-    ButtonFont->setEnabled(true);
-    ButtonCreate->setEnabled(true);
-    QStringList skipped;
-    for (const std::string& face : SkippedFallbackFaces())
-        skipped << QString::fromStdString(Printable(face));
-    if (!failures.isEmpty())
-        QMessageBox::warning(this, windowTitle(),
-                             QStringLiteral("次のファイルを作成できませんでした。\n\n") +
-                                 failures.join('\n'));
-    else if (!skipped.isEmpty())
-        QMessageBox::warning(this, windowTitle(),
-                             tr("Fallback faces that could not be opened were passed over:") +
-                                 QStringLiteral("\n\n") + skipped.join('\n'));
 }

@@ -12,7 +12,10 @@
 #include "format/Format.h"
 #include "platform/Graphics.h"
 
+#include <QHash>
 #include <QWidget>
+
+#include <atomic>
 
 #include <cstdint>
 #include <memory>
@@ -28,6 +31,7 @@ class QLabel;
 class QFrame;
 class QProgressBar;
 class QMenuBar;
+class QAction;
 class TImage;
 
 class TForm1 : public QWidget {
@@ -57,6 +61,9 @@ public slots:
     void FormDestroy();
     void ButtonFontClick();
     void ButtonCreateClick();
+    // Stops the create run before its next bank (Esc, the menu's Cancel);
+    // the banks in its folder stay as they were.
+    void CancelRun();
 
 private:
     bool UpdatePreview();
@@ -98,6 +105,13 @@ private:
     QString lastFolder_;
     TFont lastFont_; // the font the last create run drew with
     std::unique_ptr<BankBrowser> browser_;
+    // While the create run draws on its own thread: what it stops, what Cancel
+    // asked, and a close asked meanwhile.
+    void SetRunning(bool running);
+    bool running_ = false;
+    std::atomic<bool> cancel_{false};
+    bool closeAfterRun_ = false;
+    QHash<QAction*, bool> enabledBeforeRun_;
 
     // Where the create command writes: the folder chosen from the menu, else
     // the current folder, as the window has always written there.
@@ -123,6 +137,8 @@ public:
     // Shows what the last create run did, with a button to the bank browser.
     void ShowSummary();
     QString LastSummary() const { return lastSummary_; }
+    // A create run is going (the window answers meanwhile).
+    bool Running() const { return running_; }
     // The choices kept between sessions (bank/Settings.h): read when the
     // window starts, written when a font is accepted or a folder chosen.
     // A file that cannot be read or written is said in a message box.
@@ -151,6 +167,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Closing the window (Quit among them) closes the bank browser with it;
     // a browser that stays open (a fix not saved) keeps the window open.
+    // During a create run it asks first, and closes when the run has
+    // stopped.
     void closeEvent(QCloseEvent* event) override;
     // A font file dropped on the window is chosen as "File..." would choose
     // it; one that cannot be drawn from is said so and not taken.
@@ -162,6 +180,7 @@ private:
     QMenuBar* menuBar_ = nullptr;
     QLabel* runNotice_ = nullptr;
     QLabel* advice_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
     QLabel* layoutCut_ = nullptr;
     std::unique_ptr<Ui::TForm1> ui_;
     std::unique_ptr<TFontDialog> fontDialog_;

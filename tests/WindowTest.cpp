@@ -276,6 +276,19 @@ private slots:
             const QString advice = f.ImagePreview->toolTip();
             QVERIFY2(advice.contains(QStringLiteral("Largest size that fits: ")), qPrintable(advice));
             QVERIFY2(!advice.contains(QStringLiteral("No size fits")), qPrintable(advice));
+            // The message drawn in the font itself is taller than the room
+            // above the advice: the label, in the window's own small font,
+            // covers the preview and says the refusal with the font's name
+            // and size, then the advice, all of it inside the preview.
+            QLabel* label = f.AdviceLabel();
+            QVERIFY(label->isVisible());
+            QCOMPARE(label->geometry(), f.ImagePreview->rect());
+            QCOMPARE(label->font().pixelSize(), 10);
+            const QString text = label->text();
+            QVERIFY2(text.startsWith(QStringLiteral("IPAGothic at %1pt is too large").arg(points)),
+                     qPrintable(text));
+            QVERIFY2(text.endsWith(advice), qPrintable(text));
+            QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(text));
         }
     }
 

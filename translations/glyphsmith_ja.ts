@@ -1111,5 +1111,9 @@ FreeType %2</translation>
         <source>The banks are being made. Stop the run and quit? The banks in the folder stay as they were.</source>
         <translation>バンクを作成中です。実行を止めて終了しますか? フォルダーのバンクは元のままです。</translation>
     </message>
+    <message>
+        <source>%1 at %2pt is too large for the 16-dot cell: its text height is %3 px, and at most %4 px fit.</source>
+        <translation>%1 (%2pt) は 16 ドットのセルには大きすぎます。文字の高さは %3 px で、%4 px までしか入りません。</translation>
+    </message>
 </context>
 </TS>

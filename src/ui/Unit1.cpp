@@ -195,7 +195,7 @@ TForm1::TForm1(QWidget* parent)
     advice_->setObjectName(QStringLiteral("sizeAdvice"));
     advice_->setWordWrap(true);
     advice_->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-    advice_->setGeometry(0, 30, ImagePreview->width(), ImagePreview->height() - 30);
+    advice_->setGeometry(0, kAdviceTop, ImagePreview->width(), ImagePreview->height() - kAdviceTop);
     advice_->setStyleSheet(QStringLiteral("QLabel { background: white; "
                                           "color: #202020; padding: 1px 2px; }"));
     QFont adviceFont = advice_->font();
@@ -413,9 +413,24 @@ bool TForm1::UpdatePreview() {
         advice = GridWarningText(font);
     Label2->setToolTip(advice);
     ImagePreview->setToolTip(advice);
-    // Refused: the advice seen without hovering, under the message.
-    advice_->setText(facts.Accepted ? QString() : advice);
-    advice_->setVisible(!facts.Accepted && !advice.isEmpty());
+    // Refused: the advice seen without hovering, under the message. A
+    // message drawn taller than the room above the advice cannot be read in
+    // the chosen font: the label then covers the preview and says the
+    // refusal itself, in the window's own font.
+    const bool unreadable = !facts.Accepted && facts.TextHeight > kAdviceTop;
+    QString shown = facts.Accepted ? QString() : advice;
+    if (unreadable)
+        shown = tr("%1 at %2pt is too large for the 16-dot cell: its text height is %3 px, and "
+                   "at most %4 px fit.")
+                    .arg(QString::fromStdString(Printable(font.Name)))
+                    .arg(facts.Points)
+                    .arg(facts.TextHeight)
+                    .arg(kMaxTextHeight) +
+                (advice.isEmpty() ? QString() : QStringLiteral("\n") + advice);
+    const int top = unreadable ? 0 : kAdviceTop;
+    advice_->setGeometry(0, top, ImagePreview->width(), ImagePreview->height() - top);
+    advice_->setText(shown);
+    advice_->setVisible(!shown.isEmpty());
     ShowLayoutCut(facts.Accepted ? &font : nullptr);
     ImagePreview->Changed();
     return facts.Accepted;

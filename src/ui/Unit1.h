@@ -180,6 +180,8 @@ private:
     QMenuBar* menuBar_ = nullptr;
     QLabel* runNotice_ = nullptr;
     QLabel* advice_ = nullptr;
+    // Where a refused size's advice starts in the preview, under the message.
+    static constexpr int kAdviceTop = 30;
     QPushButton* cancelButton_ = nullptr;
     QLabel* layoutCut_ = nullptr;
     std::unique_ptr<Ui::TForm1> ui_;

@@ -5,6 +5,7 @@
 
 #include "BankBrowser.h"
 #include "FontDialog.h"
+#include "GlyphEditor.h"
 #include "Icon.h"
 #include "Image.h"
 #include "PreviewZoom.h"
@@ -1647,7 +1648,51 @@ private slots:
                 z->reject(); // Quit did not reach it: the check below fails
         });
         f.ShowZoom();
-        QVERIFY(!f.isVisible());
+        QTRY_VERIFY(!f.isVisible());
+    }
+
+    void quitReachesTheWindowFromItsModalDialogs() {
+        // Ctrl+Q in the font dialog ends it as Cancel would, and the window
+        // closes; in the fix editor with a glyph changed it asks first.
+        TForm1& f = *form_;
+        QString font = f.Edit1->text();
+        WhenModal<FontDialogWindow>([](FontDialogWindow* d) {
+            d->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            QTest::keyClick(d, Qt::Key_Q, Qt::ControlModifier);
+            if (d->isVisible())
+                d->reject(); // Quit did not reach it: the check below fails
+        });
+        f.ButtonFont->click();
+        QCOMPARE(f.Edit1->text(), font);
+        QTRY_VERIFY(!f.isVisible());
+
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        GlyphEditor editor(0x41, GlyphRecord{}, &f);
+        QStringList asked;
+        bool keptOnNo = false;
+        WhenModal<GlyphEditor>([&](GlyphEditor* e) {
+            e->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(e));
+            e->Set(3, 3, true);
+            for (auto button : {QMessageBox::No, QMessageBox::Yes}) {
+                WhenModal<QMessageBox>([&, button](QMessageBox* m) {
+                    asked << m->text();
+                    m->button(button)->click();
+                });
+                QTest::keyClick(e->Pad, Qt::Key_Q, Qt::ControlModifier);
+                if (button == QMessageBox::No)
+                    keptOnNo = e->isVisible() && e->Changed();
+            }
+            if (e->isVisible())
+                e->reject(); // Quit did not reach it: the checks below fail
+        });
+        QCOMPARE(editor.exec(), int(QDialog::Rejected));
+        QVERIFY(keptOnNo);
+        QCOMPARE(asked.size(), 2);
+        QVERIFY2(asked.front().contains(QStringLiteral("not saved")), qPrintable(asked.front()));
+        QTRY_VERIFY(!f.isVisible());
     }
 
     void chooserEntriesAndFontNamesNameTheSameFace() {

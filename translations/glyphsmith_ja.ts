@@ -645,6 +645,13 @@ Right: %2</source>
     </message>
 </context>
 <context>
+    <name>QuitKeys</name>
+    <message>
+        <source>This glyph is changed and not saved. Quit without saving it?</source>
+        <translation>このグリフは変更されていて、保存されていません。保存せずに終了しますか?</translation>
+    </message>
+</context>
+<context>
     <name>RangeEditor</name>
     <message>
         <source>Range</source>

@@ -13,7 +13,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QShortcut>
 #include <QPixmap>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -43,16 +42,6 @@ QImage ZoomedPreview(const TBitmap& preview, int factor) {
 PreviewZoom::PreviewZoom(const TBitmap& preview, const TFont* font, QWidget* parent)
     : QDialog(parent), preview_(preview), font_(font) {
     setWindowTitle(tr("Preview, closer"));
-    // The program's Quit reaches here too: a modal look blocks the window's.
-    // Ctrl+Q, as the window's Quit, also where the platform names no key.
-    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Quit);
-    if (!keys.contains(QKeySequence(Qt::CTRL | Qt::Key_Q)))
-        keys << QKeySequence(Qt::CTRL | Qt::Key_Q);
-    for (const QKeySequence& key : keys)
-        new QShortcut(key, this, [this] {
-            quitAsked_ = true;
-            reject();
-        });
     factor_ = new QSpinBox(this);
     factor_->setRange(2, 8);
     // The default 4x where the screen has room for it, else the largest

@@ -36,9 +36,6 @@ public:
     QLabel* Picture() const { return picture_; }
     QCheckBox* SampleBox() const { return sample_; }
     QLineEdit* SampleText() const { return text_; }
-    // Quit (Ctrl+Q) was asked for here: the look closes, and so should the
-    // program.
-    bool QuitAsked() const { return quitAsked_; }
 
 private:
     void Draw();
@@ -48,7 +45,6 @@ private:
     QCheckBox* sample_ = nullptr;
     QLineEdit* text_ = nullptr;
     QLabel* picture_;
-    bool quitAsked_ = false;
     // The font's whole set, drawn when the sample text is first shown.
     std::unique_ptr<SampleSet> set_;
 };

@@ -8,6 +8,7 @@
 #include "platform/FileIO.h"
 #include "bank/Preview.h"
 #include "PreviewZoom.h"
+#include "QuitKeys.h"
 #include "Drops.h"
 #include "Texts.h"
 #include "Version.h"
@@ -187,6 +188,7 @@ TForm1::TForm1(QWidget* parent)
     connect(folder, &QAction::triggered, this, &TForm1::ChooseFolder);
     connect(summary, &QAction::triggered, this, &TForm1::ShowSummary);
     connect(quit, &QAction::triggered, this, &QWidget::close);
+    new QuitKeys(this); // and from the dialogs, modal as they are
     connect(zoom, &QAction::triggered, this, &TForm1::ShowZoom);
     // A double click on the preview looks closer too.
     ImagePreview->installEventFilter(this);
@@ -243,8 +245,6 @@ void TForm1::ShowZoom() {
     PreviewZoom zoom(*ImagePreview->Picture(), ButtonCreate->isEnabled() ? &FontDialog1->Font : nullptr,
                      this);
     zoom.exec();
-    if (zoom.QuitAsked())
-        close();
 }
 
 QString TForm1::GuidePath() {

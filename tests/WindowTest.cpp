@@ -1277,6 +1277,27 @@ private slots:
         const auto rows = RowsOf(&after[at]);
         QCOMPARE(bool(rows[1] & (0x8000u >> 3)), !was);
         QCOMPARE(RowsOf(&before[at])[1] ^ rows[1], std::uint16_t(0x8000u >> 3));
+
+        // Show lists the cells fixed by hand; Delete takes a fix out of the
+        // fixes file once asked, and the next run draws the font's glyph.
+        b.Filter->setCurrentIndex(b.Filter->findText(QStringLiteral("Fixed by hand")));
+        QCOMPARE(b.Grid->Shown(), std::vector<std::uint16_t>{'A'});
+        QVERIFY(b.Grid->Select('A'));
+        QVERIFY(b.RemoveFixButton->isEnabled());
+        for (auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+            WhenModal<QMessageBox>([answer](QMessageBox* m) { m->button(answer)->click(); });
+            b.activateWindow(); // as the box leaves it to a user
+            QVERIFY(QTest::qWaitForWindowActive(&b));
+            b.Grid->setFocus();
+            QTest::keyClick(b.Grid, Qt::Key_Delete);
+            FixSet fixes;
+            QVERIFY(ReadFixes(FixesPath(dir.path()), fixes));
+            QCOMPARE(fixes.count('A'), std::size_t(answer == QMessageBox::No));
+        }
+        QVERIFY(b.Grid->Shown().empty());
+        QVERIFY(!b.RemoveFixButton->isEnabled());
+        QCOMPARE(Run(MakeDejaVu14(dir)).status, 0);
+        QVERIFY(ReadBytes(dir / kBankTable[0].FileName) == before);
     }
 
     void aFixMadeInTheBrowserSurvivesTheNextRuns() {

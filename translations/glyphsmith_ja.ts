@@ -291,6 +291,26 @@ Right: %2</source>
         <source>a fallback face</source>
         <translation>代替フォント</translation>
     </message>
+    <message>
+        <source>Remove the fix…</source>
+        <translation>修正を取り消す…</translation>
+    </message>
+    <message>
+        <source>Takes the selected cell&apos;s fix out of the folder&apos;s fixes file (Delete)</source>
+        <translation>選んだセルの修正をフォルダーの修正ファイルから取り除きます (Delete)</translation>
+    </message>
+    <message>
+        <source>Fixed by hand</source>
+        <translation>手で修正したもの</translation>
+    </message>
+    <message>
+        <source>Remove the fix of %1? The glyph drawn by hand is taken out of %2; the bank keeps it until the next run draws the cell from the font.</source>
+        <translation>%1 の修正を取り消しますか? 手で描いたグリフは %2 から取り除かれます。次の実行でフォントから描き直すまで、バンクにはそのまま残ります。</translation>
+    </message>
+    <message>
+        <source>Could not remove the fix: </source>
+        <translation>修正を取り消せませんでした: </translation>
+    </message>
 </context>
 <context>
     <name>FontDialogWindow</name>

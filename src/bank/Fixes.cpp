@@ -342,6 +342,23 @@ platform::FileResult SaveFix(const std::string& dir, std::uint16_t cu, const Gly
     return {};
 }
 
+platform::FileResult RemoveFix(const std::string& dir, std::uint16_t cu) {
+    platform::FolderLock lock;
+    if (platform::FileResult r = LockBankFolder(dir, lock); !r)
+        return r;
+    FixSet fixes;
+    if (platform::FileResult r = ReadFixes(FixesPath(dir), fixes); !r)
+        return platform::FileResult::Fail(r.Reason + "; no fix is removed from it");
+    if (fixes.erase(cu) == 0) {
+        char text[40];
+        std::snprintf(text, sizeof text, "U+%04X is not fixed by hand", unsigned(cu));
+        return platform::FileResult::Fail(text);
+    }
+    if (platform::FileResult r = WriteFixes(FixesPath(dir), fixes); !r)
+        return platform::FileResult::Fail(FixesPath(dir) + ": " + r.Reason);
+    return {};
+}
+
 platform::FileResult SetFixesAside(const std::string& dir, std::string& aside) {
     platform::FolderLock lock;
     if (platform::FileResult r = LockBankFolder(dir, lock); !r)

@@ -43,7 +43,8 @@ namespace {
 
 // What the filter shows; blocks follow kFirstBlock.
 enum Filter {
-    kAll, kClipped, kStrokes, kFallback, kBlank, kNotRendered, kJis0208, kDiffers, kFirstBlock
+    kAll, kClipped, kStrokes, kFallback, kBlank, kNotRendered, kJis0208, kDiffers, kFixed,
+    kFirstBlock
 };
 
 // A record drawn at zoom, ink black on white, with a one-pixel grey frame.
@@ -60,17 +61,6 @@ QImage CellImage(const std::uint8_t* record, int zoom) {
                 p.fillRect(1 + x * zoom, 1 + y * zoom, zoom, zoom, Qt::black);
     return image;
 }
-
-// The five banks of dir, or false with the bank and the reason.
-bool ReadFolder(const QString& dir, BankSet& banks, QString& error) {
-    std::string failed;
-    if (platform::FileResult r = ReadBankFolder(dir.toStdString(), banks, &failed); !r) {
-        error = QString::fromStdString(Printable(failed + ": " + r.Reason));
-        return false;
-    }
-    return true;
-}
-
 
 } // namespace
 
@@ -109,6 +99,11 @@ BankBrowser::BankBrowser(QWidget* parent) : QWidget(parent, Qt::Window) {
     Legend->setWordWrap(true);
     EditButton = new QPushButton(tr("Fix…"), this);
     EditButton->setEnabled(false);
+    RemoveFixButton = new QPushButton(tr("Remove the fix…"), this);
+    RemoveFixButton->setObjectName(QStringLiteral("removeFix"));
+    RemoveFixButton->setToolTip(tr("Takes the selected cell's fix out of the folder's fixes "
+                                   "file (Delete)"));
+    RemoveFixButton->setEnabled(false);
     CompareButton = new QPushButton(tr("Compare…"), this);
     SecondSetButton = new QPushButton(tr("Make with other settings and compare…"), this);
     SecondSetButton->setObjectName(QStringLiteral("makeSecondSet"));
@@ -138,6 +133,7 @@ BankBrowser::BankBrowser(QWidget* parent) : QWidget(parent, Qt::Window) {
     bar->addWidget(ZoomBox);
     auto* actions = new QHBoxLayout;
     actions->addWidget(EditButton);
+    actions->addWidget(RemoveFixButton);
     actions->addWidget(CompareButton);
     actions->addWidget(SecondSetButton);
     actions->addStretch(1);
@@ -164,6 +160,7 @@ BankBrowser::BankBrowser(QWidget* parent) : QWidget(parent, Qt::Window) {
         Facts->setText(FactsText(std::uint16_t(cu)));
         ShowBeside(std::uint16_t(cu));
         EditButton->setEnabled(true);
+        RemoveFixButton->setEnabled(fixes_.count(std::uint16_t(cu)) != 0);
     });
     connect(CompareButton, &QPushButton::clicked, this, [this] {
         const QString other = QFileDialog::getExistingDirectory(
@@ -203,6 +200,8 @@ BankBrowser::BankBrowser(QWidget* parent) : QWidget(parent, Qt::Window) {
     });
     connect(Grid, &BankGrid::activated, this, [this] { EditSelected(); });
     connect(EditButton, &QPushButton::clicked, this, [this] { EditSelected(); });
+    connect(RemoveFixButton, &QPushButton::clicked, this, [this] { RemoveSelectedFix(); });
+    new QShortcut(QKeySequence::Delete, Grid, [this] { RemoveSelectedFix(); });
 }
 
 struct BankBrowser::ReportRead {
@@ -298,6 +297,7 @@ void BankBrowser::ShowFacts() {
             Filter->addItem(tr("Not rendered"), kNotRendered);
         }
         Filter->addItem(tr("Blank"), kBlank);
+        Filter->addItem(tr("Fixed by hand"), kFixed);
         Filter->addItem(tr("JIS X 0208 only"), kJis0208);
         for (std::size_t b = 0; b < blocks_.size(); ++b)
             Filter->addItem(QString::fromStdString(blocks_[b].Name).replace(QLatin1Char('_'), QLatin1Char(' ')),
@@ -330,6 +330,8 @@ bool BankBrowser::Matches(int filter, std::uint16_t cu) const {
         return known && f.NotRendered;
     case kBlank:
         return InkOf(cu) == 0;
+    case kFixed:
+        return fixes_.count(cu) != 0;
     case kJis0208:
         return std::binary_search(jis0208_.begin(), jis0208_.end(), char32_t(cu));
     case kDiffers:
@@ -340,6 +342,19 @@ bool BankBrowser::Matches(int filter, std::uint16_t cu) const {
         return b < blocks_.size() && cu >= blocks_[b].First && cu <= blocks_[b].Last;
     }
     }
+}
+
+bool BankBrowser::ReadFolder(const QString& dir, BankSet& banks, QString& error) {
+    std::string failed;
+    if (platform::FileResult r = ReadBankFolder(dir.toStdString(), banks, &failed); !r) {
+        error = QString::fromStdString(Printable(failed + ": " + r.Reason));
+        return false;
+    }
+    return true;
+}
+
+bool BankBrowser::ShowsFixedOnly() const {
+    return Filter->currentData().toInt() == kFixed;
 }
 
 void BankBrowser::ApplyFilter() {
@@ -480,68 +495,6 @@ void BankBrowser::ShowBeside(std::uint16_t cu) {
     Beside->setPixmap(QPixmap::fromImage(both));
     Beside->setToolTip(tr("Left: %1\nRight: %2").arg(dir_, otherDir_));
     Beside->setAccessibleName(tr("This cell in %1 and in %2").arg(dir_, otherDir_));
-}
-
-void BankBrowser::EditSelected() {
-    const auto cu = Grid->Selected();
-    if (!cu || banks_.size() != kBankTable.size())
-        return;
-    GlyphRecord record{};
-    std::copy_n(RecordOf(banks_, *cu), kGlyphBytes, record.begin());
-    GlyphEditor editor(*cu, record, this);
-    if (editor.exec() != QDialog::Accepted || !editor.Changed())
-        return;
-    platform::FileResult saved = SaveFix(dir_.toStdString(), *cu, editor.Record());
-    FixSet unused;
-    platform::FileResult readable;
-    if (!saved && !(readable = ReadFixes(FixesPath(dir_.toStdString()), unused))) {
-        // The fixes file cannot be read: it is not written over. Kept aside
-        // on request, the fix starts a new one.
-        QMessageBox ask(QMessageBox::Warning, windowTitle(),
-                        tr("The fixes file cannot be read, so it is not written over.\n\n") +
-                            QString::fromStdString(Printable(readable.Reason)) +
-                            tr("\n\nKeep it aside under a dated name and save the fix into a new "
-                               "fixes file?"),
-                        QMessageBox::Cancel, this);
-        ask.setObjectName(QStringLiteral("fixesUnreadable"));
-        QPushButton* aside = ask.addButton(tr("Keep aside and save"),
-                                           QMessageBox::AcceptRole);
-        aside->setObjectName(QStringLiteral("keepAside"));
-        ask.exec();
-        if (ask.clickedButton() != aside)
-            return;
-        std::string kept;
-        saved = SetFixesAside(dir_.toStdString(), kept);
-        if (saved) {
-            saved = SaveFix(dir_.toStdString(), *cu, editor.Record());
-            if (saved)
-                QMessageBox::information(this, windowTitle(),
-                                         tr("The fixes file that could not be read is kept as ") +
-                                             QString::fromStdString(Printable(kept)));
-        }
-    }
-    if (!saved) {
-        QMessageBox::warning(this, windowTitle(),
-                             tr("Could not save the fix: ") +
-                                 QString::fromStdString(Printable(saved.Reason)));
-        return;
-    }
-    // The cell as it now is on disk, and known as fixed.
-    BankSet banks;
-    QString error;
-    if (!ReadFolder(dir_, banks, error)) {
-        QMessageBox::warning(this, windowTitle(), error);
-        return;
-    }
-    banks_ = std::move(banks);
-    fixes_[*cu] = editor.Record();
-    if (!otherDir_.isEmpty()) {
-        QString ignored; // the compared folder was read a moment ago
-        CompareWith(otherDir_, ignored);
-    }
-    Grid->viewport()->update();
-    Facts->setText(FactsText(*cu));
-    ShowBeside(*cu);
 }
 
 void BankBrowser::ShowLegend() {

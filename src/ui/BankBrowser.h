@@ -64,6 +64,12 @@ public:
     // Opens the selected cell in the glyph editor; a saved fix replaces the
     // cell in its bank and is kept in the folder's fixes file (SaveFix).
     void EditSelected();
+    // Takes the selected cell's fix out of the folder's fixes file, once
+    // the user has said yes (RemoveFix); the bank keeps the glyph until the
+    // next run draws the cell from the font.
+    void RemoveSelectedFix();
+    // The filter shows the cells fixed by hand alone.
+    bool ShowsFixedOnly() const;
 
     // What the browser says of a cell.
     QString FactsText(std::uint16_t cu) const;
@@ -91,6 +97,7 @@ public:
     QLabel* Facts;
     QLabel* Legend;
     QPushButton* EditButton;
+    QPushButton* RemoveFixButton; // enabled on a cell fixed by hand
     QPushButton* CompareButton;
     QPushButton* SecondSetButton; // enabled when the font is known
     QLabel* Beside; // the selected cell and, when comparing, its other glyph, at 8x
@@ -98,6 +105,10 @@ public:
     BankGrid* Grid;
 
 private:
+    // After a fix of cu is saved or removed: the grid, the filter, the facts.
+    void ShowFixesChanged(std::uint16_t cu);
+    // Reads dir's five banks; false with the failure said in error.
+    static bool ReadFolder(const QString& dir, BankSet& banks, QString& error);
     // Shows what is known of the cells: the grid, the filters and the legend.
     void ShowFacts();
     void ShowTitle();

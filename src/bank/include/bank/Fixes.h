@@ -60,6 +60,12 @@ std::vector<std::uint16_t> ApplyFixes(const FixSet& fixes, std::uint16_t first,
 // that cannot be read is not written over (see SetFixesAside).
 platform::FileResult SaveFix(const std::string& dir, std::uint16_t cu, const GlyphRecord& record);
 
+// Takes the fix of cu out of the folder's fixes file, holding its lock as
+// SaveFix does. The bank keeps the glyph until the next run draws the cell
+// from the font again. A code unit with no fix, or a fixes file that cannot
+// be read, is refused and nothing written.
+platform::FileResult RemoveFix(const std::string& dir, std::uint16_t cu);
+
 // Keeps a fixes file that cannot be read aside (platform::KeepAside: beside
 // it, named with the date; aside gets its path), so that the next save
 // starts a new one.

@@ -1,0 +1,107 @@
+// The bank browser's glyphs fixed by hand: a cell edited and saved into the
+// folder, and a fix taken out again.
+#include "BankBrowser.h"
+
+#include "GlyphEditor.h"
+#include "Texts.h"
+#include "platform/Text.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <algorithm>
+
+void BankBrowser::EditSelected() {
+    const auto cu = Grid->Selected();
+    if (!cu || banks_.size() != kBankTable.size())
+        return;
+    GlyphRecord record{};
+    std::copy_n(RecordOf(banks_, *cu), kGlyphBytes, record.begin());
+    GlyphEditor editor(*cu, record, this);
+    if (editor.exec() != QDialog::Accepted || !editor.Changed())
+        return;
+    platform::FileResult saved = SaveFix(dir_.toStdString(), *cu, editor.Record());
+    FixSet unused;
+    platform::FileResult readable;
+    if (!saved && !(readable = ReadFixes(FixesPath(dir_.toStdString()), unused))) {
+        // The fixes file cannot be read: it is not written over. Kept aside
+        // on request, the fix starts a new one.
+        QMessageBox ask(QMessageBox::Warning, windowTitle(),
+                        tr("The fixes file cannot be read, so it is not written over.\n\n") +
+                            QString::fromStdString(Printable(readable.Reason)) +
+                            tr("\n\nKeep it aside under a dated name and save the fix into a new "
+                               "fixes file?"),
+                        QMessageBox::Cancel, this);
+        ask.setObjectName(QStringLiteral("fixesUnreadable"));
+        QPushButton* aside = ask.addButton(tr("Keep aside and save"),
+                                           QMessageBox::AcceptRole);
+        aside->setObjectName(QStringLiteral("keepAside"));
+        ask.exec();
+        if (ask.clickedButton() != aside)
+            return;
+        std::string kept;
+        saved = SetFixesAside(dir_.toStdString(), kept);
+        if (saved) {
+            saved = SaveFix(dir_.toStdString(), *cu, editor.Record());
+            if (saved)
+                QMessageBox::information(this, windowTitle(),
+                                         tr("The fixes file that could not be read is kept as ") +
+                                             QString::fromStdString(Printable(kept)));
+        }
+    }
+    if (!saved) {
+        QMessageBox::warning(this, windowTitle(),
+                             tr("Could not save the fix: ") +
+                                 QString::fromStdString(Printable(saved.Reason)));
+        return;
+    }
+    // The cell as it now is on disk, and known as fixed.
+    BankSet banks;
+    QString error;
+    if (!ReadFolder(dir_, banks, error)) {
+        QMessageBox::warning(this, windowTitle(), error);
+        return;
+    }
+    banks_ = std::move(banks);
+    fixes_[*cu] = editor.Record();
+    if (!otherDir_.isEmpty()) {
+        QString ignored; // the compared folder was read a moment ago
+        CompareWith(otherDir_, ignored);
+    }
+    ShowFixesChanged(*cu);
+}
+
+void BankBrowser::ShowFixesChanged(std::uint16_t cu) {
+    Grid->viewport()->update();
+    if (ShowsFixedOnly()) {
+        ApplyFilter();
+        Grid->Select(cu);
+    }
+    Facts->setText(FactsText(cu));
+    ShowBeside(cu);
+    RemoveFixButton->setEnabled(fixes_.count(cu) != 0);
+}
+
+void BankBrowser::RemoveSelectedFix() {
+    const auto cu = Grid->Selected();
+    if (!cu || !fixes_.count(*cu))
+        return;
+    QMessageBox ask(QMessageBox::Question, windowTitle(),
+                    tr("Remove the fix of %1? The glyph drawn by hand is taken out of %2; the "
+                       "bank keeps it until the next run draws the cell from the font.")
+                        .arg(CodeUnitText(*cu), QString::fromLatin1(kFixesFileName)),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    ask.setObjectName(QStringLiteral("removeFixAsk"));
+    ask.setDefaultButton(QMessageBox::No);
+    if (ask.exec() != QMessageBox::Yes)
+        return;
+    if (platform::FileResult r = RemoveFix(dir_.toStdString(), *cu); !r) {
+        QMessageBox::warning(this, windowTitle(),
+                             tr("Could not remove the fix: ") +
+                                 QString::fromStdString(Printable(r.Reason)));
+        return;
+    }
+    fixes_.erase(*cu);
+    ShowFixesChanged(*cu);
+}

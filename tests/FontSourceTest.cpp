@@ -855,3 +855,34 @@ TEST(FontNames, AFamilyOfTwoFoundriesIsNamedByEachAsAFontChooserWritesIt) {
         EXPECT_EQ(r.err.find("warning: no font named"), std::string::npos) << name << ": " << r.err;
     }
 }
+
+TEST(FontNames, AFacesSpacingIsItsOwnWhateverItsFamilysOtherFacesAre) {
+    // The chooser marks a name by the face it draws: a char-cell or
+    // monospaced bitmap face is fixed-width, a proportional one is not, and
+    // a monospaced outline that fontconfig calls proportional for its
+    // zero-width marks is fixed-width by its own fixed pitch.
+    TempDir dir;
+    for (const auto& [spacing, fixed] :
+         {std::pair{"C", true}, std::pair{"M", true}, std::pair{"P", false}}) {
+        BdfFont font;
+        font.Spacing = spacing;
+        font.Glyphs = {{'A', std::vector<std::string>(12, "#......#")},
+                       {'i', std::vector<std::string>(12, std::string(spacing) == "P" ? ".#." : "...#....")}};
+        const std::string path = dir / (std::string(spacing) + ".bdf");
+        WriteBdf(path, font);
+        EXPECT_EQ(IsFixedWidthFace(NamedFace{path, 0}), fixed) << spacing;
+    }
+    // The installed monospaced outlines this machine has (DejaVu is there
+    // wherever fontconfig is; Noto's is the one fontconfig calls proportional).
+    int outlines = 0;
+    for (std::string name : {"DejaVu Sans Mono", "Noto Sans Mono"}) {
+        const auto face = FaceOfName(TFont(), name);
+        std::erase(name, ' ');
+        if (!face || face->File.find(name) == std::string::npos)
+            continue; // not installed: another face stands in
+        ++outlines;
+        EXPECT_TRUE(IsFixedWidthFace(*face)) << name << ": " << face->File;
+    }
+    if (outlines == 0)
+        GTEST_SKIP() << "no monospaced outline installed (fonts-dejavu-core has one)";
+}

@@ -251,13 +251,18 @@ std::string BdfText(const BdfFont& f) {
     for (const BdfGlyph& g : f.Glyphs)
         widest = std::max(widest, g.Rows.empty() ? 1 : int(g.Rows[0].size()));
     std::string s = "STARTFONT 2.1\nFONT -" + f.Foundry + "-" + f.Family + "-medium-r-normal--" +
-                    std::to_string(height) + "-" + std::to_string(height * 10) + "-75-75-c-" +
+                    std::to_string(height) + "-" + std::to_string(height * 10) + "-75-75-" +
+                    (f.Spacing.empty() ? std::string("c")
+                                       : std::string(1, char(std::tolower(f.Spacing[0])))) + "-" +
                     std::to_string(widest * 10) + "-" + f.Registry + "-" + f.Encoding + "\n";
     s += "SIZE " + std::to_string(height) + " 75 75\n";
     s += "FONTBOUNDINGBOX " + std::to_string(widest) + " " + std::to_string(f.Ascent + f.Descent) +
          " 0 -" +
          std::to_string(f.Descent) + "\n";
-    s += "STARTPROPERTIES 7\nFOUNDRY \"" + f.Foundry + "\"\nFAMILY_NAME \"" + f.Family +
+    s += "STARTPROPERTIES " + std::to_string(f.Spacing.empty() ? 7 : 8) + "\n";
+    if (!f.Spacing.empty())
+        s += "SPACING \"" + f.Spacing + "\"\n";
+    s += "FOUNDRY \"" + f.Foundry + "\"\nFAMILY_NAME \"" + f.Family +
          "\"\nPIXEL_SIZE " +
          std::to_string(height) + "\nFONT_ASCENT " + std::to_string(f.Ascent) +
          "\nFONT_DESCENT " + std::to_string(f.Descent) + "\nCHARSET_REGISTRY \"" + f.Registry +

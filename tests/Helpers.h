@@ -96,6 +96,7 @@ struct BdfFont {
     int Ascent = 14;
     int Descent = 2;
     int PixelSize = 0; // the strike's size; 0: ascent + descent
+    std::string Spacing; // the SPACING property ("P", "M", "C"); none when empty
     std::vector<BdfGlyph> Glyphs;
 };
 // The BDF text of a font; WriteBdf writes it to path.

@@ -562,6 +562,29 @@ std::set<std::string> FixedWidthFamilyNames() {
     return fixed;
 }
 
+bool FixedWidthFace(const std::string& file, int index) {
+    EnsureFontconfig();
+    auto mono = [](FcPattern* p) {
+        int spacing = FC_PROPORTIONAL;
+        FcPatternGetInteger(p, FC_SPACING, 0, &spacing);
+        return spacing == FC_MONO || spacing == FC_DUAL || spacing == FC_CHARCELL;
+    };
+    // An installed face as fontconfig's cache has it; a file of no folder it
+    // knows, as fontconfig reads it.
+    PatternPtr query(FcPatternCreate());
+    FcPatternAddString(query.get(), FC_FILE, reinterpret_cast<const FcChar8*>(file.c_str()));
+    FcPatternAddInteger(query.get(), FC_INDEX, index);
+    std::unique_ptr<FcObjectSet, void (*)(FcObjectSet*)> os(
+        FcObjectSetBuild(FC_SPACING, nullptr), FcObjectSetDestroy);
+    FontSetPtr set(FcFontList(nullptr, query.get(), os.get()));
+    if (set && set->nfont > 0)
+        return mono(set->fonts[0]);
+    int count = 0;
+    PatternPtr read(FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.c_str()), index,
+                                    nullptr, &count));
+    return read && mono(read.get());
+}
+
 void StartFontconfig() {
     EnsureFontconfig();
 }

@@ -94,5 +94,8 @@ void StartFontconfig();
 
 // Families whose faces are all fixed-width (FixedWidthFamilies).
 std::set<std::string> FixedWidthFamilyNames();
+// Whether one face is fixed-width by fontconfig's spacing (monospaced, dual
+// or char-cell), from its cache or, for a file outside its folders, read.
+bool FixedWidthFace(const std::string& file, int index);
 
 } // namespace platform

@@ -91,6 +91,20 @@ std::set<std::string> FixedWidthFamilies() {
     return platform::FixedWidthFamilyNames();
 }
 
+bool IsFixedWidthFace(const NamedFace& face) {
+    if (platform::FixedWidthFace(face.File, face.Index))
+        return true;
+    // fontconfig calls a monospaced font with zero-width marks proportional;
+    // the font's own word (a fixed pitch, a char-cell bitmap) counts too.
+    platform::Library l;
+    FT_Face f = nullptr;
+    if (!l.lib || FT_New_Face(l.lib, face.File.c_str(), face.Index, &f) != 0)
+        return false;
+    const bool fixed = FT_IS_FIXED_WIDTH(f);
+    FT_Done_Face(f);
+    return fixed;
+}
+
 std::vector<FaceEntry> FaceNames(const std::string& path) {
     return platform::FaceNamesOf(path);
 }

@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <QAbstractItemModel>
@@ -71,7 +72,7 @@ void MoveItem(QListWidget* list, int step) {
 // The chooser's family list with each family's spacing after its name.
 class SpacingDelegate : public QStyledItemDelegate {
 public:
-    SpacingDelegate(std::set<std::string> fixed, QObject* parent)
+    SpacingDelegate(std::function<bool(const QString&)> fixed, QObject* parent)
         : QStyledItemDelegate(parent), fixed_(std::move(fixed)) {
         // Bitmap families and their strikes, by family name without case,
         // and which family each bitmap file is of.
@@ -114,12 +115,11 @@ private:
                 px << QString::number(p);
             return FontDialogWindow::tr("(bitmap: %1 px)").arg(px.join(QStringLiteral(", ")));
         }
-        return fixed_.count(bare.toStdString()) || fixed_.count(family.toStdString())
-                   ? FontDialogWindow::tr("(fixed-width)")
-                   : FontDialogWindow::tr("(proportional)");
+        return fixed_(family) ? FontDialogWindow::tr("(fixed-width)")
+                              : FontDialogWindow::tr("(proportional)");
     }
 
-    std::set<std::string> fixed_;
+    std::function<bool(const QString&)> fixed_;
     std::map<QString, std::set<int>> strikes_;
     std::map<std::string, QString> bitmapFile_;
     mutable std::map<QString, QString> marks_;
@@ -231,7 +231,8 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
         if (list->model() && list->model()->rowCount() > 0 &&
             list->model()->index(0, 0).data().toString() ==
                 QFontDatabase::families().value(0))
-            (familyList_ = list)->setItemDelegate(new SpacingDelegate(fixed_, list));
+            (familyList_ = list)->setItemDelegate(new SpacingDelegate(
+                [this](const QString& family) { return IsFixedWidth(family); }, list));
     spacing_ = new QLabel(this);
     spacing_->setObjectName(QStringLiteral("spacing"));
     // The sample shows kana and kanji, the characters the banks are made for.
@@ -460,7 +461,17 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
 }
 
 bool FontDialogWindow::IsFixedWidth(const QString& family) const {
-    return fixed_.count(family.toStdString()) != 0;
+    if (fixed_.count(family.toStdString()))
+        return true;
+    // A "Family [Foundry]" entry, an alias ("Monospace") or a family whose
+    // faces differ (a char-cell bitmap beside a proportional outline): the
+    // spacing of the face the name draws.
+    auto known = faceFixed_.find(family);
+    if (known == faceFixed_.end()) {
+        const auto face = FaceOfName(TFont(), family.toStdString());
+        known = faceFixed_.emplace(family, face && IsFixedWidthFace(*face)).first;
+    }
+    return known->second;
 }
 
 void FontDialogWindow::ShowSpacing() {
@@ -486,6 +497,12 @@ void FontDialogWindow::PreferFamily(const QString& typed) {
         const QString name = model->index(row, 0).data().toString();
         if (!name.startsWith(typed, Qt::CaseInsensitive))
             continue;
+        // "Unifont" typed is the family "Unifont", also where the chooser
+        // lists it by its foundries ("Unifont [GNU]"), before "Unifont Upper".
+        const qsizetype open = name.lastIndexOf(QStringLiteral(" ["));
+        const QString bare = open > 0 && name.endsWith(QLatin1Char(']')) ? name.left(open) : name;
+        if (exact < 0 && bare.compare(typed, Qt::CaseInsensitive) == 0)
+            exact = row;
         if (name.compare(typed, Qt::CaseInsensitive) == 0)
             exact = row;
         else if (fixed < 0 && IsFixedWidth(name))

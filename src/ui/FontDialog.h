@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -129,6 +130,7 @@ private:
     QPushButton* down_;
     QListWidget* ranges_ = nullptr; // made after the file's sample is first drawn
     std::set<std::string> fixed_;    // the fixed-width families
+    mutable std::map<QString, bool> faceFixed_; // other names: their face's spacing
     QListView* familyList_ = nullptr; // the chooser's family list
     QTabWidget* tabs_ = nullptr;      // the chooser's page and the pages beside it
     mutable QString keptNote_;

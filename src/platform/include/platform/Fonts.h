@@ -76,6 +76,10 @@ std::vector<FaceEntry> FaceNames(const std::string& path);
 // fixed-width, as fontconfig's spacing says: monospaced, or dual (full- and
 // half-width, as CJK faces are). Every other family is proportional.
 std::set<std::string> FixedWidthFamilies();
+// The same of the one face a name draws from ("Unifont [GNU]", an alias as
+// "Monospace", a family whose faces differ): fixed-width by fontconfig's
+// spacing or by the font's own fixed pitch.
+bool IsFixedWidthFace(const NamedFace& face);
 
 // One face the program can draw from, as `glyphsmith-cli fonts` lists it.
 struct ListedFace {

@@ -1933,6 +1933,13 @@ private slots:
                 e->accept();
             });
             QVERIFY(d->EditRange(-1));
+            // Opened again and confirmed, its label stays as it was.
+            auto* list = d->findChild<QListWidget*>(QStringLiteral("ranges"));
+            QVERIFY(list && list->count() == 1);
+            const QString label = list->item(0)->text();
+            WhenModal<RangeEditor>([](RangeEditor* e) { e->accept(); });
+            QVERIFY(d->EditRange(0));
+            QCOMPARE(list->item(0)->text(), label);
             d->accept();
         });
         f.ButtonFont->click();

@@ -645,11 +645,20 @@ void FontDialogWindow::MoveFallback(int step) {
     MoveItem(fallbacks_, step);
 }
 
-void FontDialogWindow::AddRange(const TFontRange& r) {
-    // A label to read; the whole text, paths and options, on hovering.
-    auto* item = new QListWidgetItem(QString::fromStdString(Printable(RangeLabel(r))), ranges_);
+namespace {
+
+// A range's item: a label to read; the whole text, paths and options, on
+// hovering, and kept as its data. Added or edited, the same.
+void ShowRange(QListWidgetItem* item, const TFontRange& r) {
+    item->setText(QString::fromStdString(Printable(RangeLabel(r))));
     item->setData(Qt::UserRole, QString::fromStdString(RangeText(r)));
     item->setToolTip(QString::fromStdString(Printable(RangeText(r))));
+}
+
+} // namespace
+
+void FontDialogWindow::AddRange(const TFontRange& r) {
+    ShowRange(new QListWidgetItem(ranges_), r);
 }
 
 std::vector<TFontRange> FontDialogWindow::Ranges() const {
@@ -675,8 +684,7 @@ bool FontDialogWindow::EditRange(int row) {
         AddRange(r);
         ranges_->setCurrentRow(ranges_->count() - 1);
     } else {
-        ranges_->item(row)->setText(QString::fromStdString(Printable(RangeText(r))));
-        ranges_->item(row)->setData(Qt::UserRole, QString::fromStdString(RangeText(r)));
+        ShowRange(ranges_->item(row), r);
     }
     return true;
 }

@@ -61,6 +61,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <numeric>
 
 using namespace testing_helpers;
 
@@ -2219,6 +2220,13 @@ private slots:
         }
         QCOMPARE(browser->DifferPerBank(), expected);
         QVERIFY(expected[0] > 0); // hinting does move Latin glyphs
+        // Named by its settings, not by the temporary folder it is in.
+        const int total = std::accumulate(expected.begin(), expected.end(), 0);
+        QCOMPARE(browser->Filter->currentText(),
+                 QStringLiteral("Differing from hinting none, line layout (%1)").arg(total));
+        QVERIFY(browser->Grid->Select('a'));
+        QVERIFY2(browser->Beside->toolTip().endsWith(QStringLiteral("Right: hinting none, line layout")),
+                 qPrintable(browser->Beside->toolTip()));
         browser->close();
     }
 

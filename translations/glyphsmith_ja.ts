@@ -311,6 +311,18 @@ Right: %2</source>
         <source>Could not remove the fix: </source>
         <translation>修正を取り消せませんでした: </translation>
     </message>
+    <message>
+        <source>hinting %1, %2</source>
+        <translation>ヒンティング %1、%2</translation>
+    </message>
+    <message>
+        <source>em box layout</source>
+        <translation>em ボックスの配置</translation>
+    </message>
+    <message>
+        <source>line layout</source>
+        <translation>行の配置</translation>
+    </message>
 </context>
 <context>
     <name>FontDialogWindow</name>

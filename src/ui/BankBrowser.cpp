@@ -426,18 +426,23 @@ bool BankBrowser::CompareWithSecondSet(THinting hinting, TLayout layout, QString
                 failures.join('\n');
         return false;
     }
-    if (!CompareWith(dir->path(), error))
+    // Named by its settings, not by its temporary folder.
+    if (!CompareWith(dir->path(), error,
+                     tr("hinting %1, %2").arg(HintingWord(hinting),
+                                              layout == TLayout::Em ? tr("em box layout")
+                                                                    : tr("line layout"))))
         return false;
     secondSet_ = std::move(dir); // the old one, if any, goes
     return true;
 }
 
-bool BankBrowser::CompareWith(const QString& other, QString& error) {
+bool BankBrowser::CompareWith(const QString& other, QString& error, const QString& name) {
     BankSet banks;
     if (!ReadFolder(other, banks, error))
         return false;
     other_ = std::move(banks);
     otherDir_ = other;
+    otherName_ = name.isEmpty() ? QDir(other).dirName() : name;
     differPerBank_.assign(kBankTable.size(), 0);
     for (std::size_t cu = 0; cu < kCodeUnits; ++cu)
         if (std::memcmp(RecordOf(banks_, cu), RecordOf(other_, cu), kGlyphBytes) != 0)
@@ -450,7 +455,7 @@ bool BankBrowser::CompareWith(const QString& other, QString& error) {
         total += differPerBank_[row];
     }
     const QString label = tr("Differing from %1 (%2)")
-                              .arg(QDir(other).dirName())
+                              .arg(otherName_)
                               .arg(total);
     differText_ = counts.join(QStringLiteral(", "));
     int index = Filter->findData(kDiffers);
@@ -485,7 +490,7 @@ void BankBrowser::ShowBeside(std::uint16_t cu) {
     QPainter p(&both);
     p.setPen(palette().windowText().color());
     p.setFont(font());
-    const QString names[2] = {QDir(dir_).dirName(), QDir(otherDir_).dirName()};
+    const QString names[2] = {QDir(dir_).dirName(), otherName_};
     for (int k = 0; k < 2; ++k)
         p.drawText(QRect(k * (width + gap), 0, width, label), Qt::AlignCenter,
                    fm.elidedText(names[k], Qt::ElideMiddle, width));
@@ -493,8 +498,9 @@ void BankBrowser::ShowBeside(std::uint16_t cu) {
     p.drawImage(width + gap, label, theirs);
     p.end();
     Beside->setPixmap(QPixmap::fromImage(both));
-    Beside->setToolTip(tr("Left: %1\nRight: %2").arg(dir_, otherDir_));
-    Beside->setAccessibleName(tr("This cell in %1 and in %2").arg(dir_, otherDir_));
+    const QString right = otherName_ == QDir(otherDir_).dirName() ? otherDir_ : otherName_;
+    Beside->setToolTip(tr("Left: %1\nRight: %2").arg(dir_, right));
+    Beside->setAccessibleName(tr("This cell in %1 and in %2").arg(dir_, right));
 }
 
 void BankBrowser::ShowLegend() {

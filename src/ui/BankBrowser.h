@@ -49,8 +49,9 @@ public:
 
     // Compares the banks with those of other: a filter of the cells that
     // differ, their count per bank, and each such cell beside its other
-    // glyph. False, with the reason, when other's banks cannot be read.
-    bool CompareWith(const QString& other, QString& error);
+    // glyph, named name (its folder's name when none is given). False,
+    // with the reason, when other's banks cannot be read.
+    bool CompareWith(const QString& other, QString& error, const QString& name = {});
     // The font the banks were made with, when known (the window's last
     // run): a second set can then be made to compare with.
     void SetFont(const TFont& font);
@@ -128,6 +129,7 @@ private:
     RunRecord facts_;
     FixSet fixes_; // the folder's fixes file
     QString otherDir_;
+    QString otherName_; // what the compared set is called: its folder, or its settings
     std::optional<TFont> font_;                 // what the banks were made with, when known
     std::unique_ptr<QTemporaryDir> secondSet_; // the second set made to compare with
     BankSet other_;              // the compared folder's banks, when comparing

@@ -67,7 +67,7 @@ void BankBrowser::EditSelected() {
     fixes_[*cu] = editor.Record();
     if (!otherDir_.isEmpty()) {
         QString ignored; // the compared folder was read a moment ago
-        CompareWith(otherDir_, ignored);
+        CompareWith(otherDir_, ignored, otherName_);
     }
     ShowFixesChanged(*cu);
 }

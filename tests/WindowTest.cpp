@@ -1087,10 +1087,14 @@ private slots:
                  qPrintable(QString::number(b.minimumSizeHint().width())));
         b.resize(960, 540);
         for (QWidget* w : {static_cast<QWidget*>(b.CompareButton), static_cast<QWidget*>(b.SecondSetButton),
-                           static_cast<QWidget*>(b.EditButton), static_cast<QWidget*>(b.ZoomBox)}) {
+                           static_cast<QWidget*>(b.EditButton), static_cast<QWidget*>(b.RemoveFixButton),
+                           static_cast<QWidget*>(b.ZoomBox), static_cast<QWidget*>(b.Jump)}) {
             const QRect at(w->mapTo(&b, QPoint(0, 0)), w->size());
             QVERIFY2(QRect(0, 0, 960, 540).contains(at), qPrintable(w->objectName()));
         }
+        // The "Go to" box shows its placeholder whole.
+        QVERIFY(b.Jump->width() - 8 >=
+                b.Jump->fontMetrics().horizontalAdvance(b.Jump->placeholderText()));
     }
 
     void bankBrowserWithoutAReportHasTheBitsAlone() {

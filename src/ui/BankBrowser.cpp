@@ -87,6 +87,9 @@ BankBrowser::BankBrowser(QWidget* parent) : QWidget(parent, Qt::Window) {
     Filter = new QComboBox(this);
     Jump = new QLineEdit(this);
     Jump->setPlaceholderText(tr("A character or U+XXXX"));
+    // Wide enough to show its placeholder whole, in any language.
+    Jump->setMinimumWidth(Jump->fontMetrics().horizontalAdvance(Jump->placeholderText()) +
+                          Jump->textMargins().left() + Jump->textMargins().right() + 16);
     ZoomBox = new QSpinBox(this);
     ZoomBox->setRange(1, 8);
     ZoomBox->setValue(2);

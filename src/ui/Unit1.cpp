@@ -584,12 +584,19 @@ void TForm1::dropEvent(QDropEvent* event) {
     if (path.isEmpty() || running_)
         return;
     event->acceptProposedAction();
+    ChooseFontFile(path);
+}
+
+void TForm1::ChooseFontFile(const QString& path) {
+    if (running_)
+        return;
     if (const QString why = FontDialogWindow::WhyNotAFont(path); !why.isEmpty()) {
         QMessageBox::warning(this, windowTitle(), why);
         return;
     }
-    FontDialog1->Font.Name = IsFontPath(path.toStdString()) ? path.toStdString()
-                                                             : "./" + path.toStdString();
+    // Kept whole: a name relative to where the program started would name
+    // another file, or none, at the next start.
+    FontDialog1->Font.Name = QFileInfo(path).absoluteFilePath().toStdString();
     fontChosen_ = true;
     ShowChosenFont();
     SaveSettings();

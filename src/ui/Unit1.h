@@ -127,6 +127,10 @@ public:
     // The folder the create command writes into ("." when none is chosen:
     // the create command then asks for one).
     std::string OutputFolder() const;
+    // Chooses a font file as "File..." would choose it (a file dropped on
+    // the window, or named on the command line); one that cannot be drawn
+    // from is said so and not taken.
+    void ChooseFontFile(const QString& path);
     // Asks for the folder the create command writes into.
     void ChooseFolder();
     // Sets it (empty: none, asked for at the next run) and names it in the

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
 
@@ -41,11 +42,14 @@ public:
 namespace {
 
 constexpr const char* kHelp =
-    "Usage: glyphsmith [Qt options] [DIR]\n"
+    "Usage: glyphsmith [Qt options] [FONTFILE | DIR]\n"
     "Glyphsmith for Corvane: the window that turns a font into the five 16x16\n"
     "font bank files of the Corvane target.\n\n"
     "Choose a font with \"フォント選択\"; \"ファイル作成\" writes the banks into\n"
-    "the current directory. glyphsmith-cli does the same without a window.\n\n"
+    "the output folder (File > Output folder; the first run asks for one).\n"
+    "glyphsmith-cli does the same without a window.\n\n"
+    "glyphsmith FONTFILE opens the window with that font file chosen, as\n"
+    "dropping it on the window does.\n\n"
     "glyphsmith DIR opens the bank browser on the five banks in DIR: every\n"
     "cell, tinted by the face that drew it, with the facts of DIR/report.tsv\n"
     "(glyphsmith-cli make --report DIR/report.tsv) when it describes these\n"
@@ -54,7 +58,9 @@ constexpr const char* kHelp =
     "  --report FILE  with DIR: read the facts from FILE instead\n"
     "  --help         show this text and exit\n"
     "  --version      show the version and exit\n\n"
-    "Qt's own options (-platform NAME, -style NAME, -reverse, ...) are taken too.\n";
+    "Qt's own options (-platform NAME, -style NAME, -reverse, ...) are taken too.\n\n"
+    "Exit status: 0 when the window or the browser is closed; 2 for an argument\n"
+    "it does not take, or a DIR whose banks cannot be read.\n";
 
 } // namespace
 
@@ -88,7 +94,8 @@ int main(int argc, char** argv) {
                                           QStringLiteral("facts of DIR's banks"),
                                           QStringLiteral("FILE"));
     parser.addOption(reportOption);
-    parser.addPositionalArgument(QStringLiteral("DIR"), QStringLiteral("a folder of banks"));
+    parser.addPositionalArgument(QStringLiteral("FONTFILE | DIR"),
+                                 QStringLiteral("a font file to choose, or a folder of banks"));
     if (!parser.parse(QApplication::arguments())) {
         std::fprintf(stderr, "glyphsmith: %s (see --help)\n",
                      parser.errorText().toLocal8Bit().constData());
@@ -100,7 +107,12 @@ int main(int argc, char** argv) {
                      rest[1].toLocal8Bit().constData());
         return 2;
     }
-    const QString folder = rest.isEmpty() ? QString() : rest[0];
+    // A folder is opened in the browser; anything else is a font file for
+    // the window (a desktop's "Open with" hands one over).
+    const QString given = rest.isEmpty() ? QString() : rest[0];
+    const bool isFolder = !given.isEmpty() && QFileInfo(given).isDir();
+    const QString folder = isFolder ? given : QString();
+    const QString fontFile = isFolder ? QString() : given;
     const QString report = parser.value(reportOption);
     if (!report.isEmpty() && folder.isEmpty()) {
         std::fprintf(stderr, "glyphsmith: --report goes with a folder of banks (see --help)\n");
@@ -120,6 +132,8 @@ int main(int argc, char** argv) {
         TForm1 form;
         Form1 = &form;
         form.show();
+        if (!fontFile.isEmpty())
+            form.ChooseFontFile(fontFile);
         app.exec();
         Form1 = nullptr;
     } catch (const std::exception& e) {

@@ -15,6 +15,7 @@
 #include "bank/Report.h"
 #include "RangeEditor.h"
 #include "Unit1.h"
+#include "WindowState.h"
 #include "bank/Preview.h"
 #include "bank/Settings.h"
 #include "platform/Fonts.h"
@@ -37,6 +38,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QFile>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QDropEvent>
@@ -138,11 +141,13 @@ private slots:
         // tests keep theirs in a folder of their own.
         QVERIFY(configHome_.isValid());
         qputenv("XDG_CONFIG_HOME", configHome_.path().toUtf8());
+        qputenv("XDG_STATE_HOME", (configHome_.path() + QStringLiteral("/state")).toUtf8());
     }
 
     void init() {
         // Every test starts as a first start does, with no choices kept.
         std::filesystem::remove(SettingsPath());
+        QFile::remove(window_state::Path());
         // A message box nobody expected would wait for a click for ever:
         // close it after a while and fail the test with its text.
         stray_.clear();
@@ -1978,6 +1983,68 @@ private slots:
             QVERIFY(ReadBytes(out / b.FileName) == ReadBytes(batch / b.FileName));
         QVERIFY2(f.LastSummary().contains(QStringLiteral("; range U+3040-U+309F: Unifont")),
                  qPrintable(f.LastSummary()));
+    }
+
+    void recentFontsFoldersAndWhereTheWindowsStoodAreKept() {
+        // Fonts accepted and folders chosen come back from the File menu in
+        // the next session, the latest first; each window opens where it
+        // was closed.
+        TempDir out;
+        {
+            TForm1& f = *form_;
+            AnswerFileDialog(QString::fromStdString(out.path()));
+            f.findChild<QAction*>(QStringLiteral("chooseFolder"))->trigger();
+            AnswerFontDialog("IPAGothic", 11);
+            f.ButtonFont->click();
+            AnswerFontDialog("DejaVu Sans", 8, true, [](QFont& q) { q.setBold(true); });
+            f.ButtonFont->click();
+            AnswerFontDialog("IPAGothic", 30); // refused: not worth offering again
+            f.ButtonFont->click();
+            QVERIFY(!f.ButtonCreate->isEnabled());
+            f.move(150, 90);
+            QTRY_COMPARE(f.pos(), QPoint(150, 90));
+            QVERIFY(f.close());
+        }
+        form_ = std::make_unique<TForm1>();
+        TForm1& g = *form_;
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        QCOMPARE(g.pos(), QPoint(150, 90));
+        auto* fonts = g.findChild<QMenu*>(QStringLiteral("recentFonts"));
+        QVERIFY(fonts);
+        QStringList labels;
+        for (QAction* a : fonts->actions())
+            labels << a->text();
+        QCOMPARE(labels, (QStringList{QStringLiteral("DejaVu Sans, 8pt"),
+                                      QStringLiteral("IPAGothic, 11pt")}));
+        fonts->actions()[1]->trigger();
+        QCOMPARE(g.Edit1->text(), QStringLiteral("IPAGothic"));
+        QVERIFY(g.Label2->text().startsWith(QStringLiteral("Font size: 11pt")));
+        QVERIFY(g.ButtonCreate->isEnabled());
+        fonts->actions()[1]->trigger(); // DejaVu Sans, with its style
+        QCOMPARE(g.Edit1->text(), QStringLiteral("DejaVu Sans"));
+        QVERIFY(g.FontDialog1->Font.Style.Contains(TFontStyle::fsBold));
+        auto* folders = g.findChild<QMenu*>(QStringLiteral("recentFolders"));
+        QVERIFY(folders && !folders->actions().isEmpty());
+        QCOMPARE(folders->actions()[0]->text(), QString::fromStdString(out.path()));
+
+        // The browser opens as large as it was closed.
+        QCOMPARE(Run(MakeDejaVu14(out)).status, 0);
+        QString error;
+        {
+            BankBrowser b;
+            QVERIFY2(b.Open(QString::fromStdString(out.path()), error), qPrintable(error));
+            b.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&b));
+            b.resize(700, 500);
+            QTRY_COMPARE(b.size(), QSize(700, 500));
+            b.close();
+        }
+        BankBrowser again;
+        QVERIFY2(again.Open(QString::fromStdString(out.path()), error), qPrintable(error));
+        again.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&again));
+        QCOMPARE(again.size(), QSize(700, 500));
     }
 
     void choicesAreKeptAndTheBatchCommandMakesTheSameSet() {

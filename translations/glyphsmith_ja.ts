@@ -1154,5 +1154,17 @@ FreeType %2</translation>
         <source>%1 at %2pt is too large for the 16-dot cell: its text height is %3 px, and at most %4 px fit.</source>
         <translation>%1 (%2pt) は 16 ドットのセルには大きすぎます。文字の高さは %3 px で、%4 px までしか入りません。</translation>
     </message>
+    <message>
+        <source>The folder is no longer there: </source>
+        <translation>フォルダーがもうありません: </translation>
+    </message>
+    <message>
+        <source>&amp;Recent fonts</source>
+        <translation>最近のフォント(&amp;R)</translation>
+    </message>
+    <message>
+        <source>Recent output fol&amp;ders</source>
+        <translation>最近の出力フォルダー(&amp;D)</translation>
+    </message>
 </context>
 </TS>

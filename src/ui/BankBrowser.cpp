@@ -16,6 +16,8 @@
 
 #include "Drops.h"
 #include "FitScreen.h"
+#include "WindowState.h"
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -152,6 +154,7 @@ BankBrowser::BankBrowser(QWidget* parent) : QWidget(parent, Qt::Window) {
     layout->addLayout(facts);
     layout->addWidget(Legend);
     FitToScreen(this, QSize(840, 680), parent);
+    window_state::Restore(this, QStringLiteral("browser")); // as large as it was left
     // Closed as other windows are: Ctrl+W, or Escape.
     new QShortcut(QKeySequence::Close, this, [this] { close(); });
     new QShortcut(QKeySequence(Qt::Key_Escape), this, [this] { close(); });
@@ -354,6 +357,11 @@ bool BankBrowser::ReadFolder(const QString& dir, BankSet& banks, QString& error)
         return false;
     }
     return true;
+}
+
+void BankBrowser::closeEvent(QCloseEvent* event) {
+    window_state::Keep(this, QStringLiteral("browser"));
+    QWidget::closeEvent(event);
 }
 
 bool BankBrowser::ShowsFixedOnly() const {

@@ -88,6 +88,8 @@ protected:
     // A folder dropped on the browser is opened.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // Where it stood and its size are kept for the next browser.
+    void closeEvent(QCloseEvent* event) override;
 
 public:
 

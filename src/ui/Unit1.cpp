@@ -9,6 +9,7 @@
 #include "bank/Preview.h"
 #include "PreviewZoom.h"
 #include "QuitKeys.h"
+#include "WindowState.h"
 #include "Drops.h"
 #include "Texts.h"
 #include "Version.h"
@@ -146,7 +147,12 @@ TForm1::TForm1(QWidget* parent)
     file->addAction(fontAction);
     file->addAction(createAction);
     file->addAction(cancelRun);
+    recentFonts_ = file->addMenu(tr("&Recent fonts"));
+    recentFonts_->setObjectName(QStringLiteral("recentFonts"));
     file->addAction(folder);
+    recentFolders_ = file->addMenu(tr("Recent output fol&ders"));
+    recentFolders_->setObjectName(QStringLiteral("recentFolders"));
+    ShowRecent();
     file->addAction(zoom);
     file->addSeparator();
     file->addAction(quit);
@@ -234,6 +240,7 @@ TForm1::TForm1(QWidget* parent)
     client_->setGeometry(0, menuHeight, 338, 141);
     setFixedSize(338, 141 + menuHeight);
     move(203, 113);
+    window_state::Restore(this, QStringLiteral("main")); // where it stood last time
     ImagePreview->setAccessibleName(tr("Preview of the font as the banks get it"));
     Panel1->setAccessibleName(tr("Preview"));
     ProgressBar1->setAccessibleName(tr("Banks made"));
@@ -346,6 +353,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    window_state::Keep(this, QStringLiteral("main"));
     QWidget::closeEvent(event);
 }
 
@@ -571,6 +579,7 @@ void TForm1::ButtonFontClick() {
         runNotice_->setToolTip(FontDialog1->Note);
     }
     SaveSettings();
+    KeepRecent();
 }
 
 
@@ -600,6 +609,7 @@ void TForm1::ChooseFontFile(const QString& path) {
     fontChosen_ = true;
     ShowChosenFont();
     SaveSettings();
+    KeepRecent();
 }
 
 void TForm1::ShowChosenFont() {
@@ -664,6 +674,7 @@ void TForm1::ChooseFolder() {
     }
     SetOutputFolder(dir);
     SaveSettings();
+    KeepRecent();
 }
 
 void TForm1::ShowSummary() {

@@ -31,6 +31,7 @@ class QLabel;
 class QFrame;
 class QProgressBar;
 class QMenuBar;
+class QMenu;
 class QAction;
 class TImage;
 
@@ -131,6 +132,10 @@ public:
     // the window, or named on the command line); one that cannot be drawn
     // from is said so and not taken.
     void ChooseFontFile(const QString& path);
+    // The font and folder now chosen go first in the recent lists (a font
+    // only when accepted), and the menus show the lists.
+    void KeepRecent();
+    void ShowRecent();
     // Asks for the folder the create command writes into.
     void ChooseFolder();
     // Sets it (empty: none, asked for at the next run) and names it in the
@@ -187,6 +192,9 @@ private:
     // Where a refused size's advice starts in the preview, under the message.
     static constexpr int kAdviceTop = 30;
     QPushButton* cancelButton_ = nullptr;
+    // File > Recent fonts and Recent output folders (window_state).
+    QMenu* recentFonts_ = nullptr;
+    QMenu* recentFolders_ = nullptr;
     QLabel* layoutCut_ = nullptr;
     std::unique_ptr<Ui::TForm1> ui_;
     std::unique_ptr<TFontDialog> fontDialog_;

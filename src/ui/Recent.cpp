@@ -1,0 +1,80 @@
+// The window's recent fonts and output folders: kept when chosen, offered
+// again from the File menu.
+#include "Unit1.h"
+
+#include "WindowState.h"
+#include "bank/Settings.h"
+#include "platform/Text.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+const QString kFonts = QStringLiteral("fonts");
+const QString kFolders = QStringLiteral("folders");
+
+// A font's entry: its choices as the settings file writes them, so that
+// everything chosen with it comes back.
+QString FontEntry(const TFont& font) {
+    RunSettings s;
+    s.Font = font;
+    s.HasFont = true;
+    return QString::fromStdString(SettingsText(s));
+}
+
+} // namespace
+
+void TForm1::KeepRecent() {
+    if (fontChosen_ && ButtonCreate->isEnabled())
+        window_state::AddRecent(kFonts, FontEntry(FontDialog1->Font));
+    if (!outputFolder_.isEmpty())
+        window_state::AddRecent(kFolders, outputFolder_);
+    ShowRecent();
+}
+
+void TForm1::ShowRecent() {
+    recentFonts_->clear();
+    for (const QString& entry : window_state::Recent(kFonts)) {
+        RunSettings s;
+        if (!ParseSettings(entry.toStdString(), s) || !s.HasFont)
+            continue; // written by another version: passed over
+        const TFont font = s.Font;
+        const QString name = QString::fromStdString(Printable(font.Name));
+        const QString label = (IsFontPath(font.Name) ? QFileInfo(name).fileName() : name) +
+                              QStringLiteral(", %1pt").arg(font.Size());
+        QAction* a = recentFonts_->addAction(label);
+        a->setToolTip(name);
+        connect(a, &QAction::triggered, this, [this, font] {
+            if (running_)
+                return;
+            FontDialog1->Font = font;
+            fontChosen_ = true;
+            ShowChosenFont();
+            SaveSettings();
+            KeepRecent();
+        });
+    }
+    recentFonts_->setEnabled(!recentFonts_->isEmpty());
+    recentFolders_->clear();
+    for (const QString& dir : window_state::Recent(kFolders)) {
+        QAction* a = recentFolders_->addAction(dir);
+        connect(a, &QAction::triggered, this, [this, dir] {
+            if (running_)
+                return;
+            if (!QFileInfo(dir).isDir()) {
+                QMessageBox::warning(this, windowTitle(),
+                                     tr("The folder is no longer there: ") + dir);
+                return;
+            }
+            SetOutputFolder(dir);
+            SaveSettings();
+            KeepRecent();
+        });
+    }
+    recentFolders_->setEnabled(!recentFolders_->isEmpty());
+}

@@ -1,0 +1,29 @@
+// What the windows keep between sessions beside the run's choices: where
+// each stood, and the fonts and output folders used last.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace window_state {
+
+// $XDG_STATE_HOME/glyphsmith/windows.ini, else ~/.local/state/glyphsmith/
+// windows.ini. Nothing of a set of banks depends on it: a file that cannot be
+// read or written only means windows open where the desktop puts them and
+// the recent lists start empty.
+QString Path();
+
+// Puts window where it last stood (name: "main", "browser"), when that is
+// on a screen now; Keep records where it stands.
+void Restore(QWidget* window, const QString& name);
+void Keep(const QWidget* window, const QString& name);
+
+// The most recent first, at most kRecent; Add puts entry first, once.
+constexpr int kRecent = 8;
+QStringList Recent(const QString& kind);
+void AddRecent(const QString& kind, const QString& entry);
+
+} // namespace window_state

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <future>
 #include <memory>
 
@@ -853,6 +855,54 @@ TEST(FontNames, AFamilyOfTwoFoundriesIsNamedByEachAsAFontChooserWritesIt) {
         EXPECT_NE(r.out.find(std::string("font: ") + (fonts / file) + " "), std::string::npos)
             << name << "\n" << r.out;
         EXPECT_EQ(r.err.find("warning: no font named"), std::string::npos) << name << ": " << r.err;
+    }
+    // Every name `fonts` prints draws the face on its line, though both
+    // faces' foundries read "GNU".
+    const auto listed = testing_helpers::Run({kCli, "fonts", "Unifont"}, "", OwnFontconfig(fonts));
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    std::istringstream lines(listed.out);
+    std::set<std::string> names;
+    int faces = 0;
+    for (std::string line; std::getline(lines, line);) {
+        const std::string name = line.substr(0, line.find(", Regular:"));
+        const std::string file = line.substr(line.rfind("; ") + 2);
+        ++faces;
+        names.insert(name);
+        const auto r = testing_helpers::Run(
+            {kCli, "preview", "--font", name, "--height", "16", "-o", out / "p.png"}, "",
+            OwnFontconfig(fonts));
+        EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+        EXPECT_NE(r.out.find("font: " + file + " "), std::string::npos) << line << "\n" << r.out;
+    }
+    EXPECT_EQ(faces, 2) << listed.out;
+    EXPECT_EQ(names.size(), 2u) << listed.out;
+}
+
+TEST(BitmapFamilies, AFamilySeveralFoundriesMakeIsTakenFromTheOneWithTheStrikeAsked) {
+    // Two foundries' "Gothic": one at 12 px only, with more faces, one at
+    // 16 px. Asked at 16 px the second draws, and the run says so; at 12 px
+    // the first.
+    TempDir dir, out;
+    BdfFont small, small2, large;
+    small.Family = small2.Family = large.Family = "Gothic";
+    small.Foundry = small2.Foundry = "aaa";
+    large.Foundry = "zzz";
+    small.Ascent = small2.Ascent = 10;
+    small.Glyphs = {{'A', std::vector<std::string>(12, "#......#")}};
+    small2.Glyphs = {{0x4E00, std::vector<std::string>(12, "############")}};
+    large.Glyphs = {{'A', std::vector<std::string>(16, "#.#.#.#.")}};
+    WriteBdf(dir / "small.bdf", small);
+    WriteBdf(dir / "small2.bdf", small2);
+    WriteBdf(dir / "large.bdf", large);
+    for (const auto& [px, file] : {std::pair{"16", "large.bdf"}, std::pair{"12", "small2.bdf"}}) {
+        const auto r = Cli({"preview", "--font", "Gothic", "--height", px, "-o", out / "p.png"},
+                           OwnFontconfig(dir));
+        EXPECT_EQ(r.status, 0) << px << ": " << r.err;
+        EXPECT_NE(r.out.find("font: " + (dir / file)), std::string::npos) << px << "\n" << r.out;
+        EXPECT_NE(r.err.find(std::string("took ") + (px == std::string("16") ? "zzz" : "aaa") +
+                             "'s (drawn at " + px + " px"),
+                  std::string::npos)
+            << r.err;
     }
 }
 

@@ -6,8 +6,10 @@
 #include "platform/Fonts.h"
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <set>
 #include <string>
 
@@ -61,13 +63,42 @@ std::string Json(const std::string& text) {
     return out + "\"";
 }
 
+// A face's name as its line gives it: "Family [Foundry]". Where another
+// face of the same style is listed under that name (foundries that differ
+// only in case or in end blanks), the name that draws this very face: that
+// one, else the family alone, else the file (":N" for a collection's face),
+// which always does.
+std::string LineName(const ListedFace& f, const std::vector<ListedFace>& all) {
+    const std::string full = f.Foundry.empty() ? f.Family : f.Family + " [" + f.Foundry + "]";
+    auto nameOf = [](const ListedFace& g) {
+        return g.Foundry.empty() ? g.Family : g.Family + " [" + g.Foundry + "]";
+    };
+    const bool shared = std::any_of(all.begin(), all.end(), [&](const ListedFace& g) {
+        return (g.File != f.File || g.Index != f.Index) && g.Style == f.Style &&
+               strcasecmp(nameOf(g).c_str(), full.c_str()) == 0;
+    });
+    if (!shared)
+        return full;
+    TFont font;
+    if (strcasestr(f.Style.c_str(), "bold"))
+        font.Style.bits |= static_cast<unsigned>(TFontStyle::fsBold);
+    if (strcasestr(f.Style.c_str(), "italic") || strcasestr(f.Style.c_str(), "oblique"))
+        font.Style.bits |= static_cast<unsigned>(TFontStyle::fsItalic);
+    for (const std::string& name : {full, f.Family})
+        if (const auto face = FaceOfName(font, name);
+            face && face->File == f.File && face->Index == f.Index)
+            return name;
+    return f.File + (f.InCollection ? ":" + std::to_string(f.Index) : "");
+}
+
 } // namespace
 
 int Fonts(const std::string& pattern, bool json, bool names) {
+    const std::vector<ListedFace> listed = ListFaces();
     std::vector<ListedFace> faces;
-    for (ListedFace& f : ListFaces())
+    for (const ListedFace& f : listed)
         if (Matches(f, pattern))
-            faces.push_back(std::move(f));
+            faces.push_back(f);
     if (names) {
         std::set<std::string> all;
         for (const ListedFace& f : faces)
@@ -84,10 +115,10 @@ int Fonts(const std::string& pattern, bool json, bool names) {
             std::string strikes;
             for (std::size_t k = 0; k < f.Strikes.size(); ++k)
                 strikes += (k ? "," : "") + std::to_string(f.Strikes[k]);
-            std::printf("%s\n  {\"family\": %s, \"foundry\": %s, \"style\": %s, \"kind\": %s, "
+            std::printf("%s\n  {\"name\": %s, \"family\": %s, \"foundry\": %s, \"style\": %s, \"kind\": %s, "
                         "\"strikes\": [%s], \"collection_face\": %s, \"charset\": %s, "
                         "\"spacing\": %s, \"file\": %s, \"index\": %d}",
-                        i ? "," : "", Json(f.Family).c_str(), Json(f.Foundry).c_str(),
+                        i ? "," : "", Json(LineName(f, listed)).c_str(), Json(f.Family).c_str(), Json(f.Foundry).c_str(),
                         Json(f.Style).c_str(), Json(f.Outline ? "outline" : "bitmap").c_str(),
                         strikes.c_str(), f.InCollection ? "true" : "false",
                         Json(f.Charset).c_str(), Json(f.Spacing).c_str(), Json(f.File).c_str(),
@@ -98,7 +129,7 @@ int Fonts(const std::string& pattern, bool json, bool names) {
     }
     // A line a face: the name to give --font, then what it is.
     for (const ListedFace& f : faces) {
-        const std::string name = f.Foundry.empty() ? f.Family : f.Family + " [" + f.Foundry + "]";
+        const std::string name = LineName(f, listed);
         std::printf("%s, %s: %s; %s; %s; %s%s\n", Printable(name).c_str(),
                     Printable(f.Style).c_str(), KindOf(f).c_str(), Printable(f.Charset).c_str(),
                     f.Spacing.c_str(), Printable(f.File).c_str(),

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <tuple>
 
 namespace platform {
 
@@ -290,21 +291,35 @@ std::optional<MatchedFace> BitmapFamily(const TFont& font, const std::string& fa
         foundries.insert(b.Foundry);
     MatchedFace m;
     if (foundry.empty() && foundries.size() > 1) {
-        // A Japanese font asked (the dialog's charset): the foundry with a
-        // face in a JIS set, else the first by name.
-        std::string taken = *foundries.begin();
-        if (font.Charset == SHIFTJIS_CHARSET)
+        // The foundry with a strike of the em asked, then (a Japanese font
+        // asked, the dialog's charset) one with a face in a JIS set, then
+        // the one with the most faces (the most complete set), then the
+        // first by name.
+        const int em = font.EmPixels();
+        auto score = [&](const std::string& f) {
+            bool exact = false, jis = false;
+            int count = 0;
             for (const InstalledBitmapFace& b : faces)
-                if (b.Charset.rfind("jis", 0) == 0) {
-                    taken = b.Foundry;
-                    break;
+                if (b.Foundry == f) {
+                    exact = exact || b.Pixels == em;
+                    jis = jis || b.Charset.rfind("jis", 0) == 0;
+                    ++count;
                 }
+            return std::tuple(exact, jis && font.Charset == SHIFTJIS_CHARSET, count);
+        };
+        std::string taken = *foundries.begin();
+        for (const std::string& f : foundries)
+            if (score(f) > score(taken))
+                taken = f;
+        const bool exact = std::get<0>(score(taken));
         std::string others;
         for (const std::string& f : foundries)
             if (f != taken)
                 others += (others.empty() ? "" : ", ") + f;
-        m.Note = "\"" + family + "\" is made by several foundries; took " + taken +
-                 "'s (others: " + others + "; name one as \"" + family + " [Foundry]\")";
+        m.Note = "\"" + family + "\" is made by several foundries; took " + taken + "'s" +
+                 (exact ? " (drawn at " + std::to_string(em) + " px" : " (") +
+                 (exact ? "; " : "") + "others: " + others + "; name one as \"" + family +
+                 " [Foundry]\")";
         std::erase_if(faces, [&](const InstalledBitmapFace& b) { return b.Foundry != taken; });
     }
     // The strike nearest the em asked.

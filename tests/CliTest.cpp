@@ -740,11 +740,15 @@ TEST(Cli, FontsListsWhatTheProgramDrawsFromByTheNamesItTakes) {
         << all.out;
     // Each name listed is one --font takes.
     const auto names = Cli({"fonts", "kanji", "--names"}, env);
-    EXPECT_EQ(names.out, "Test Kanji\nTest Test Kanji\n");
+    EXPECT_EQ(names.out, "Test Kanji\nTest Kanji [Test]\nTest Test Kanji\n");
     TempDir out;
-    EXPECT_EQ(Cli({"preview", "--font", "Test Kanji", "--height", "16", "-o", out / "p.png"}, env)
-                  .status,
-              0);
+    for (const char* name : {"Test Kanji", "Test Kanji [Test]", "Test Test Kanji"}) {
+        const auto drawn =
+            Cli({"preview", "--font", name, "--height", "16", "-o", out / "p.png"}, env);
+        EXPECT_EQ(drawn.status, 0) << name << ": " << drawn.err;
+        EXPECT_NE(drawn.out.find("font: " + fonts / "kanji.bdf"), std::string::npos)
+            << name << ": " << drawn.out;
+    }
     // For scripts: one JSON array, read back by Python's own reader.
     const auto json = Cli({"fonts", "KANJI", "--json"}, env);
     ASSERT_EQ(json.status, 0);

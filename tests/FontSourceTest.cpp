@@ -876,6 +876,26 @@ TEST(FontNames, AFamilyOfTwoFoundriesIsNamedByEachAsAFontChooserWritesIt) {
     }
     EXPECT_EQ(faces, 2) << listed.out;
     EXPECT_EQ(names.size(), 2u) << listed.out;
+    // So does every name of --names, and each is there once, as --font
+    // reads names: without case.
+    const auto taken =
+        testing_helpers::Run({kCli, "fonts", "--names", "Unifont"}, "", OwnFontconfig(fonts));
+    ASSERT_EQ(taken.status, 0) << taken.err;
+    std::istringstream names2(taken.out);
+    std::set<std::string> folded;
+    for (std::string name; std::getline(names2, name);) {
+        std::string lower = name;
+        for (char& c : lower)
+            c = char(std::tolower((unsigned char)c));
+        EXPECT_TRUE(folded.insert(lower).second) << name << " twice:\n" << taken.out;
+        const auto r = testing_helpers::Run(
+            {kCli, "preview", "--font", name, "--height", "16", "-o", out / "p.png"}, "",
+            OwnFontconfig(fonts));
+        EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+        EXPECT_EQ(r.err.find("warning: no font named"), std::string::npos) << name << ": " << r.err;
+    }
+    EXPECT_EQ(folded, (std::set<std::string>{"gnu unifont", "unifont", "unifont [gnu]"}))
+        << taken.out;
 }
 
 TEST(BitmapFamilies, AFamilySeveralFoundriesMakeIsTakenFromTheOneWithTheStrikeAsked) {

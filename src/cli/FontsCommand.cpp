@@ -63,32 +63,61 @@ std::string Json(const std::string& text) {
     return out + "\"";
 }
 
+// Whether --font name draws the face f (in its style).
+bool Draws(const std::string& name, const ListedFace& f) {
+    TFont font;
+    if (strcasestr(f.Style.c_str(), "bold"))
+        font.Style.bits |= static_cast<unsigned>(TFontStyle::fsBold);
+    if (strcasestr(f.Style.c_str(), "italic") || strcasestr(f.Style.c_str(), "oblique"))
+        font.Style.bits |= static_cast<unsigned>(TFontStyle::fsItalic);
+    const auto face = FaceOfName(font, name);
+    return face && face->File == f.File && face->Index == f.Index;
+}
+
+// Whether another face of f's style is listed under name (names compared
+// without case, as --font compares them).
+bool Shared(const ListedFace& f, const std::vector<ListedFace>& all,
+            std::string (*nameOf)(const ListedFace&)) {
+    const std::string name = nameOf(f);
+    return std::any_of(all.begin(), all.end(), [&](const ListedFace& g) {
+        return (g.File != f.File || g.Index != f.Index) && g.Style == f.Style &&
+               strcasecmp(nameOf(g).c_str(), name.c_str()) == 0;
+    });
+}
+
+std::string FullName(const ListedFace& f) {
+    return f.Foundry.empty() ? f.Family : f.Family + " [" + f.Foundry + "]";
+}
+
+std::string FamilyName(const ListedFace& f) {
+    return f.Family;
+}
+
 // A face's name as its line gives it: "Family [Foundry]". Where another
 // face of the same style is listed under that name (foundries that differ
 // only in case or in end blanks), the name that draws this very face: that
 // one, else the family alone, else the file (":N" for a collection's face),
 // which always does.
 std::string LineName(const ListedFace& f, const std::vector<ListedFace>& all) {
-    const std::string full = f.Foundry.empty() ? f.Family : f.Family + " [" + f.Foundry + "]";
-    auto nameOf = [](const ListedFace& g) {
-        return g.Foundry.empty() ? g.Family : g.Family + " [" + g.Foundry + "]";
-    };
-    const bool shared = std::any_of(all.begin(), all.end(), [&](const ListedFace& g) {
-        return (g.File != f.File || g.Index != f.Index) && g.Style == f.Style &&
-               strcasecmp(nameOf(g).c_str(), full.c_str()) == 0;
-    });
-    if (!shared)
-        return full;
-    TFont font;
-    if (strcasestr(f.Style.c_str(), "bold"))
-        font.Style.bits |= static_cast<unsigned>(TFontStyle::fsBold);
-    if (strcasestr(f.Style.c_str(), "italic") || strcasestr(f.Style.c_str(), "oblique"))
-        font.Style.bits |= static_cast<unsigned>(TFontStyle::fsItalic);
-    for (const std::string& name : {full, f.Family})
-        if (const auto face = FaceOfName(font, name);
-            face && face->File == f.File && face->Index == f.Index)
+    if (!Shared(f, all, FullName))
+        return FullName(f);
+    for (const std::string& name : {FullName(f), f.Family})
+        if (Draws(name, f))
             return name;
     return f.File + (f.InCollection ? ":" + std::to_string(f.Index) : "");
+}
+
+// The names --font takes for a face: its line's name, its family where that
+// draws it (a family several faces of the style share draws one of them),
+// and for a bitmap face its foundry and family together ("shinonome
+// gothic").
+std::vector<std::string> TakenNames(const ListedFace& f, const std::vector<ListedFace>& all) {
+    std::vector<std::string> names{LineName(f, all)};
+    if (!Shared(f, all, FamilyName) || Draws(f.Family, f))
+        names.push_back(f.Family);
+    if (!f.Outline && !f.Foundry.empty())
+        names.push_back(f.Foundry + " " + f.Family);
+    return names;
 }
 
 } // namespace
@@ -100,9 +129,13 @@ int Fonts(const std::string& pattern, bool json, bool names) {
         if (Matches(f, pattern))
             faces.push_back(f);
     if (names) {
-        std::set<std::string> all;
+        // Each name once, as --font reads it: without case.
+        auto less = [](const std::string& a, const std::string& b) {
+            return strcasecmp(a.c_str(), b.c_str()) < 0;
+        };
+        std::set<std::string, decltype(less)> all(less);
         for (const ListedFace& f : faces)
-            for (const std::string& name : NamesOf(f))
+            for (const std::string& name : TakenNames(f, listed))
                 all.insert(name);
         for (const std::string& name : all)
             std::printf("%s\n", Printable(name).c_str());

@@ -5,6 +5,7 @@
 
 #include "BankBrowser.h"
 #include "FontDialog.h"
+#include "GuideWindow.h"
 #include "GlyphEditor.h"
 #include "Icon.h"
 #include "Image.h"
@@ -39,6 +40,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QFile>
+#include <QTextBrowser>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -856,6 +858,20 @@ private slots:
         QVERIFY(guide);
         QCOMPARE(guide->shortcut(), QKeySequence(QKeySequence::HelpContents));
         QVERIFY(TForm1::GuidePath().endsWith(QStringLiteral("/guide.md")));
+        // Read in a window of the program's own, its pictures with it: no
+        // other program is needed.
+        guide->trigger();
+        GuideWindow* shown = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* g = qobject_cast<GuideWindow*>(w); g && g->isVisible())
+                shown = g;
+        QVERIFY(shown);
+        QVERIFY(shown->Text()->toPlainText().contains(QStringLiteral("Fixing glyphs by hand")));
+        const QVariant picture = shown->Text()->loadResource(
+            QTextDocument::ImageResource, QUrl(QStringLiteral("window-ipagothic-11pt.png")));
+        QVERIFY(!picture.isNull());
+        QVERIFY(!qvariant_cast<QImage>(picture).isNull() ||
+                !QImage::fromData(picture.toByteArray()).isNull());
     }
 
     void theBrowserClosesAsWindowsDoAndQuitClosesItToo() {

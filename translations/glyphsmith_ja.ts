@@ -650,6 +650,13 @@ Right: %2</source>
     </message>
 </context>
 <context>
+    <name>GuideWindow</name>
+    <message>
+        <source>Glyphsmith guide</source>
+        <translation>Glyphsmith ガイド</translation>
+    </message>
+</context>
+<context>
     <name>PreviewZoom</name>
     <message>
         <source>&amp;Sample text:</source>
@@ -859,10 +866,6 @@ Right: %2</source>
     <message>
         <source>The guide is not installed.</source>
         <translation>ガイドがインストールされていません。</translation>
-    </message>
-    <message>
-        <source>No program here opens the guide: %1</source>
-        <translation>ガイドを開くプログラムがありません: %1</translation>
     </message>
     <message>
         <source>Asks for a folder to write into</source>

@@ -9,6 +9,7 @@
 #include "bank/Preview.h"
 #include "PreviewZoom.h"
 #include "QuitKeys.h"
+#include "GuideWindow.h"
 #include "WindowState.h"
 #include "Drops.h"
 #include "Texts.h"
@@ -23,7 +24,6 @@
 #include <QCoreApplication>
 #include <QUrl>
 #include <QFileInfo>
-#include <QDesktopServices>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -283,11 +283,15 @@ QString TForm1::GuidePath() {
 
 void TForm1::ShowGuide() {
     const QString path = GuidePath();
-    if (path.isEmpty() || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        QMessageBox::information(this, windowTitle(),
-                                 path.isEmpty()
-                                     ? tr("The guide is not installed.")
-                                     : tr("No program here opens the guide: %1").arg(path));
+    if (path.isEmpty()) {
+        QMessageBox::information(this, windowTitle(), tr("The guide is not installed."));
+        return;
+    }
+    if (!guide_)
+        guide_ = std::make_unique<GuideWindow>(path, this);
+    guide_->show();
+    guide_->raise();
+    guide_->activateWindow();
 }
 
 TextClassWords TForm1::ClassWords() {

@@ -165,7 +165,7 @@ public:
     // The preview's cells, closer (a double click on it, or the menu).
     void ShowZoom();
     // Help > Guide (F1): the guide, installed under share/doc/glyphsmith
-    // (the source's own in a build tree), in the desktop's viewer.
+    // (the source's own in a build tree), in a window of the program's own.
     void ShowGuide();
     static QString GuidePath();
     // The words of a bank's line in the window's language.
@@ -195,6 +195,7 @@ private:
     // File > Recent fonts and Recent output folders (window_state).
     QMenu* recentFonts_ = nullptr;
     QMenu* recentFolders_ = nullptr;
+    std::unique_ptr<QWidget> guide_; // Help > Guide, once opened
     QLabel* layoutCut_ = nullptr;
     std::unique_ptr<Ui::TForm1> ui_;
     std::unique_ptr<TFontDialog> fontDialog_;

@@ -146,7 +146,70 @@ std::map<std::string, std::vector<std::uint8_t>> Snapshot(const std::string& dir
     _exit(run.Written() ? 0 : 1);
 }
 
+// In a forked child, as the window runs: the stop signals taken by a
+// thread of their own (started first, as the window's entry does), a
+// toolkit's thread standing by, and the set drawn on a worker thread while
+// the main thread waits. Never returns.
+[[noreturn]] void DrawUnifontAsTheWindowDoes(const std::string& dir) {
+    platform::StopSignalsOnAThreadOfTheirOwn();
+    std::thread([] {
+        for (;;)
+            pause();
+    }).detach();
+    int status = 1;
+    std::thread run([&] {
+        TFont font = FontOf(kUnifont, 16);
+        TBitmap cell;
+        cell.SetPixelFormat(TPixelFormat::pf8bit);
+        cell.SetSize(kCellSize, kCellSize);
+        cell.Canvas()->SetFallback(false);
+        CFormat_1bpp format;
+        std::vector<std::uint8_t> buffer(kBankSize);
+        status = WriteFontBanks(dir, font, {{&cell, &format}}, BankBytes(buffer), {}, nullptr,
+                                SlowRename)
+                         .Written()
+                     ? 0
+                     : 1;
+    });
+    run.join();
+    // The window goes on after a run: a stop taken meanwhile ends it here.
+    for (int k = 0; k < 300; ++k)
+        usleep(100 * 1000);
+    _exit(status);
+}
+
 } // namespace
+
+TEST(OneSet, AStopDuringTheWindowsRenamesLetsThemFinishWithNoNoteLeft) {
+    // Each stop signal, sent while the five are being put in place: the
+    // renames finish before the process dies of it, so the folder holds the
+    // new set, whole, with no note for the next reader to complete.
+    const BankSet fresh = UnifontSet(), old = OldSet();
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+        TempDir dir;
+        for (std::size_t row = 0; row < old.size(); ++row)
+            WriteBytes(dir / kBankTable[row].FileName, old[row]);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0)
+            DrawUnifontAsTheWindowDoes(dir.path());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!platform::GroupPending(dir.path()) && std::chrono::steady_clock::now() < deadline &&
+               waitpid(pid, nullptr, WNOHANG) == 0)
+            usleep(200);
+        ASSERT_TRUE(platform::GroupPending(dir.path())) << sig << ": the renames were not seen";
+        usleep(kRenameDelayMs * 1000); // among the renames
+        kill(pid, sig);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig << ": status " << status;
+        EXPECT_FALSE(platform::GroupPending(dir.path())) << sig << ": the note is left";
+        EXPECT_EQ(dir.List().size(), kBankTable.size()) << sig << ": files beside the banks";
+        for (std::size_t row = 0; row < fresh.size(); ++row)
+            EXPECT_TRUE(ReadBytes(dir / kBankTable[row].FileName) == fresh[row])
+                << sig << ": " << kBankTable[row].FileName;
+    }
+}
 
 TEST(OneSet, ARunKilledAtAnyMomentLeavesTheOldSetOrTheNewOne) {
     const BankSet fresh = UnifontSet(), old = OldSet();

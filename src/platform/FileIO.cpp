@@ -17,6 +17,7 @@
 #include <cstring>
 #include <ctime>
 #include <new>
+#include <thread>
 #include <utility>
 
 namespace platform {
@@ -219,6 +220,42 @@ void RemoveTemporariesOnSignals() {
     // Past the file size limit a write fails and the bank is reported, rather
     // than the process being killed with its temporary file left behind.
     signal(SIGXFSZ, SIG_IGN);
+}
+
+void StopSignalsOnAThreadOfTheirOwn() {
+    RemoveTemporariesOnSignals();
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (int sig : kStopSignals)
+        sigaddset(&stops, sig);
+    // Held here before any other thread is started, so that every thread is
+    // born with them held; only the thread below takes them.
+    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+    std::thread([stops] {
+        int sig = 0;
+        while (sigwait(&stops, &sig) != 0)
+            ;
+        // Renames under way are let finish, and none begins after: the
+        // folder holds its old set or its new one, with no note.
+        for (;;) {
+            handlersRunning.fetch_add(1);
+            if (commitsRunning.load() == 0)
+                break;
+            handlersRunning.fetch_sub(1);
+            usleep(1000);
+        }
+        for (int i = 0; i < kSlots; ++i)
+            if (slotUsed[i].load())
+                unlink(slotPath[i]);
+        // Dies of the signal, as the process would have.
+        signal(sig, SIG_DFL);
+        sigset_t one;
+        sigemptyset(&one);
+        sigaddset(&one, sig);
+        pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+        raise(sig);
+        _exit(128 + sig);
+    }).detach();
 }
 
 // ---------------------------------------------------------------- Replacing a file

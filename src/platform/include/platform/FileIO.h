@@ -100,6 +100,13 @@ bool IsTemporaryFor(const std::string& name, const std::string& target);
 // the file size limit fails like any other. For the process's entry.
 void RemoveTemporariesOnSignals();
 
+// The same for a process whose threads are not all its own (a window's
+// toolkit starts some): the stop signals are held in every thread, and taken
+// by one thread of the program's own, which lets renames under way finish
+// (FileGroup's commit) before it removes the temporary files and dies of the
+// signal. Call it first, before any other thread is started.
+void StopSignalsOnAThreadOfTheirOwn();
+
 // Holds off the stop signals (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE) in this
 // thread while it lives; a thread started meanwhile is born with them held.
 // Worker threads are started under one, so that a stop is handled by the

@@ -1326,6 +1326,59 @@ private slots:
         QVERIFY(ReadBytes(dir / kBankTable[0].FileName) == before);
     }
 
+    void aFixOverAGlyphTheFolderNoLongerHoldsIsNotSavedAndTheDrawingKept() {
+        // The browser reads a set; another font is made into the folder; a
+        // fix drawn over the old B is refused rather than putting the old
+        // font's B back. The pixel the user changed is kept, put over the
+        // new B, and saved on a second try.
+        TempDir dir;
+        QCOMPARE(Run(MakeDejaVu14(dir)).status, 0);
+        BankBrowser b;
+        QString error;
+        QVERIFY2(b.Open(QString::fromStdString(dir.path()), error), qPrintable(error));
+        b.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&b));
+        QCOMPARE(Run({kCli, "make", "--font", "Unifont", "--height", "16", "--no-fallback", "-o",
+                      dir.path()})
+                     .status,
+                 0);
+        const std::size_t at = std::size_t('B') * kGlyphBytes;
+        const auto fresh = ReadBytes(dir / kBankTable[0].FileName);
+        QVERIFY(b.Grid->Select('B'));
+        QString said;
+        bool drawingKept = false;
+        WhenModal<GlyphEditor>([&](GlyphEditor* e) {
+            e->Set(0, 0, !e->Ink(0, 0));
+            WhenModal<QMessageBox>([&](QMessageBox* m) {
+                said = m->text();
+                // The second try: the new B with the pixel changed.
+                WhenModal<GlyphEditor>([&](GlyphEditor* again) {
+                    const auto rows = RowsOf(&fresh[at]);
+                    drawingKept = again->Changed();
+                    for (int y = 0; y < 16; ++y)
+                        for (int x = 0; x < 16; ++x)
+                            drawingKept = drawingKept &&
+                                          again->Ink(x, y) == (bool(rows[std::size_t(y)] &
+                                                                    (0x8000u >> x)) ^
+                                                               (x == 0 && y == 0));
+                    again->SaveButton->click();
+                });
+                m->findChild<QPushButton*>(QStringLiteral("editAgain"))->click();
+            });
+            e->SaveButton->click();
+        });
+        b.EditSelected();
+        QVERIFY2(said.contains(QStringLiteral("changed in its bank")), qPrintable(said));
+        QVERIFY(drawingKept);
+        const auto saved = ReadBytes(dir / kBankTable[0].FileName);
+        auto expected = RowsOf(&fresh[at]);
+        expected[0] ^= std::uint16_t(0x8000u);
+        QCOMPARE(RowsOf(&saved[at]), expected);
+        FixSet fixes;
+        QVERIFY(ReadFixes(FixesPath(dir.path()), fixes));
+        QVERIFY(fixes.count('B') && RowsOf(fixes['B'].data()) == expected);
+    }
+
     void aFixMadeInTheBrowserSurvivesTheNextRuns() {
         TempDir dir;
         const std::vector<std::string> make = MakeDejaVu14(dir);

@@ -323,6 +323,18 @@ Right: %2</source>
         <source>line layout</source>
         <translation>行の配置</translation>
     </message>
+    <message>
+        <source>The banks were read again: the cell is shown as the folder now holds it, and the pixels you changed are put over it.</source>
+        <translation>バンクを読み直しました。セルはフォルダーの今の内容で表示し、変更したピクセルをその上に重ねています。</translation>
+    </message>
+    <message>
+        <source>Your drawing is kept: edit it again to save it.</source>
+        <translation>描いた内容は残っています。もう一度編集して保存してください。</translation>
+    </message>
+    <message>
+        <source>Edit again</source>
+        <translation>もう一度編集</translation>
+    </message>
 </context>
 <context>
     <name>FontDialogWindow</name>

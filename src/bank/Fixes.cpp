@@ -311,7 +311,8 @@ std::vector<std::uint16_t> ApplyFixes(const FixSet& fixes, std::uint16_t first,
     return put;
 }
 
-platform::FileResult SaveFix(const std::string& dir, std::uint16_t cu, const GlyphRecord& record) {
+platform::FileResult SaveFix(const std::string& dir, std::uint16_t cu, const GlyphRecord& record,
+                             const GlyphRecord* expected, bool* stale) {
     const std::size_t row = cu / kGlyphsPerBank;
     if (row >= kBankTable.size()) {
         char text[48];
@@ -330,6 +331,20 @@ platform::FileResult SaveFix(const std::string& dir, std::uint16_t cu, const Gly
     std::vector<std::uint8_t> bank;
     if (platform::FileResult r = ReadBank(path, bank); !r)
         return platform::FileResult::Fail(path + ": " + r.Reason);
+    // A fix drawn over a glyph the bank no longer holds would put the old
+    // font's glyph back: refused.
+    if (expected &&
+        std::memcmp(bank.data() + (cu % kGlyphsPerBank) * kGlyphBytes, expected->data(),
+                    kGlyphBytes) != 0) {
+        if (stale)
+            *stale = true;
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "U+%04X changed in its bank since it was read (another run into the "
+                      "folder?); the fix is not saved",
+                      unsigned(cu));
+        return platform::FileResult::Fail(text);
+    }
     // The fixes file first: a fix that is in it but not yet in the bank is
     // put there by the next run; the other way round it would be lost.
     fixes[cu] = record;

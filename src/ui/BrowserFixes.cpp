@@ -11,50 +11,89 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <optional>
 
 void BankBrowser::EditSelected() {
     const auto cu = Grid->Selected();
     if (!cu || banks_.size() != kBankTable.size())
         return;
-    GlyphRecord record{};
-    std::copy_n(RecordOf(banks_, *cu), kGlyphBytes, record.begin());
-    GlyphEditor editor(*cu, record, this);
-    if (editor.exec() != QDialog::Accepted || !editor.Changed())
-        return;
-    platform::FileResult saved = SaveFix(dir_.toStdString(), *cu, editor.Record());
-    FixSet unused;
-    platform::FileResult readable;
-    if (!saved && !(readable = ReadFixes(FixesPath(dir_.toStdString()), unused))) {
-        // The fixes file cannot be read: it is not written over. Kept aside
-        // on request, the fix starts a new one.
-        QMessageBox ask(QMessageBox::Warning, windowTitle(),
-                        tr("The fixes file cannot be read, so it is not written over.\n\n") +
-                            QString::fromStdString(Printable(readable.Reason)) +
-                            tr("\n\nKeep it aside under a dated name and save the fix into a new "
-                               "fixes file?"),
-                        QMessageBox::Cancel, this);
-        ask.setObjectName(QStringLiteral("fixesUnreadable"));
-        QPushButton* aside = ask.addButton(tr("Keep aside and save"),
-                                           QMessageBox::AcceptRole);
-        aside->setObjectName(QStringLiteral("keepAside"));
-        ask.exec();
-        if (ask.clickedButton() != aside)
+    // The glyph the fix is drawn over, as the browser read it; a save is
+    // refused when the bank no longer holds it. A drawing a save did not
+    // take is kept, to edit again.
+    GlyphRecord base{};
+    std::copy_n(RecordOf(banks_, *cu), kGlyphBytes, base.begin());
+    std::optional<GlyphRecord> drawn;
+    for (;;) {
+        GlyphEditor editor(*cu, base, this);
+        if (drawn)
+            editor.SetDrawing(*drawn);
+        if (editor.exec() != QDialog::Accepted || !editor.Changed())
             return;
-        std::string kept;
-        saved = SetFixesAside(dir_.toStdString(), kept);
-        if (saved) {
-            saved = SaveFix(dir_.toStdString(), *cu, editor.Record());
-            if (saved)
-                QMessageBox::information(this, windowTitle(),
-                                         tr("The fixes file that could not be read is kept as ") +
-                                             QString::fromStdString(Printable(kept)));
+        drawn = editor.Record();
+        bool stale = false;
+        platform::FileResult saved = SaveFix(dir_.toStdString(), *cu, *drawn, &base, &stale);
+        FixSet unused;
+        platform::FileResult readable;
+        if (!saved && !stale && !(readable = ReadFixes(FixesPath(dir_.toStdString()), unused))) {
+            // The fixes file cannot be read: it is not written over. Kept
+            // aside on request, the fix starts a new one.
+            QMessageBox ask(QMessageBox::Warning, windowTitle(),
+                            tr("The fixes file cannot be read, so it is not written over.\n\n") +
+                                QString::fromStdString(Printable(readable.Reason)) +
+                                tr("\n\nKeep it aside under a dated name and save the fix into "
+                                   "a new fixes file?"),
+                            QMessageBox::Cancel, this);
+            ask.setObjectName(QStringLiteral("fixesUnreadable"));
+            QPushButton* aside = ask.addButton(tr("Keep aside and save"), QMessageBox::AcceptRole);
+            aside->setObjectName(QStringLiteral("keepAside"));
+            ask.exec();
+            if (ask.clickedButton() != aside)
+                return;
+            std::string kept;
+            saved = SetFixesAside(dir_.toStdString(), kept);
+            if (saved) {
+                saved = SaveFix(dir_.toStdString(), *cu, *drawn, &base, &stale);
+                if (saved)
+                    QMessageBox::information(
+                        this, windowTitle(),
+                        tr("The fixes file that could not be read is kept as ") +
+                            QString::fromStdString(Printable(kept)));
+            }
         }
-    }
-    if (!saved) {
-        QMessageBox::warning(this, windowTitle(),
-                             tr("Could not save the fix: ") +
-                                 QString::fromStdString(Printable(saved.Reason)));
-        return;
+        if (saved)
+            break;
+        // Changed under the browser: what the folder holds now is shown,
+        // and the drawing is kept over it.
+        QString reread;
+        if (stale) {
+            BankSet banks;
+            QString error;
+            if (ReadFolder(dir_, banks, error)) {
+                banks_ = std::move(banks);
+                // The pixels the user changed, put over the glyph it holds now.
+                const GlyphRecord old = base;
+                std::copy_n(RecordOf(banks_, *cu), kGlyphBytes, base.begin());
+                for (std::size_t i = 0; i < kGlyphBytes; ++i)
+                    (*drawn)[i] = std::uint8_t(base[i] ^ ((*drawn)[i] ^ old[i]));
+                ShowFixesChanged(*cu);
+                reread = QStringLiteral("\n\n") +
+                         tr("The banks were read again: the cell is shown as the folder now "
+                            "holds it, and the pixels you changed are put over it.");
+            }
+        }
+        QMessageBox failed(QMessageBox::Warning, windowTitle(),
+                           tr("Could not save the fix: ") +
+                               QString::fromStdString(Printable(saved.Reason)) + reread +
+                               QStringLiteral("\n\n") +
+                               tr("Your drawing is kept: edit it again to save it."),
+                           QMessageBox::Discard, this);
+        failed.setObjectName(QStringLiteral("fixNotSaved"));
+        QPushButton* again = failed.addButton(tr("Edit again"), QMessageBox::AcceptRole);
+        again->setObjectName(QStringLiteral("editAgain"));
+        failed.setDefaultButton(again);
+        failed.exec();
+        if (failed.clickedButton() != again)
+            return;
     }
     // The cell as it now is on disk, and known as fixed.
     BankSet banks;
@@ -64,7 +103,7 @@ void BankBrowser::EditSelected() {
         return;
     }
     banks_ = std::move(banks);
-    fixes_[*cu] = editor.Record();
+    fixes_[*cu] = *drawn;
     if (!otherDir_.isEmpty()) {
         QString ignored; // the compared folder was read a moment ago
         CompareWith(otherDir_, ignored, otherName_);

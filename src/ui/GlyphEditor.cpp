@@ -85,6 +85,16 @@ void GlyphEditor::Set(int x, int y, bool ink) {
     Update();
 }
 
+void GlyphEditor::SetDrawing(const GlyphRecord& record) {
+    const auto next = RowsOf(record.data());
+    if (next == rows_[at_])
+        return;
+    rows_.resize(at_ + 1);
+    rows_.push_back(next);
+    ++at_;
+    Update();
+}
+
 void GlyphEditor::BeginStroke(int x, int y) {
     if (x < 0 || x >= kCellSize || y < 0 || y >= kCellSize)
         return;

@@ -25,6 +25,9 @@ public:
 
     // Sets pixel (x, y) (from the top left) to ink or paper, as one change.
     void Set(int x, int y, bool ink);
+    // Puts a whole drawing on the pad (one kept from a save that failed), as
+    // one change.
+    void SetDrawing(const GlyphRecord& record);
     // A stroke of the pointer: begun on pixel (x, y), which flips; each
     // pixel it then crosses takes that pixel's new value; one change.
     void BeginStroke(int x, int y);

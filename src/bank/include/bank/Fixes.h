@@ -57,8 +57,12 @@ std::vector<std::uint16_t> ApplyFixes(const FixSet& fixes, std::uint16_t first,
 // the folder's fixes file, then its bank file is replaced with the record
 // changed. When the bank cannot be written the fix stays in the fixes file,
 // for the next run to put in the bank, and the reason says so. A fixes file
-// that cannot be read is not written over (see SetFixesAside).
-platform::FileResult SaveFix(const std::string& dir, std::uint16_t cu, const GlyphRecord& record);
+// that cannot be read is not written over (see SetFixesAside). With expected
+// given (the glyph the fix was drawn over), a bank whose cell no longer
+// holds it (another run into the folder since it was read) is refused,
+// nothing written, and stale, when given, set.
+platform::FileResult SaveFix(const std::string& dir, std::uint16_t cu, const GlyphRecord& record,
+                             const GlyphRecord* expected = nullptr, bool* stale = nullptr);
 
 // Takes the fix of cu out of the folder's fixes file, holding its lock as
 // SaveFix does. The bank keeps the glyph until the next run draws the cell

@@ -666,6 +666,42 @@ TEST(Fixes, ASaveKeepsWhatTheFileSaysBeforeItsGlyphs) {
     EXPECT_TRUE(fixes.count('A') && fixes.count('B'));
 }
 
+TEST(Fixes, SavesAndRemovalsKeepTheGlyphsOrderAndTheCommentsAmongThem) {
+    // A hand-kept file: C before B, a comment over each. A new fix goes at
+    // the end; a changed one is rewritten where it stood, under its comment;
+    // a removed one goes, and every other line stays as it was.
+    TempDir dir;
+    ASSERT_EQ(testing_helpers::Run(MakeUnifont(dir.path())).status, 0);
+    const std::string c = "COMMENT C: the bar is one dot lower\n" + Glyph("67");
+    const std::string b = "COMMENT B: as the designer drew it\n" + Glyph("66", "16 16 0 0", 16, "C003");
+    WriteBytes(FixesPath(dir.path()), Bytes(FixesText(c + b, 2)));
+    auto text = [&] {
+        const auto bytes = ReadBytes(FixesPath(dir.path()));
+        return std::string(bytes.begin(), bytes.end());
+    };
+    ASSERT_TRUE(SaveFix(dir.path(), 'A', BoxRecord(1)));
+    std::string now = text();
+    EXPECT_NE(now.find("CHARS 3\n" + c + b + "STARTCHAR"), std::string::npos) << now;
+    EXPECT_LT(now.find(b), now.find("ENCODING 65")) << now;
+    // C changed: in its place, under its comment, and no longer as it was.
+    ASSERT_TRUE(SaveFix(dir.path(), 'C', BoxRecord(2)));
+    now = text();
+    EXPECT_EQ(now.find(Glyph("67")), std::string::npos) << now;
+    EXPECT_LT(now.find("COMMENT C:"), now.find("ENCODING 67")) << now;
+    EXPECT_LT(now.find("ENCODING 67"), now.find(b)) << now;
+    // B removed: its block goes, the comments stay.
+    ASSERT_TRUE(RemoveFix(dir.path(), 'B'));
+    now = text();
+    EXPECT_EQ(now.find("ENCODING 66"), std::string::npos) << now;
+    EXPECT_NE(now.find("COMMENT B: as the designer drew it\n"), std::string::npos) << now;
+    EXPECT_NE(now.find("CHARS 2\n"), std::string::npos) << now;
+    FixSet fixes;
+    std::string error;
+    ASSERT_TRUE(Ok(ReadFixes(FixesPath(dir.path()), fixes), error)) << error;
+    EXPECT_EQ(fixes.size(), 2u);
+    EXPECT_TRUE(fixes.count('A') && fixes.count('C') && fixes.at('C') == BoxRecord(2));
+}
+
 TEST(Fixes, WholeFilesAreReadAsTheyStand) {
     // CR LF throughout, and a glyph whose box is smaller than the cell: it
     // stands on the cell's bottom edge, raised by its y, moved right by its x.

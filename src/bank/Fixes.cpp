@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <filesystem>
 
 namespace {
@@ -281,12 +282,80 @@ std::string HeaderOf(const std::string& path) {
     return {};
 }
 
+// What a fixes file holds between its CHARS line and ENDFONT, in order:
+// each glyph's block (with its code unit) and the lines between them
+// (comments), its lines in LF. False when the file is not one ReadFixes
+// reads whole.
+struct BodyPart {
+    std::string Text;
+    long Cu = -1; // -1: lines between glyphs
+};
+bool BodyOf(const std::string& path, std::vector<BodyPart>& parts, FixSet& held) {
+    if (!ReadFixes(path, held))
+        return false;
+    std::vector<std::uint8_t> bytes;
+    if (!platform::ReadFile(path, bytes, kMaxFixesBytes))
+        return false;
+    const std::string text(bytes.begin(), bytes.end());
+    bool inBody = false, inGlyph = false;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!inBody) {
+            inBody = line.rfind("CHARS", 0) == 0;
+            continue;
+        }
+        if (!inGlyph && line == "ENDFONT")
+            return true;
+        if (!inGlyph && line.rfind("STARTCHAR", 0) == 0) {
+            inGlyph = true;
+            parts.push_back({});
+        } else if (!inGlyph && (parts.empty() || parts.back().Cu != -1)) {
+            parts.push_back({}); // lines after a glyph: a part of their own
+        }
+        BodyPart& part = parts.back();
+        part.Text += line + "\n";
+        if (inGlyph && line.rfind("ENCODING", 0) == 0)
+            part.Cu = std::strtol(line.c_str() + 8, nullptr, 10);
+        if (inGlyph && line == "ENDCHAR")
+            inGlyph = false;
+    }
+    return true;
+}
+
 } // namespace
 
 platform::FileResult WriteFixes(const std::string& path, const FixSet& fixes) {
+    // The glyphs in the file's own order, with the lines between them: a
+    // glyph unchanged is kept as written, a changed one rewritten in its
+    // place, a removed one dropped; new ones go at the end.
     std::string glyphs;
+    std::vector<BodyPart> parts;
+    FixSet held;
+    std::set<std::uint16_t> written;
+    if (BodyOf(path, parts, held))
+        for (const BodyPart& part : parts) {
+            if (part.Cu < 0) {
+                glyphs += part.Text;
+                continue;
+            }
+            const auto cu = std::uint16_t(part.Cu);
+            const auto now = fixes.find(cu);
+            if (now == fixes.end() || !written.insert(cu).second)
+                continue;
+            const auto before = held.find(cu);
+            glyphs += before != held.end() && before->second == now->second
+                          ? part.Text
+                          : BdfGlyph(cu, now->second.data());
+        }
     for (const auto& [cu, record] : fixes)
-        glyphs += BdfGlyph(cu, record.data());
+        if (!written.count(cu))
+            glyphs += BdfGlyph(cu, record.data());
     std::string header = HeaderOf(path);
     if (header.empty())
         header = "STARTFONT 2.1\n"

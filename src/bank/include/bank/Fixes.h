@@ -42,9 +42,11 @@ constexpr std::size_t kMaxFixesBytes = std::size_t(16) << 20;
 platform::FileResult ReadFixes(const std::string& path, FixSet& fixes);
 
 // Writes fixes as a BDF font, replacing path safely. What a BDF file
-// already at path says before its glyphs (comments, its FONT name, size and
-// properties) is kept as it is; the glyphs are written as this program
-// writes them (comments among them are not kept).
+// already at path holds is kept as it is: what it says before its glyphs
+// (comments, its FONT name, size and properties), its glyphs' order, the
+// lines among them, and each glyph not changed as it was written; a changed
+// glyph is rewritten in its place, a removed one dropped, a new one added
+// at the end.
 platform::FileResult WriteFixes(const std::string& path, const FixSet& fixes);
 
 // Puts the fixed records of the bank whose first code unit is first into

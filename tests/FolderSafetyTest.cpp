@@ -674,7 +674,12 @@ TEST(Fixes, SavesAndRemovalsKeepTheGlyphsOrderAndTheCommentsAmongThem) {
     ASSERT_EQ(testing_helpers::Run(MakeUnifont(dir.path())).status, 0);
     const std::string c = "COMMENT C: the bar is one dot lower\n" + Glyph("67");
     const std::string b = "COMMENT B: as the designer drew it\n" + Glyph("66", "16 16 0 0", 16, "C003");
-    WriteBytes(FixesPath(dir.path()), Bytes(FixesText(c + b, 2)));
+    // Its header has CHARSET_ lines, which begin as the CHARS line does.
+    WriteBytes(FixesPath(dir.path()),
+               Bytes("STARTFONT 2.1\nFONT fixes\nSIZE 16 75 75\nFONTBOUNDINGBOX 16 16 0 0\n"
+                     "STARTPROPERTIES 2\nCHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\n"
+                     "ENDPROPERTIES\nCHARS 2\n" +
+                     c + b + "ENDFONT\n"));
     auto text = [&] {
         const auto bytes = ReadBytes(FixesPath(dir.path()));
         return std::string(bytes.begin(), bytes.end());

@@ -259,6 +259,11 @@ namespace {
 // name, size and properties, a user's or an editor's), its lines ending
 // in LF: kept when the file is written again. Empty where there is no such
 // file, or it is not a BDF font.
+// The CHARS line that ends a BDF file's header (not CHARSET_REGISTRY).
+bool IsCharsLine(const std::string& line) {
+    return line.rfind("CHARS", 0) == 0 && (line.size() == 5 || line[5] == ' ' || line[5] == '\t');
+}
+
 std::string HeaderOf(const std::string& path) {
     std::vector<std::uint8_t> bytes;
     if (!platform::ReadFile(path, bytes, kMaxFixesBytes))
@@ -275,7 +280,7 @@ std::string HeaderOf(const std::string& path) {
         at = end + 1;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        if (line.rfind("CHARS", 0) == 0 && (line.size() == 5 || line[5] == ' ' || line[5] == '\t'))
+        if (IsCharsLine(line))
             return header;
         header += line + "\n";
     }
@@ -307,7 +312,7 @@ bool BodyOf(const std::string& path, std::vector<BodyPart>& parts, FixSet& held)
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (!inBody) {
-            inBody = line.rfind("CHARS", 0) == 0;
+            inBody = IsCharsLine(line);
             continue;
         }
         if (!inGlyph && line == "ENDFONT")

@@ -57,5 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& [cu, record] : first)
         if (std::memcmp(banks.data() + std::size_t(cu) * kGlyphBytes, record.data(), kGlyphBytes))
             std::abort();
+    // Written over itself, keeping its own text, it still reads as the same
+    // fixes.
+    FixSet third;
+    if (!WriteFixes(in, first) || !ReadFixes(in, third) || third != first)
+        std::abort();
     return 0;
 }

@@ -369,3 +369,40 @@ TEST(Report, ARowOfTabsBesideTheBanksIsNoRowAndCostsNothing) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(Exists(out / "x.png"));
 }
+
+TEST(SpecialFiles, ABitmapFontDeclaringHugeGlyphBoxesIsRefusedBeforeItIsOpened) {
+    // A 1.8 MB BDF whose 20,000 glyphs each declare a 500x131 box with one
+    // row of bits: opened, it would be given 1.3 GB. As font and fallback it
+    // is refused with what is wrong, before the BDF reader sees it.
+    TempDir dir, out;
+    std::string text =
+        "STARTFONT 2.1\nFONT -x-huge-medium-r-normal--16-160-75-75-c-80-ISO10646-1\n"
+        "SIZE 16 75 75\nFONTBOUNDINGBOX 500 131 0 0\nSTARTPROPERTIES 4\nFONT_ASCENT 14\n"
+        "FONT_DESCENT 2\nCHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\nENDPROPERTIES\n"
+        "CHARS 20000\n";
+    for (int i = 0; i < 20000; ++i)
+        text += "STARTCHAR g\nENCODING " + std::to_string(0x4E00 + i) +
+                "\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 500 131 0 0\nBITMAP\n00\nENDCHAR\n";
+    text += "ENDFONT\n";
+    const std::string font = dir / "huge.bdf";
+    WriteBytes(font, std::vector<std::uint8_t>(text.begin(), text.end()));
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"preview", "--font", font, "--height", "16", "-o", out / "p.png"},
+          std::vector<std::string>{"make", "--font", kUnifont, "--fallback", font, "--height", "16",
+                                   "-o", out.path()}}) {
+        const auto r = CliUnderAlarm(args);
+        EXPECT_EQ(r.status, 2) << args[0] << ": " << r.err;
+        EXPECT_NE(r.err.find("its glyphs declare boxes of more than"), std::string::npos)
+            << args[0] << ": " << r.err;
+        EXPECT_TRUE(out.List().empty()) << args[0];
+    }
+    // A font of ordinary boxes is not touched by the bound: Unifont's BDF
+    // shape, 16x16 boxes, draws.
+    BdfFont small;
+    for (std::uint32_t cu = 0x4E00; cu < 0x4E00 + 2000; ++cu)
+        small.Glyphs.push_back({cu, std::vector<std::string>(16, "#..............#")});
+    WriteBdf(dir / "small.bdf", small);
+    const auto ok = CliUnderAlarm({"preview", "--font", dir / "small.bdf", "--height", "16", "-o",
+                                   out / "p.png"});
+    EXPECT_EQ(ok.status, 0) << ok.err;
+}

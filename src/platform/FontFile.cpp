@@ -120,6 +120,45 @@ std::shared_ptr<PageBuffer> Inflated(const std::string& file, const PageBuffer& 
     return out;
 }
 
+// The most a BDF font's glyph boxes may declare in all: the BDF reader
+// gives each glyph the memory of its declared box before reading its rows,
+// so a small file declaring huge boxes would take gigabytes. 64 MiB is a
+// 64x64-dot font of every Unicode BMP code point.
+constexpr std::size_t kMaxBdfBoxBytes = std::size_t(64) << 20;
+
+// A BDF font (text beginning STARTFONT) whose BBX lines declare more than
+// kMaxBdfBoxBytes of glyph boxes is refused before it is opened.
+void CheckBdfBoxes(const std::string& file, const PageBuffer& bytes) {
+    const char* p = reinterpret_cast<const char*>(bytes.data());
+    const char* end = p + bytes.size();
+    if (bytes.size() < 9 || std::memcmp(p, "STARTFONT", 9) != 0)
+        return;
+    std::size_t total = 0;
+    for (const char* line = p; line < end;) {
+        const char* next = static_cast<const char*>(std::memchr(line, '\n', std::size_t(end - line)));
+        if (!next)
+            next = end;
+        if (next - line > 4 && std::memcmp(line, "BBX", 3) == 0 && (line[3] == ' ' || line[3] == '\t')) {
+            char* after = nullptr;
+            const long w = std::strtol(line + 4, &after, 10);
+            const long h = after && after < next ? std::strtol(after, nullptr, 10) : 0;
+            if (w > 0 && h > 0) {
+                // Clamped, so that the sum cannot wrap: one glyph past the
+                // bound is past it.
+                const std::size_t box = std::min<std::size_t>(
+                    std::size_t((w + 7) / 8) * std::size_t(std::min(h, 1L << 20)), kMaxBdfBoxBytes + 1);
+                total += box;
+                if (total > kMaxBdfBoxBytes)
+                    throw EFontError(EFontError::TKind::TooLarge, file, "glyph boxes too large",
+                                     file + ": its glyphs declare boxes of more than " +
+                                         std::to_string(kMaxBdfBoxBytes) +
+                                         " bytes in all, too large for a bitmap font; not read");
+            }
+        }
+        line = next + 1;
+    }
+}
+
 } // namespace
 
 FontData FontBytes(const std::string& file) {
@@ -161,6 +200,7 @@ FontData FontBytes(const std::string& file) {
         throw EFontError(EFontError::TKind::NotReadable, file, r.Reason, file + ": " + r.Reason);
     if (const Compression how = CompressionOf(*bytes); how != Compression::None)
         bytes = Inflated(file, *bytes, how);
+    CheckBdfBoxes(file, *bytes);
     std::erase_if(cache, [](const auto& kv) { return kv.second.expired(); });
     cache[key] = bytes;
     return bytes;

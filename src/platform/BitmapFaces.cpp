@@ -4,6 +4,7 @@
 
 #include "Encodings.h"
 #include "Face.h"
+#include "FontFile.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -65,6 +66,16 @@ bool IsRegularFile(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// A font file of a folder's listing, read within the scan's bounds; null
+// (passed over) when it cannot be, as FreeType's refusal would be.
+platform::FontData ScannedBytes(const std::string& path) {
+    try {
+        return platform::ScannedFontBytes(path);
+    } catch (const EFontError&) {
+        return nullptr;
+    }
+}
+
 // The most of a folder's fonts.dir that is read: an index of a few
 // thousand fonts takes a few hundred kilobytes.
 constexpr std::size_t kMaxFontIndexBytes = std::size_t(4) << 20;
@@ -104,7 +115,9 @@ std::vector<BitmapFace> BitmapFacesOfCharset(const std::string& charset, int min
             if (!seen.insert(path).second || !IsRegularFile(path))
                 continue;
             FT_Face face = nullptr;
-            if (FT_New_Face(l.lib, path.c_str(), 0, &face) != 0)
+            const platform::FontData bytes = ScannedBytes(path);
+            if (!bytes || FT_New_Memory_Face(l.lib, bytes->data(), FT_Long(bytes->size()), 0,
+                                             &face) != 0)
                 continue;
             if (face->num_fixed_sizes > 0 && SameCharset(CharsetOf(face), charset)) {
                 const int px = platform::StrikePixels(face->available_sizes[0]);
@@ -238,7 +251,9 @@ const std::vector<InstalledBitmapFace>& InstalledBitmapFaces() {
                     !seen.insert(path).second)
                     continue;
                 FT_Face face = nullptr;
-                if (!l.lib || FT_New_Face(l.lib, path.c_str(), 0, &face) != 0)
+                const platform::FontData bytes = l.lib ? ScannedBytes(path) : nullptr;
+                if (!bytes || FT_New_Memory_Face(l.lib, bytes->data(), FT_Long(bytes->size()), 0,
+                                                 &face) != 0)
                     continue;
                 InstalledBitmapFace f;
                 f.File = path;

@@ -59,7 +59,7 @@ void* Realloc(FT_Memory, long, long size, void* block) {
 // seek. At most kMaxFontFile bytes: a file that inflates to more (a
 // compression bomb) is refused without inflating the rest.
 std::shared_ptr<PageBuffer> Inflated(const std::string& file, const PageBuffer& packed,
-                                     Compression how) {
+                                     Compression how, std::size_t limit = kMaxFontFile) {
     FT_MemoryRec_ memory{nullptr, Alloc, Free, Realloc};
     FT_StreamRec source{};
     source.base = const_cast<unsigned char*>(packed.data());
@@ -82,14 +82,14 @@ std::shared_ptr<PageBuffer> Inflated(const std::string& file, const PageBuffer& 
     auto tooLarge = [&] {
         throw EFontError(EFontError::TKind::TooLarge, file, "inflates to over the limit",
                          file + ": its " + what + " data inflates to more than " +
-                             std::to_string(kMaxFontFile) +
+                             std::to_string(limit) +
                              " bytes, too large for a font file; not read further");
     };
     auto out = std::make_shared<PageBuffer>();
     if (!stream.read) {
         // A small file the decoder inflated whole at once (its size is
         // checked there against the file's own trailer).
-        if (stream.size > std::size_t(kMaxFontFile))
+        if (stream.size > limit)
             tooLarge();
         out->resize(stream.size);
         std::memcpy(out->data(), stream.base, stream.size);
@@ -99,14 +99,14 @@ std::shared_ptr<PageBuffer> Inflated(const std::string& file, const PageBuffer& 
     constexpr std::size_t kChunk = std::size_t(1) << 20;
     std::size_t size = 0;
     for (;;) {
-        if (size >= std::size_t(kMaxFontFile)) {
+        if (size >= limit) {
             // One byte more than the limit is a file over it.
             unsigned char probe;
             if (stream.read(&stream, size, &probe, 1) == 0)
                 break;
             tooLarge();
         }
-        const std::size_t want = std::min(kChunk, std::size_t(kMaxFontFile) - size);
+        const std::size_t want = std::min(kChunk, limit - size);
         out->resize(size + want);
         const unsigned long got =
             stream.read(&stream, static_cast<unsigned long>(size), out->data() + size,
@@ -160,6 +160,20 @@ void CheckBdfBoxes(const std::string& file, const PageBuffer& bytes) {
 }
 
 } // namespace
+
+FontData ScannedFontBytes(const std::string& file) {
+    // Font folders hold bitmap fonts of a few megabytes: a compressed one
+    // that inflates past kMaxScannedFont is not worth the time of every
+    // listing, and is passed over.
+    constexpr std::size_t kMaxScannedFont = std::size_t(32) << 20;
+    auto bytes = std::make_shared<PageBuffer>();
+    if (FileResult r = ReadFile(file, *bytes, std::size_t(kMaxFontFile)); !r)
+        throw EFontError(EFontError::TKind::NotReadable, file, r.Reason, file + ": " + r.Reason);
+    if (const Compression how = CompressionOf(*bytes); how != Compression::None)
+        bytes = Inflated(file, *bytes, how, kMaxScannedFont);
+    CheckBdfBoxes(file, *bytes);
+    return bytes;
+}
 
 FontData FontBytes(const std::string& file) {
     // Looked at without opening it: a FIFO or a device is refused here, and

@@ -17,4 +17,9 @@ using FontData = std::shared_ptr<const PageBuffer>;
 // but a regular file, too large, or unreadable; nothing waits on it.
 FontData FontBytes(const std::string& file);
 
+// The bytes of a font found by reading a font folder (not asked for by
+// name): read for this caller alone, a compressed file inflated to 32 MiB at
+// most. Throws EFontError as FontBytes does.
+FontData ScannedFontBytes(const std::string& file);
+
 } // namespace platform

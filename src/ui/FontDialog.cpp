@@ -48,6 +48,7 @@
 
 #include "platform/Fonts.h"
 #include "platform/Text.h"
+#include "ChooserNames.h"
 
 namespace {
 
@@ -68,62 +69,6 @@ void MoveItem(QListWidget* list, int step) {
     list->insertItem(to, item);
     list->setCurrentRow(to);
 }
-
-// The chooser's family list with each family's spacing after its name.
-class SpacingDelegate : public QStyledItemDelegate {
-public:
-    SpacingDelegate(std::function<bool(const QString&)> fixed, QObject* parent)
-        : QStyledItemDelegate(parent), fixed_(std::move(fixed)) {
-        // Bitmap families and their strikes, by family name without case,
-        // and which family each bitmap file is of.
-        for (const InstalledBitmapFace& f : InstalledBitmapFaces()) {
-            const QString family = QString::fromStdString(f.Family).toLower();
-            strikes_[family].insert(f.Pixels);
-            bitmapFile_[f.File] = family;
-        }
-    }
-    QString displayText(const QVariant& value, const QLocale& locale) const override {
-        const QString family = QStyledItemDelegate::displayText(value, locale);
-        auto known = marks_.find(family);
-        if (known == marks_.end())
-            known = marks_.emplace(family, Mark(family)).first;
-        return family + QStringLiteral("  ") + known->second;
-    }
-
-private:
-    // A family's mark: "(bitmap: 12, 16 px)", "(fixed-width)" or
-    // "(proportional)". Qt writes a family several foundries make as
-    // "Family [Foundry]": such an entry is marked by the face it names, so
-    // that a bitmap family's entry and an outline one's of the same name
-    // differ.
-    QString Mark(const QString& family) const {
-        const qsizetype open = family.lastIndexOf(QStringLiteral(" ["));
-        const QString bare = open > 0 ? family.left(open) : family;
-        auto strikes = strikes_.end();
-        if (open > 0) {
-            if (const auto face = FaceOfName(TFont(), family.toStdString())) {
-                const auto file = bitmapFile_.find(face->File);
-                if (file != bitmapFile_.end())
-                    strikes = strikes_.find(file->second);
-            }
-        } else {
-            strikes = strikes_.find(bare.toLower());
-        }
-        if (strikes != strikes_.end()) {
-            QStringList px;
-            for (int p : strikes->second)
-                px << QString::number(p);
-            return FontDialogWindow::tr("(bitmap: %1 px)").arg(px.join(QStringLiteral(", ")));
-        }
-        return fixed_(family) ? FontDialogWindow::tr("(fixed-width)")
-                              : FontDialogWindow::tr("(proportional)");
-    }
-
-    std::function<bool(const QString&)> fixed_;
-    std::map<QString, std::set<int>> strikes_;
-    std::map<std::string, QString> bitmapFile_;
-    mutable std::map<QString, QString> marks_;
-};
 
 struct NamedColour {
     const char* name; // in English, translated where shown
@@ -231,7 +176,7 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
         if (list->model() && list->model()->rowCount() > 0 &&
             list->model()->index(0, 0).data().toString() ==
                 QFontDatabase::families().value(0))
-            (familyList_ = list)->setItemDelegate(new SpacingDelegate(
+            (familyList_ = list)->setItemDelegate(NewSpacingDelegate(
                 [this](const QString& family) { return IsFixedWidth(family); }, list));
     spacing_ = new QLabel(this);
     spacing_->setObjectName(QStringLiteral("spacing"));
@@ -460,61 +405,6 @@ FontDialogWindow::FontDialogWindow(const TFont& initial, QWidget* parent) : QDia
     FitToScreen(this, tabs_->sizeHint() + QSize(24, buttons->sizeHint().height() + 40), parent);
 }
 
-bool FontDialogWindow::IsFixedWidth(const QString& family) const {
-    if (fixed_.count(family.toStdString()))
-        return true;
-    // A "Family [Foundry]" entry, an alias ("Monospace") or a family whose
-    // faces differ (a char-cell bitmap beside a proportional outline): the
-    // spacing of the face the name draws.
-    auto known = faceFixed_.find(family);
-    if (known == faceFixed_.end()) {
-        const auto face = FaceOfName(TFont(), family.toStdString());
-        known = faceFixed_.emplace(family, face && IsFixedWidthFace(*face)).first;
-    }
-    return known->second;
-}
-
-void FontDialogWindow::ShowSpacing() {
-    if (!file_.isEmpty()) {
-        spacing_->clear();
-        return;
-    }
-    const QString family = chooser_->currentFont().family();
-    spacing_->setText(IsFixedWidth(family)
-                          ? tr("%1 is fixed-width.").arg(family)
-                          : tr("%1 is proportional: each glyph is centred in the cell by its own "
-                               "width.").arg(family));
-}
-
-void FontDialogWindow::PreferFamily(const QString& typed) {
-    if (typed.isEmpty() || !familyList_)
-        return;
-    // Of the families the typed text begins: the one of that very name, else
-    // the first fixed-width one, else the chooser's own choice.
-    QAbstractItemModel* model = familyList_->model();
-    int exact = -1, fixed = -1;
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const QString name = model->index(row, 0).data().toString();
-        if (!name.startsWith(typed, Qt::CaseInsensitive))
-            continue;
-        // "Unifont" typed is the family "Unifont", also where the chooser
-        // lists it by its foundries ("Unifont [GNU]"), before "Unifont Upper".
-        const qsizetype open = name.lastIndexOf(QStringLiteral(" ["));
-        const QString bare = open > 0 && name.endsWith(QLatin1Char(']')) ? name.left(open) : name;
-        if (exact < 0 && bare.compare(typed, Qt::CaseInsensitive) == 0)
-            exact = row;
-        if (name.compare(typed, Qt::CaseInsensitive) == 0)
-            exact = row;
-        else if (fixed < 0 && IsFixedWidth(name))
-            fixed = row;
-    }
-    const int row = exact >= 0 ? exact : fixed;
-    if (row < 0)
-        return;
-    // Chosen as a click on the list chooses it.
-    familyList_->setCurrentIndex(model->index(row, 0));
-}
-
 bool FontDialogWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == familyList_ && event->type() == QEvent::KeyPress) {
         const QString text = static_cast<QKeyEvent*>(event)->text();
@@ -537,108 +427,6 @@ void FontDialogWindow::SelectHinting(THinting h) {
 
 void FontDialogWindow::SelectLayout(TLayout l) {
     layout_->setCurrentIndex(std::max(0, layout_->findData(int(l))));
-}
-
-void FontDialogWindow::DrawFileSample() {
-    if (file_.isEmpty()) {
-        fileSample_->hide();
-        return;
-    }
-    TBitmap bmp;
-    bmp.SetPixelFormat(TPixelFormat::pf8bit);
-    bmp.SetSize(kFileSampleWidth, kFileSampleHeight);
-    TCanvas* c = bmp.Canvas();
-    c->Brush.Style = TBrushStyle::bsSolid;
-    c->Brush.Color = clWhite;
-    c->FillRect(TRect{0, 0, bmp.Width(), bmp.Height()});
-    TFont face = Chosen(TFont());
-    face.Ranges.clear(); // the file's face alone
-    c->Font.Assign(face);
-    c->Font.Color = clBlack;
-    c->SetFallback(false); // the face alone: what it lacks stays empty
-    try {
-        c->TextOut(4, 2, "あア亜漢 AaBbYyZz 0123");
-        fileSample_->setToolTip(QString());
-    } catch (const EFontError& e) {
-        c->FillRect(TRect{0, 0, bmp.Width(), bmp.Height()});
-        fileSample_->setToolTip(FontErrorText(e));
-    }
-    fileSample_->Assign(bmp);
-    fileSample_->show();
-}
-
-void FontDialogWindow::SelectFile(const QString& name) {
-    file_ = name;
-    familyAtFile_ = chooser_->currentFont().family();
-    ShowSpacing();
-    // A bitmap face is drawn at one of its strikes: the size fields say the
-    // nearest to the size asked, in points at 96 pixels an inch.
-    if (!name.isEmpty()) {
-        TBitmap probe;
-        probe.SetSize(kCellSize, kCellSize);
-        TFont face = Chosen(TFont());
-        face.Ranges.clear();
-        probe.Canvas()->Font.Assign(face);
-        try {
-            const std::vector<int> strikes = probe.Canvas()->Facts().Strikes;
-            if (!strikes.empty()) {
-                const int asked = face.EmPixels();
-                const int strike = *std::min_element(
-                    strikes.begin(), strikes.end(),
-                    [asked](int a, int b) { return std::abs(a - asked) < std::abs(b - asked); });
-                QFont f = chooser_->currentFont();
-                f.setPointSizeF(strike * 72.0 / 96.0);
-                const QSignalBlocker quiet(chooser_);
-                chooser_->setCurrentFont(f);
-            }
-        } catch (const EFontError&) {
-            // The sample below says why the file cannot be drawn.
-        }
-    }
-    fileLabel_->setToolTip(name);
-    DrawFileSample();
-    // The family list does not name another family while a file is used:
-    // nothing is highlighted and the box is empty (choosing a family there
-    // drops the file).
-    if (familyList_ && !name.isEmpty()) {
-        const QSignalBlocker quietList(familyList_->selectionModel());
-        familyList_->clearSelection();
-        for (auto* edit : chooser_->findChildren<QLineEdit*>())
-            if (edit->geometry().left() == familyList_->geometry().left() &&
-                edit->geometry().bottom() < familyList_->geometry().top()) {
-                edit->clear();
-                edit->setPlaceholderText(QFileInfo(name).fileName());
-            }
-    }
-    const auto parsed = ParseFontFileName(name.toStdString());
-    if (!parsed) {
-        fileLabel_->setText(QString());
-        return;
-    }
-    const QString path = QString::fromStdString(parsed->Path);
-    lastFolder_ = QFileInfo(path).absolutePath();
-    // The face by its names, as the collection question offered it.
-    const std::vector<FaceEntry> faces =
-        parsed->BadFace.empty() ? FaceNames(parsed->Path) : std::vector<FaceEntry>{};
-    const std::size_t face = std::size_t(std::max(0, parsed->Face));
-    fileLabel_->setText(face < faces.size() && !faces[face].Name.empty()
-                            ? QString::fromStdString(Printable(faces[face].Name)) +
-                                  QStringLiteral(" (") + QFileInfo(path).fileName() +
-                                  QStringLiteral(")")
-                            : QFileInfo(path).fileName());
-}
-
-QString FontDialogWindow::FileDialogStart() const {
-    if (!lastFolder_.isEmpty() && QFileInfo(lastFolder_).isDir())
-        return lastFolder_;
-    const QString home = QDir::homePath();
-    for (const QString& folder : {home + QStringLiteral("/.local/share/fonts"),
-                                  home + QStringLiteral("/.fonts"),
-                                  QStringLiteral("/usr/local/share/fonts"),
-                                  QStringLiteral("/usr/share/fonts")})
-        if (QFileInfo(folder).isDir())
-            return folder;
-    return home;
 }
 
 void FontDialogWindow::MoveFallback(int step) {
@@ -689,77 +477,6 @@ bool FontDialogWindow::EditRange(int row) {
     return true;
 }
 
-QString FontDialogWindow::WhyNotAFont(const QString& path) {
-    TBitmap probe;
-    probe.SetSize(kCellSize, kCellSize);
-    TFont font;
-    font.Name = path.toStdString();
-    if (!IsFontPath(font.Name))
-        font.Name = "./" + font.Name; // a file, never a family's name
-    font.Height = -kCellSize;
-    try {
-        probe.Canvas()->Font.Assign(font);
-        (void)probe.Canvas()->Facts();
-    } catch (const EFontError& e) {
-        return FontErrorText(e);
-    }
-    return {};
-}
-
-QString FontDialogWindow::AskForFontFile() {
-    QFileDialog files(this, tr("Font file"));
-    files.setOption(QFileDialog::DontUseNativeDialog);
-    files.setFileMode(QFileDialog::ExistingFile);
-    files.setDirectory(FileDialogStart());
-    files.setNameFilters({tr("Fonts") + QStringLiteral(" (*.ttf *.otf *.ttc *.otc *.pcf *.pcf.gz *.bdf "
-                                         "*.bdf.gz *.pfa *.pfb *.woff *.woff2)"),
-                          tr("All files") + QStringLiteral(" (*)")});
-    if (files.exec() != QDialog::Accepted || files.selectedFiles().isEmpty())
-        return {};
-    const QString path = files.selectedFiles().first();
-    const std::vector<FaceEntry> faces = FaceNames(path.toStdString());
-    if (faces.size() <= 1) {
-        // A file that cannot be drawn from is said so now, and not taken:
-        // the font chosen before stays, and nothing is kept of this one.
-        if (const QString why = WhyNotAFont(path); !why.isEmpty()) {
-            QMessageBox::warning(this, tr("Font file"), why);
-            return {};
-        }
-        return path;
-    }
-    // A collection: which face, of those that can be drawn from.
-    QStringList items, unreadable;
-    std::vector<int> numbers;
-    for (std::size_t i = 0; i < faces.size(); ++i) {
-        const QString item = QString::number(i) + QStringLiteral(": ") +
-                             QString::fromStdString(Printable(faces[i].Name));
-        if (!faces[i].Problem.empty()) {
-            unreadable << item + QStringLiteral(" (") +
-                              QString::fromStdString(Printable(faces[i].Problem)) +
-                              QStringLiteral(")");
-            continue;
-        }
-        items << item;
-        numbers.push_back(int(i));
-    }
-    if (items.isEmpty()) {
-        QMessageBox::warning(this, tr("Font file"),
-                             tr("None of the fonts in this file can be read:") +
-                                 QStringLiteral("\n\n") + unreadable.join('\n'));
-        return {};
-    }
-    bool ok = false;
-    const QString item =
-        QInputDialog::getItem(this, tr("Font file"),
-                              tr("This file holds several fonts:"), items, 0,
-                              false, &ok);
-    if (!ok)
-        return {};
-    const qsizetype chosen = items.indexOf(item);
-    const int face = chosen < 0 ? 0 : numbers[std::size_t(chosen)];
-    return face <= 0 ? path : path + QStringLiteral(":") + QString::number(face);
-}
-
 void FontDialogWindow::AddFallback(const QString& name) {
     if (name.isEmpty())
         return;
@@ -775,47 +492,6 @@ QStringList FontDialogWindow::Fallbacks() const {
     for (int i = 0; i < fallbacks_->count(); ++i)
         names << fallbacks_->item(i)->data(Qt::UserRole).toString();
     return names;
-}
-
-namespace {
-
-// "Family" of "Family [Foundry]".
-QString Bare(const QString& entry) {
-    const qsizetype open = entry.lastIndexOf(QStringLiteral(" ["));
-    return open > 0 && entry.endsWith(QLatin1Char(']')) ? entry.left(open) : entry;
-}
-
-} // namespace
-
-QString FontDialogWindow::ChooserEntry(const TFont& font, const std::string& name,
-                                       const QStringList& entries) {
-    const std::optional<NamedFace> target = FaceOfName(font, name);
-    if (!target)
-        return {};
-    // The entries of the name's family, or of the family it stands for.
-    const QString asked = Bare(QString::fromStdString(name));
-    TFont named = font;
-    named.Name = name;
-    const QString family = QString::fromStdString(SubstitutedFamily(named));
-    for (const QString& entry : entries) {
-        const QString bare = Bare(entry);
-        if (bare.compare(asked, Qt::CaseInsensitive) != 0 &&
-            bare.compare(family, Qt::CaseInsensitive) != 0)
-            continue;
-        if (FaceOfName(font, entry.toStdString()) == target)
-            return entry;
-    }
-    return {};
-}
-
-std::string FontDialogWindow::FontNameOf(const TFont& font, const QString& entry) {
-    const std::optional<NamedFace> face = FaceOfName(font, entry.toStdString());
-    if (!face)
-        return {};
-    const QString bare = Bare(entry);
-    if (bare != entry && FaceOfName(font, bare.toStdString()) == face)
-        return bare.toStdString();
-    return entry.toStdString();
 }
 
 void FontDialogWindow::SelectFont(const QFont& f) {

@@ -159,4 +159,13 @@ private:
     GlyphImage image_;
 };
 
+// The box of g's ink (its first and last column and row), false when it has
+// none.
+bool InkBox(const GlyphImage& g, int& x0, int& x1, int& y0, int& y1);
+
+// Moves the ink above a glyph's first gap of blank rows (its accent) n rows
+// down, the gap keeping a row; false, the glyph unchanged, without such a
+// gap (TextClasses.cpp).
+bool AccentCloser(GlyphImage& g, int n);
+
 } // namespace platform

@@ -146,6 +146,21 @@ std::map<std::string, std::vector<std::uint8_t>> Snapshot(const std::string& dir
     _exit(run.Written() ? 0 : 1);
 }
 
+// Unifont 16's set drawn into dir on this thread, no fallback faces, as
+// WriteFontBanks takes done and beforeRename.
+BankSetRun DrawUnifont(const std::string& dir, const BankDone& done,
+                       void (*beforeRename)(std::size_t)) {
+    TFont font = FontOf(kUnifont, 16);
+    TBitmap cell;
+    cell.SetPixelFormat(TPixelFormat::pf8bit);
+    cell.SetSize(kCellSize, kCellSize);
+    cell.Canvas()->SetFallback(false);
+    CFormat_1bpp format;
+    std::vector<std::uint8_t> buffer(kBankSize);
+    return WriteFontBanks(dir, font, {{&cell, &format}}, BankBytes(buffer), done, nullptr,
+                          beforeRename);
+}
+
 // In a forked child, as the window runs: the stop signals taken by a
 // thread of their own (started first, as the window's entry does), a
 // toolkit's thread standing by, and the set drawn on a worker thread while
@@ -157,20 +172,7 @@ std::map<std::string, std::vector<std::uint8_t>> Snapshot(const std::string& dir
             pause();
     }).detach();
     int status = 1;
-    std::thread run([&] {
-        TFont font = FontOf(kUnifont, 16);
-        TBitmap cell;
-        cell.SetPixelFormat(TPixelFormat::pf8bit);
-        cell.SetSize(kCellSize, kCellSize);
-        cell.Canvas()->SetFallback(false);
-        CFormat_1bpp format;
-        std::vector<std::uint8_t> buffer(kBankSize);
-        status = WriteFontBanks(dir, font, {{&cell, &format}}, BankBytes(buffer), {}, nullptr,
-                                SlowRename)
-                         .Written()
-                     ? 0
-                     : 1;
-    });
+    std::thread run([&] { status = DrawUnifont(dir, {}, SlowRename).Written() ? 0 : 1; });
     run.join();
     // The window goes on after a run: a stop taken meanwhile ends it here.
     for (int k = 0; k < 300; ++k)
@@ -231,19 +233,11 @@ TEST(OneSet, ARunKilledAtAnyMomentLeavesTheOldSetOrTheNewOne) {
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             gDieAt = std::size_t(c.dieAtRename);
-            TFont font = FontOf(kUnifont, 16);
             auto done = [&](std::size_t row, const BankRun&) {
                 if (int(row) == c.dieAfterBank)
                     raise(SIGKILL);
             };
-            TBitmap cell;
-            cell.SetPixelFormat(TPixelFormat::pf8bit);
-            cell.SetSize(kCellSize, kCellSize);
-            cell.Canvas()->SetFallback(false);
-            CFormat_1bpp format;
-            std::vector<std::uint8_t> buffer(kBankSize);
-            WriteFontBanks(dir.path(), font, {{&cell, &format}}, BankBytes(buffer), done, nullptr,
-                           c.dieAtRename >= 0 ? DieAtRename : nullptr);
+            DrawUnifont(dir.path(), done, c.dieAtRename >= 0 ? DieAtRename : nullptr);
             _exit(0);
         }
         int status = 0;

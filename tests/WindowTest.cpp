@@ -96,6 +96,19 @@ QString CreateIn(TForm1& f, const TempDir& dir) {
     return message;
 }
 
+// The batch command's DejaVu Sans 14 set made into dir and shown in b.
+bool ShowDejaVu14In(BankBrowser& b, const TempDir& dir) {
+    if (Run(MakeDejaVu14(dir)).status != 0)
+        return false;
+    QString error;
+    if (!b.Open(QString::fromStdString(dir.path()), error)) {
+        qWarning("%s", qPrintable(error));
+        return false;
+    }
+    b.show();
+    return QTest::qWaitForWindowExposed(&b);
+}
+
 bool AllWhite(const TBitmap& b) {
     for (int y = 0; y < b.Height(); ++y)
         for (int x = 0; x < b.Width(); ++x)
@@ -1259,12 +1272,8 @@ private slots:
         // editor; there the pad has the focus, the arrows move its cursor,
         // Space flips a pixel and Ctrl+S saves.
         TempDir dir;
-        QCOMPARE(Run(MakeDejaVu14(dir)).status, 0);
         BankBrowser b;
-        QString error;
-        QVERIFY2(b.Open(QString::fromStdString(dir.path()), error), qPrintable(error));
-        b.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&b));
+        QVERIFY(ShowDejaVu14In(b, dir));
         QVERIFY(b.Grid->Select('@'));
         b.Grid->setFocus();
         QTest::keyClick(b.Grid, Qt::Key_Right);
@@ -1332,12 +1341,8 @@ private slots:
         // font's B back. The pixel the user changed is kept, put over the
         // new B, and saved on a second try.
         TempDir dir;
-        QCOMPARE(Run(MakeDejaVu14(dir)).status, 0);
         BankBrowser b;
-        QString error;
-        QVERIFY2(b.Open(QString::fromStdString(dir.path()), error), qPrintable(error));
-        b.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&b));
+        QVERIFY(ShowDejaVu14In(b, dir));
         QCOMPARE(Run({kCli, "make", "--font", "Unifont", "--height", "16", "--no-fallback", "-o",
                       dir.path()})
                      .status,

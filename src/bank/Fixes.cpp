@@ -373,6 +373,23 @@ platform::FileResult WriteFixes(const std::string& path, const FixSet& fixes) {
     return platform::ReplaceFile(path, text.data(), text.size());
 }
 
+namespace {
+
+// The folder's lock, taken so that a run or another save into it waits
+// (the fixes file is read and written whole, and a run reads it with the
+// change), and its fixes read; a file that cannot be read is said with
+// what is then not done.
+platform::FileResult LockAndReadFixes(const std::string& dir, platform::FolderLock& lock,
+                                      FixSet& fixes, const char* notDone) {
+    if (platform::FileResult r = LockBankFolder(dir, lock); !r)
+        return r;
+    if (platform::FileResult r = ReadFixes(FixesPath(dir), fixes); !r)
+        return platform::FileResult::Fail(r.Reason + "; " + notDone);
+    return {};
+}
+
+} // namespace
+
 std::vector<std::uint16_t> ApplyFixes(const FixSet& fixes, std::uint16_t first,
                                       std::span<std::uint8_t> bank) {
     std::vector<std::uint16_t> put;
@@ -393,14 +410,10 @@ platform::FileResult SaveFix(const std::string& dir, std::uint16_t cu, const Gly
         std::snprintf(text, sizeof text, "U+%04X is past the banks (U+9FFF)", unsigned(cu));
         return platform::FileResult::Fail(text);
     }
-    // The folder's lock: a run or another save into it waits, so that the
-    // fixes file is read and written whole, and a run reads it with this fix.
     platform::FolderLock lock;
-    if (platform::FileResult r = LockBankFolder(dir, lock); !r)
-        return r;
     FixSet fixes;
-    if (platform::FileResult r = ReadFixes(FixesPath(dir), fixes); !r)
-        return platform::FileResult::Fail(r.Reason + "; the fix is not saved over it");
+    if (platform::FileResult r = LockAndReadFixes(dir, lock, fixes, "the fix is not saved over it"); !r)
+        return r;
     const std::string path = BankPath(dir, row);
     std::vector<std::uint8_t> bank;
     if (platform::FileResult r = ReadBank(path, bank); !r)
@@ -433,11 +446,9 @@ platform::FileResult SaveFix(const std::string& dir, std::uint16_t cu, const Gly
 
 platform::FileResult RemoveFix(const std::string& dir, std::uint16_t cu) {
     platform::FolderLock lock;
-    if (platform::FileResult r = LockBankFolder(dir, lock); !r)
-        return r;
     FixSet fixes;
-    if (platform::FileResult r = ReadFixes(FixesPath(dir), fixes); !r)
-        return platform::FileResult::Fail(r.Reason + "; no fix is removed from it");
+    if (platform::FileResult r = LockAndReadFixes(dir, lock, fixes, "no fix is removed from it"); !r)
+        return r;
     if (fixes.erase(cu) == 0) {
         char text[40];
         std::snprintf(text, sizeof text, "U+%04X is not fixed by hand", unsigned(cu));

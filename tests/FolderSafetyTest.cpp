@@ -146,6 +146,22 @@ std::map<std::string, std::vector<std::uint8_t>> Snapshot(const std::string& dir
     _exit(run.Written() ? 0 : 1);
 }
 
+// set's banks written into dir.
+void WriteSet(const TempDir& dir, const BankSet& set) {
+    for (std::size_t row = 0; row < set.size(); ++row)
+        WriteBytes(dir / kBankTable[row].FileName, set[row]);
+}
+
+// Waits (a minute at most) until the run of child pid into dir has begun
+// its renames (its note is there), or has ended; true when the note is there.
+bool WaitForTheRenames(const std::string& dir, pid_t pid) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!platform::GroupPending(dir) && std::chrono::steady_clock::now() < deadline &&
+           waitpid(pid, nullptr, WNOHANG) == 0)
+        usleep(200);
+    return platform::GroupPending(dir);
+}
+
 // Unifont 16's set drawn into dir on this thread, no fallback faces, as
 // WriteFontBanks takes done and beforeRename.
 BankSetRun DrawUnifont(const std::string& dir, const BankDone& done,
@@ -189,17 +205,12 @@ TEST(OneSet, AStopDuringTheWindowsRenamesLetsThemFinishWithNoNoteLeft) {
     const BankSet fresh = UnifontSet(), old = OldSet();
     for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
         TempDir dir;
-        for (std::size_t row = 0; row < old.size(); ++row)
-            WriteBytes(dir / kBankTable[row].FileName, old[row]);
+        WriteSet(dir, old);
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0)
             DrawUnifontAsTheWindowDoes(dir.path());
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!platform::GroupPending(dir.path()) && std::chrono::steady_clock::now() < deadline &&
-               waitpid(pid, nullptr, WNOHANG) == 0)
-            usleep(200);
-        ASSERT_TRUE(platform::GroupPending(dir.path())) << sig << ": the renames were not seen";
+        ASSERT_TRUE(WaitForTheRenames(dir.path(), pid)) << sig << ": the renames were not seen";
         usleep(kRenameDelayMs * 1000); // among the renames
         kill(pid, sig);
         int status = 0;
@@ -227,8 +238,7 @@ TEST(OneSet, ARunKilledAtAnyMomentLeavesTheOldSetOrTheNewOne) {
          {Case{"while drawing", 2, -1, 0}, Case{"at the first rename", -1, 0, 1},
           Case{"at the third rename", -1, 2, 1}, Case{"at the last rename", -1, 4, 1}}) {
         TempDir dir;
-        for (std::size_t row = 0; row < old.size(); ++row)
-            WriteBytes(dir / kBankTable[row].FileName, old[row]);
+        WriteSet(dir, old);
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
@@ -268,8 +278,7 @@ TEST(OneSet, StopsAtRandomMomentsLeaveTheOldSetOrTheNewOneWhole) {
         const bool inCommit = k % 2 == 0;
         const int sig = k / 2 % 2 ? SIGINT : SIGTERM;
         TempDir dir;
-        for (std::size_t row = 0; row < old.size(); ++row)
-            WriteBytes(dir / kBankTable[row].FileName, old[row]);
+        WriteSet(dir, old);
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0)
@@ -277,11 +286,7 @@ TEST(OneSet, StopsAtRandomMomentsLeaveTheOldSetOrTheNewOneWhole) {
         int waitMs;
         if (inCommit) {
             // From the note's appearing to a little past the last rename.
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-            while (!platform::GroupPending(dir.path()) &&
-                   std::chrono::steady_clock::now() < deadline &&
-                   waitpid(pid, nullptr, WNOHANG) == 0)
-                usleep(200);
+            WaitForTheRenames(dir.path(), pid);
             waitMs = std::uniform_int_distribution<int>(0, 5 * kRenameDelayMs + 10)(random);
         } else {
             waitMs = std::uniform_int_distribution<int>(0, 800)(random);

@@ -122,10 +122,10 @@ std::map<std::string, std::vector<std::uint8_t>> Snapshot(const std::string& dir
 }
 
 // In a forked child: draws Unifont's set into dir with two threads while a
-// third, that holds no signal off, stands by, as the window's threads do;
-// beforeRename as WriteFontBanks takes it. Never returns.
+// third, a toolkit's, stands by, the stop signals taken as the window takes
+// them; beforeRename as WriteFontBanks takes it. Never returns.
 [[noreturn]] void DrawUnifontInto(const std::string& dir, void (*beforeRename)(std::size_t)) {
-    platform::RemoveTemporariesOnSignals();
+    platform::StopSignalsOnAThreadOfTheirOwn();
     std::thread([] {
         for (;;)
             pause();

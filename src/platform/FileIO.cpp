@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <new>
 #include <thread>
 #include <utility>
@@ -163,6 +164,12 @@ int Register(const std::string& path) {
     return -1;
 }
 
+// Held while a temporary file is made and registered.
+std::mutex& MakingTemporaries() {
+    static std::mutex m;
+    return m;
+}
+
 extern "C" void RemoveTemporariesAndDie(int sig) {
     handlersRunning.fetch_add(1);
     // Once a commit has begun its staged files are the new set: they stay,
@@ -244,6 +251,9 @@ void StopSignalsOnAThreadOfTheirOwn() {
             handlersRunning.fetch_sub(1);
             usleep(1000);
         }
+        // No temporary file is being made meanwhile, nor after: every one
+        // there is registered, and removed.
+        MakingTemporaries().lock();
         for (int i = 0; i < kSlots; ++i)
             if (slotUsed[i].load())
                 unlink(slotPath[i]);
@@ -293,6 +303,9 @@ FileResult WriteTemporary(const std::string& dir, const std::string& base, const
     int fd;
     {
         StopSignalsHeld hold;
+        // Made and registered as one step for the stop thread too, which
+        // runs beside this one (StopSignalsOnAThreadOfTheirOwn).
+        std::lock_guard<std::mutex> making(MakingTemporaries());
         fd = mkostemp(tmp.data(), O_CLOEXEC);
         if (fd < 0)
             return FileResult::Fail(ErrorText(errno));

@@ -1827,6 +1827,30 @@ private slots:
         QVERIFY(FaceOfName(base, chosen.Name).has_value());
     }
 
+    void aFoundrysEntryIsKeptByANameThatDrawsItTwoFoundries() {
+        // "Test Foundries" is made by two foundries (tests/fixtures/two-
+        // foundries, added by the fontconfig ctest gives this case): each of
+        // the chooser's entries is kept under a name that draws that very
+        // face, not under the bare family, which draws one of them only.
+        const QStringList entries =
+            QFontDatabase::families().filter(QStringLiteral("Test Foundries ["));
+        if (entries.size() < 2)
+            QSKIP("needs the fontconfig that tests/CMakeLists.txt gives this case "
+                  "(FONTCONFIG_FILE=build/tests/two-foundries.conf)");
+        for (const QString& entry : entries) {
+            const auto face = FaceOfName(TFont(), entry.toStdString());
+            QVERIFY2(face, qPrintable(entry));
+            const QString foundry = entry.section(QLatin1Char('['), 1).chopped(1).toLower();
+            QVERIFY2(QString::fromStdString(face->File).endsWith(foundry + QStringLiteral(".bdf")),
+                     qPrintable(entry + QStringLiteral(": ") + QString::fromStdString(face->File)));
+            // As the dialog keeps it when confirmed.
+            FontDialogWindow d(TFont(), nullptr);
+            d.Chooser()->setCurrentFont(QFont(entry, 12));
+            const TFont chosen = d.Chosen(TFont());
+            QCOMPARE(FaceOfName(chosen, chosen.Name), face);
+        }
+    }
+
     void fontDialogTakesReturnAndEscapeAndFitsTheScreen() {
         // Return and Escape close the whole dialog as OK and Cancel, from
         // the chooser's own lists too; it is no larger than the screen and

@@ -159,6 +159,18 @@ void CheckBdfBoxes(const std::string& file, const PageBuffer& bytes) {
     }
 }
 
+// file's bytes, read whole, inflated to inflateLimit at most when
+// compressed, and a BDF's boxes checked.
+std::shared_ptr<PageBuffer> ReadFontFile(const std::string& file, std::size_t inflateLimit) {
+    auto bytes = std::make_shared<PageBuffer>();
+    if (FileResult r = ReadFile(file, *bytes, std::size_t(kMaxFontFile)); !r)
+        throw EFontError(EFontError::TKind::NotReadable, file, r.Reason, file + ": " + r.Reason);
+    if (const Compression how = CompressionOf(*bytes); how != Compression::None)
+        bytes = Inflated(file, *bytes, how, inflateLimit);
+    CheckBdfBoxes(file, *bytes);
+    return bytes;
+}
+
 } // namespace
 
 FontData ScannedFontBytes(const std::string& file) {
@@ -166,13 +178,7 @@ FontData ScannedFontBytes(const std::string& file) {
     // that inflates past kMaxScannedFont is not worth the time of every
     // listing, and is passed over.
     constexpr std::size_t kMaxScannedFont = std::size_t(32) << 20;
-    auto bytes = std::make_shared<PageBuffer>();
-    if (FileResult r = ReadFile(file, *bytes, std::size_t(kMaxFontFile)); !r)
-        throw EFontError(EFontError::TKind::NotReadable, file, r.Reason, file + ": " + r.Reason);
-    if (const Compression how = CompressionOf(*bytes); how != Compression::None)
-        bytes = Inflated(file, *bytes, how, kMaxScannedFont);
-    CheckBdfBoxes(file, *bytes);
-    return bytes;
+    return ReadFontFile(file, kMaxScannedFont);
 }
 
 FontData FontBytes(const std::string& file) {
@@ -209,12 +215,7 @@ FontData FontBytes(const std::string& file) {
     if (auto it = cache.find(key); it != cache.end())
         if (FontData d = it->second.lock())
             return d;
-    auto bytes = std::make_shared<PageBuffer>();
-    if (FileResult r = ReadFile(file, *bytes, std::size_t(kMaxFontFile)); !r)
-        throw EFontError(EFontError::TKind::NotReadable, file, r.Reason, file + ": " + r.Reason);
-    if (const Compression how = CompressionOf(*bytes); how != Compression::None)
-        bytes = Inflated(file, *bytes, how);
-    CheckBdfBoxes(file, *bytes);
+    const FontData bytes = ReadFontFile(file, std::size_t(kMaxFontFile));
     std::erase_if(cache, [](const auto& kv) { return kv.second.expired(); });
     cache[key] = bytes;
     return bytes;

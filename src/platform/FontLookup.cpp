@@ -1,5 +1,10 @@
 #include "FontLookup.h"
 
+#include "Face.h"
+#include "FontFile.h"
+
+#include <fontconfig/fcfreetype.h>
+
 #include "platform/Fonts.h"
 
 #include <strings.h>
@@ -555,6 +560,18 @@ std::vector<FaceCoverage> SortedFaces(FcPattern* pattern, SortedSet which) {
     return faces;
 }
 
+namespace {
+
+// Fixed-width by fontconfig's spacing: monospaced, dual (full- and
+// half-width, as CJK faces are) or char-cell.
+bool FixedSpacing(FcPattern* p) {
+    int spacing = FC_PROPORTIONAL;
+    FcPatternGetInteger(p, FC_SPACING, 0, &spacing);
+    return spacing == FC_MONO || spacing == FC_DUAL || spacing == FC_CHARCELL;
+}
+
+} // namespace
+
 std::set<std::string> FixedWidthFamilyNames() {
     EnsureFontconfig();
     PatternPtr all(FcPatternCreate());
@@ -565,9 +582,7 @@ std::set<std::string> FixedWidthFamilyNames() {
     // full-width and half-width glyphs, as CJK fonts are).
     std::set<std::string> fixed, proportional;
     for (int i = 0; set && i < set->nfont; ++i) {
-        int spacing = FC_PROPORTIONAL;
-        FcPatternGetInteger(set->fonts[i], FC_SPACING, 0, &spacing);
-        const bool mono = spacing == FC_MONO || spacing == FC_DUAL || spacing == FC_CHARCELL;
+        const bool mono = FixedSpacing(set->fonts[i]);
         FcChar8* fam = nullptr;
         for (int k = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, k, &fam) == FcResultMatch; ++k)
             (mono ? fixed : proportional).insert(reinterpret_cast<const char*>(fam));
@@ -579,25 +594,38 @@ std::set<std::string> FixedWidthFamilyNames() {
 
 bool FixedWidthFace(const std::string& file, int index) {
     EnsureFontconfig();
-    auto mono = [](FcPattern* p) {
-        int spacing = FC_PROPORTIONAL;
-        FcPatternGetInteger(p, FC_SPACING, 0, &spacing);
-        return spacing == FC_MONO || spacing == FC_DUAL || spacing == FC_CHARCELL;
-    };
-    // An installed face as fontconfig's cache has it; a file of no folder it
-    // knows, as fontconfig reads it.
+    // An installed face as fontconfig's cache has it.
     PatternPtr query(FcPatternCreate());
     FcPatternAddString(query.get(), FC_FILE, reinterpret_cast<const FcChar8*>(file.c_str()));
     FcPatternAddInteger(query.get(), FC_INDEX, index);
     std::unique_ptr<FcObjectSet, void (*)(FcObjectSet*)> os(
         FcObjectSetBuild(FC_SPACING, nullptr), FcObjectSetDestroy);
     FontSetPtr set(FcFontList(nullptr, query.get(), os.get()));
-    if (set && set->nfont > 0)
-        return mono(set->fonts[0]);
-    int count = 0;
-    PatternPtr read(FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.c_str()), index,
-                                    nullptr, &count));
-    return read && mono(read.get());
+    if (set && set->nfont > 0 && FixedSpacing(set->fonts[0]))
+        return true;
+    // A file of no folder fontconfig knows, read as it would read it, and
+    // the font's own word: fontconfig calls a monospaced font with
+    // zero-width marks proportional, and its fixed pitch (a char-cell
+    // bitmap's too) counts. Read within the font file's bounds.
+    FontData bytes;
+    try {
+        bytes = FontBytes(file);
+    } catch (const EFontError&) {
+        return false;
+    }
+    Library l;
+    FT_Face face = nullptr;
+    if (!l.lib ||
+        FT_New_Memory_Face(l.lib, bytes->data(), FT_Long(bytes->size()), index, &face) != 0)
+        return false;
+    bool fixed = FT_IS_FIXED_WIDTH(face);
+    if (!fixed && !(set && set->nfont > 0)) {
+        PatternPtr read(FcFreeTypeQueryFace(face, reinterpret_cast<const FcChar8*>(file.c_str()),
+                                            unsigned(index), nullptr));
+        fixed = read && FixedSpacing(read.get());
+    }
+    FT_Done_Face(face);
+    return fixed;
 }
 
 void StartFontconfig() {

@@ -94,8 +94,9 @@ void StartFontconfig();
 
 // Families whose faces are all fixed-width (FixedWidthFamilies).
 std::set<std::string> FixedWidthFamilyNames();
-// Whether one face is fixed-width by fontconfig's spacing (monospaced, dual
-// or char-cell), from its cache or, for a file outside its folders, read.
+// Whether one face is fixed-width: by fontconfig's spacing (monospaced, dual
+// or char-cell; from its cache, or for a file outside its folders read as
+// fontconfig reads it) or by the font's own fixed pitch.
 bool FixedWidthFace(const std::string& file, int index);
 
 } // namespace platform

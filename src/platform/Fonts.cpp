@@ -92,17 +92,7 @@ std::set<std::string> FixedWidthFamilies() {
 }
 
 bool IsFixedWidthFace(const NamedFace& face) {
-    if (platform::FixedWidthFace(face.File, face.Index))
-        return true;
-    // fontconfig calls a monospaced font with zero-width marks proportional;
-    // the font's own word (a fixed pitch, a char-cell bitmap) counts too.
-    platform::Library l;
-    FT_Face f = nullptr;
-    if (!l.lib || FT_New_Face(l.lib, face.File.c_str(), face.Index, &f) != 0)
-        return false;
-    const bool fixed = FT_IS_FIXED_WIDTH(f);
-    FT_Done_Face(f);
-    return fixed;
+    return platform::FixedWidthFace(face.File, face.Index);
 }
 
 std::vector<FaceEntry> FaceNames(const std::string& path) {

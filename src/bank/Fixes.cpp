@@ -255,82 +255,74 @@ platform::FileResult ReadFixes(const std::string& path, FixSet& fixes) {
 
 namespace {
 
-// What the fixes file at path says before its glyphs (its comments, FONT
-// name, size and properties, a user's or an editor's), its lines ending
-// in LF: kept when the file is written again. Empty where there is no such
-// file, or it is not a BDF font.
 // The CHARS line that ends a BDF file's header (not CHARSET_REGISTRY).
 bool IsCharsLine(const std::string& line) {
     return line.rfind("CHARS", 0) == 0 && (line.size() == 5 || line[5] == ' ' || line[5] == '\t');
 }
 
-std::string HeaderOf(const std::string& path) {
-    std::vector<std::uint8_t> bytes;
-    if (!platform::ReadFile(path, bytes, kMaxFixesBytes))
-        return {};
-    const std::string text(bytes.begin(), bytes.end());
-    if (text.rfind("STARTFONT", 0) != 0)
-        return {};
-    std::string header;
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos)
-            return {}; // no CHARS line: not one this program reads
-        std::string line = text.substr(at, end - at);
-        at = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (IsCharsLine(line))
-            return header;
-        header += line + "\n";
-    }
-    return {};
-}
-
-// What a fixes file holds between its CHARS line and ENDFONT, in order:
-// each glyph's block (with its code unit) and the lines between them
-// (comments), its lines in LF. False when the file is not one ReadFixes
-// reads whole.
+// What a fixes file already holds, kept when it is written again, its lines
+// ending in LF. Header: what it says before its glyphs (its comments, FONT
+// name, size and properties, a user's or an editor's); empty where there is
+// no such file, or it is not a BDF font. Parts: between its CHARS line and
+// ENDFONT, in order, each glyph's block (with its code unit) and the lines
+// between them (comments), and Held the fixes it holds; Body is false (no
+// parts) when ReadFixes does not read it whole.
 struct BodyPart {
     std::string Text;
     long Cu = -1; // -1: lines between glyphs
 };
-bool BodyOf(const std::string& path, std::vector<BodyPart>& parts, FixSet& held) {
-    if (!ReadFixes(path, held))
-        return false;
+struct KeptText {
+    std::string Header;
+    std::vector<BodyPart> Parts;
+    FixSet Held;
+    bool Body = false;
+};
+KeptText KeptTextOf(const std::string& path) {
+    KeptText kept;
     std::vector<std::uint8_t> bytes;
     if (!platform::ReadFile(path, bytes, kMaxFixesBytes))
-        return false;
+        return kept;
     const std::string text(bytes.begin(), bytes.end());
+    if (text.rfind("STARTFONT", 0) != 0)
+        return kept;
+    kept.Body = bool(ReadFixes(path, kept.Held));
+    std::string header;
     bool inBody = false, inGlyph = false;
     for (std::size_t at = 0; at < text.size();) {
         std::size_t end = text.find('\n', at);
-        if (end == std::string::npos)
+        if (end == std::string::npos) {
+            if (!inBody)
+                break; // no CHARS line: not one this program reads
             end = text.size();
+        }
         std::string line = text.substr(at, end - at);
         at = end + 1;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (!inBody) {
             inBody = IsCharsLine(line);
+            if (inBody)
+                kept.Header = header;
+            else
+                header += line + "\n";
             continue;
         }
-        if (!inGlyph && line == "ENDFONT")
-            return true;
+        if (!kept.Body || (!inGlyph && line == "ENDFONT"))
+            break;
         if (!inGlyph && line.rfind("STARTCHAR", 0) == 0) {
             inGlyph = true;
-            parts.push_back({});
-        } else if (!inGlyph && (parts.empty() || parts.back().Cu != -1)) {
-            parts.push_back({}); // lines after a glyph: a part of their own
+            kept.Parts.push_back({});
+        } else if (!inGlyph && (kept.Parts.empty() || kept.Parts.back().Cu != -1)) {
+            kept.Parts.push_back({}); // lines after a glyph: a part of their own
         }
-        BodyPart& part = parts.back();
+        BodyPart& part = kept.Parts.back();
         part.Text += line + "\n";
         if (inGlyph && line.rfind("ENCODING", 0) == 0)
             part.Cu = std::strtol(line.c_str() + 8, nullptr, 10);
         if (inGlyph && line == "ENDCHAR")
             inGlyph = false;
     }
-    return true;
+    return kept;
 }
 
 } // namespace
@@ -339,29 +331,27 @@ platform::FileResult WriteFixes(const std::string& path, const FixSet& fixes) {
     // The glyphs in the file's own order, with the lines between them: a
     // glyph unchanged is kept as written, a changed one rewritten in its
     // place, a removed one dropped; new ones go at the end.
+    const KeptText kept = KeptTextOf(path);
     std::string glyphs;
-    std::vector<BodyPart> parts;
-    FixSet held;
     std::set<std::uint16_t> written;
-    if (BodyOf(path, parts, held))
-        for (const BodyPart& part : parts) {
-            if (part.Cu < 0) {
-                glyphs += part.Text;
-                continue;
-            }
-            const auto cu = std::uint16_t(part.Cu);
-            const auto now = fixes.find(cu);
-            if (now == fixes.end() || !written.insert(cu).second)
-                continue;
-            const auto before = held.find(cu);
-            glyphs += before != held.end() && before->second == now->second
-                          ? part.Text
-                          : BdfGlyph(cu, now->second.data());
+    for (const BodyPart& part : kept.Parts) {
+        if (part.Cu < 0) {
+            glyphs += part.Text;
+            continue;
         }
+        const auto cu = std::uint16_t(part.Cu);
+        const auto now = fixes.find(cu);
+        if (now == fixes.end() || !written.insert(cu).second)
+            continue;
+        const auto before = kept.Held.find(cu);
+        glyphs += before != kept.Held.end() && before->second == now->second
+                      ? part.Text
+                      : BdfGlyph(cu, now->second.data());
+    }
     for (const auto& [cu, record] : fixes)
         if (!written.count(cu))
             glyphs += BdfGlyph(cu, record.data());
-    std::string header = HeaderOf(path);
+    std::string header = kept.Header;
     if (header.empty())
         header = "STARTFONT 2.1\n"
                  "FONT -glyphsmith-fixes-medium-r-normal--16-160-75-75-c-160-ISO10646-1\n"

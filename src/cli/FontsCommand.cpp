@@ -67,9 +67,9 @@ std::string Json(const std::string& text) {
 bool Draws(const std::string& name, const ListedFace& f) {
     TFont font;
     if (strcasestr(f.Style.c_str(), "bold"))
-        font.Style.bits |= static_cast<unsigned>(TFontStyle::fsBold);
+        font.Style.Include(TFontStyle::fsBold);
     if (strcasestr(f.Style.c_str(), "italic") || strcasestr(f.Style.c_str(), "oblique"))
-        font.Style.bits |= static_cast<unsigned>(TFontStyle::fsItalic);
+        font.Style.Include(TFontStyle::fsItalic);
     const auto face = FaceOfName(font, name);
     return face && face->File == f.File && face->Index == f.Index;
 }

@@ -37,8 +37,21 @@ void TForm1::KeepRecent() {
     ShowRecent();
 }
 
+namespace {
+
+// Empties a recent list's menu. Its actions are deleted later, not at once:
+// the one chosen is still being triggered when the lists are shown anew.
+void Empty(QMenu* menu) {
+    for (QAction* a : menu->actions()) {
+        menu->removeAction(a);
+        a->deleteLater();
+    }
+}
+
+} // namespace
+
 void TForm1::ShowRecent() {
-    recentFonts_->clear();
+    Empty(recentFonts_);
     for (const QString& entry : window_state::Recent(kFonts)) {
         RunSettings s;
         if (!ParseSettings(entry.toStdString(), s) || !s.HasFont)
@@ -60,7 +73,7 @@ void TForm1::ShowRecent() {
         });
     }
     recentFonts_->setEnabled(!recentFonts_->isEmpty());
-    recentFolders_->clear();
+    Empty(recentFolders_);
     for (const QString& dir : window_state::Recent(kFolders)) {
         QAction* a = recentFolders_->addAction(dir);
         connect(a, &QAction::triggered, this, [this, dir] {

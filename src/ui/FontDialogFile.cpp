@@ -3,56 +3,29 @@
 // banks get it.
 #include "FontDialog.h"
 
-#include "FitScreen.h"
 #include "Image.h"
-#include "RangeEditor.h"
-
 #include "Texts.h"
 
-#include <climits>
-#include <cstdlib>
-
-#include <QCheckBox>
-#include <QColor>
-#include <QComboBox>
-#include <QDialogButtonBox>
 #include <QDir>
-#include <QFontDatabase>
-#include <QFontDialog>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHBoxLayout>
+#include <QFontDialog>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
-#include <QLocale>
-#include <QListWidget>
-#include <QPushButton>
-#include <QElapsedTimer>
-#include <QKeyEvent>
-#include <QApplication>
-#include <QTimer>
-#include <algorithm>
-#include <functional>
-#include <map>
-#include <set>
-#include <QAbstractItemModel>
-#include <QSignalBlocker>
-#include <QStyledItemDelegate>
 #include <QListView>
-#include <QVBoxLayout>
+#include <QMessageBox>
 #include <QScreen>
-#include <QTabWidget>
 #include <QScrollArea>
+#include <QSignalBlocker>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include "bank/Bank.h"
-#include "bank/Ranges.h"
-
 #include "platform/Fonts.h"
 #include "platform/Text.h"
-#include "ChooserNames.h"
-
 
 void FontDialogWindow::DrawFileSample() {
     if (file_.isEmpty()) {

@@ -353,4 +353,8 @@ void WriteStrikeFont(const std::string& path) {
     RunFontScript(GLYPHSMITH_STRIKE_FONT, {path});
 }
 
+void WriteDenseFont(const std::string& path, int points) {
+    RunFontScript(GLYPHSMITH_DENSE_FONT, {path, std::to_string(points)});
+}
+
 } // namespace testing_helpers

@@ -144,6 +144,11 @@ void WriteReachFont(const std::string& path, int above, int below,
 // (tests/fonts/strike_font.py). Throws as WriteGridFont.
 void WriteStrikeFont(const std::string& path);
 
+// Writes to path a TrueType font of one glyph, a star of points points,
+// mapped to every code point from U+0020 to U+9FFF
+// (tests/fonts/dense_font.py). Throws as WriteGridFont.
+void WriteDenseFont(const std::string& path, int points);
+
 // A TFont for a family at an em height in pixels, with the dialog's charset.
 TFont FontOf(const std::string& name, int emPixels);
 

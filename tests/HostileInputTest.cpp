@@ -406,3 +406,36 @@ TEST(SpecialFiles, ABitmapFontDeclaringHugeGlyphBoxesIsRefusedBeforeItIsOpened) 
                                    out / "p.png"});
     EXPECT_EQ(ok.status, 0) << ok.err;
 }
+
+TEST(Outlines, ADenseGlyphIsDrawnAndAnAbsurdOneLeavesTheOldSet) {
+    // One glyph mapped to every code unit. A star of 2,000 points, dense
+    // enough at a cell's size that FreeType's mono rasteriser runs out of
+    // room on it, is drawn all the same, and alike at every code unit. A star
+    // of 30,000 points, far more than any font's glyph has, is not drawn:
+    // five blank banks are no set, so the run says the font draws nothing,
+    // with a status, and the old set stays as it was. Either run ends well
+    // within the alarm, however many code units share the glyph.
+    TempDir fonts, banks;
+    WriteDenseFont(fonts / "dense.ttf", 2000);
+    WriteDenseFont(fonts / "absurd.ttf", 30000);
+    const auto drawn = CliUnderAlarm({"make", "--font", fonts / "dense.ttf", "--height", "16",
+                                      "--no-fallback", "-o", banks.path()});
+    ASSERT_EQ(drawn.status, 0) << drawn.err;
+    EXPECT_EQ(drawn.err.find("not rendered"), std::string::npos) << drawn.err;
+    const std::string star = RecordIn(banks, u'A');
+    EXPECT_GE(InkRows(star).size(), 5u) << star;
+    for (std::uint16_t cu : {0x20, 0x3042, 0x4E00, 0x9FFF})
+        EXPECT_EQ(RecordIn(banks, cu), star) << std::hex << cu;
+
+    const std::vector<std::string> before = banks.List();
+    std::vector<std::vector<std::uint8_t>> old;
+    for (const BankSpec& b : kBankTable)
+        old.push_back(ReadBytes(banks / b.FileName));
+    const auto absurd = CliUnderAlarm({"make", "--font", fonts / "absurd.ttf", "--height", "16",
+                                       "--no-fallback", "-o", banks.path()});
+    EXPECT_EQ(absurd.status, 2) << absurd.err;
+    EXPECT_NE(absurd.err.find("the font draws nothing"), std::string::npos) << absurd.err;
+    EXPECT_EQ(banks.List(), before);
+    for (std::size_t row = 0; row < kBankTable.size(); ++row)
+        EXPECT_EQ(ReadBytes(banks / kBankTable[row].FileName), old[row]) << row;
+}

@@ -6,5 +6,5 @@ set -euo pipefail
 src=$1
 tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
 xgettext --keyword=_ --keyword=Said --keyword=N_ --from-code=UTF-8 -c++ --no-location \
-  -o "$tmp/glyphsmith.pot" "$src"/src/cli/*.cpp "$src/src/bank/Preview.cpp" "$src/src/bank/Ranges.cpp"
+  -o "$tmp/glyphsmith.pot" "$src"/src/cli/*.cpp "$src"/src/bank/*.cpp
 msgcmp "$src/po/ja.po" "$tmp/glyphsmith.pot"

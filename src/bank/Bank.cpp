@@ -2,6 +2,7 @@
 
 #include "bank/Fixes.h"
 #include "bank/LookAlikes.h"
+#include "bank/Messages.h"
 #include "platform/FileIO.h"
 #include "platform/Text.h"
 
@@ -472,17 +473,31 @@ BankSetRun RunBanks(const std::string& dir, const BankStep& step, const BankDone
                 blocker = kBankTable[row].FileName;
         }
     platform::FileGroup group(dir, BankFileNames());
+    bool inked = false;
     for (std::size_t row = 0; row < kBankTable.size() && blocker.empty(); ++row) {
         BankRun& r = run.Banks[row];
         const BankJob job{row, BankPath(dir, row), kBankTable[row].FirstCodeUnit, &fixes,
                           &group};
         r.Ok = step(job, r);
+        inked = inked || (r.Ok && (r.Bytes.empty() ||
+                                   std::any_of(r.Bytes.begin(), r.Bytes.end(),
+                                               [](std::uint8_t b) { return b != 0; })));
         if (done)
             done(row, r);
         r.Bytes = {};
         r.Canvas = nullptr;
         if (!r.Ok)
             blocker = kBankTable[row].FileName;
+    }
+    // Five blank banks are never a set anyone made on purpose: the font drew
+    // nothing (every glyph it maps failed to render, or it maps none of
+    // these code units), and the old set is worth more.
+    if (blocker.empty() && !inked) {
+        run.Refused = Said("the font draws nothing from U+0000 to U+9FFF: every glyph is blank or "
+                           "could not be rendered");
+        for (BankRun& r : run.Banks)
+            r.Ok = false;
+        return run;
     }
     if (blocker.empty()) {
         std::size_t failed = 0;

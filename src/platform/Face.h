@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -101,13 +102,20 @@ public:
     // The glyph index of a Unicode code point, 0 when the face has none.
     unsigned GlyphIndex(char32_t cp) const;
     // Renders glyph index gi into img (Source untouched). False, with img
-    // empty, when FreeType cannot load or render it.
+    // empty, when FreeType cannot load or render it, or its outline has more
+    // than kMaxOutlinePoints points. A glyph of kKeptOutlinePoints or more
+    // is drawn once and kept.
     bool Render(unsigned gi, GlyphImage& img) const;
 
 private:
     void ChooseCharmap(const std::string& file);
     // Maps each code of a legacy font to its code point (codeOf_).
     void MapLegacyCodes();
+    // Render's drawing, every time it is asked.
+    bool Draw(unsigned gi, GlyphImage& img) const;
+    // How many points glyph gi's outline has, unscaled and unhinted; 0 for
+    // a bitmap face, a bitmap glyph or a glyph that does not load.
+    int OutlinePoints(unsigned gi) const;
     // Loads glyph gi with flags and renders it in mono into img (no bold).
     bool LoadAndRender(unsigned gi, FT_Int32 flags, GlyphImage& img) const;
     // The flags every load of the face starts from: its hinting, its raster
@@ -188,6 +196,14 @@ private:
     mutable GlyphImage mended_;                 // a glyph drawn again with other hinting
     mutable StrokeCheck strokes_;               // the stroke check's buffers
     mutable std::vector<bool> counterGlyphs_;   // by glyph index: ChecksCounters
+    // Glyphs of many points as Render gave them, by glyph index (Drawn: what
+    // it returned), up to kKeptBytes of ink.
+    struct KeptGlyph {
+        GlyphImage Image;
+        bool Drawn = false;
+    };
+    mutable std::unordered_map<unsigned, KeptGlyph> kept_;
+    mutable std::size_t keptBytes_ = 0;
     bool truetype_ = false;                     // glyphs fitted by the TrueType engine
 };
 

@@ -124,8 +124,12 @@ bool Face::LoadAndRender(unsigned gi, FT_Int32 flags, GlyphImage& img) const {
         if (truetype_ && !(flags & (FT_LOAD_FORCE_AUTOHINT | FT_LOAD_NO_HINTING))) {
             strokes_.KeepHinted(slot->outline);
         }
-        if (FT_Render_Glyph(slot, coverage ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0)
-            return false;
+        if (FT_Render_Glyph(slot, coverage ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0) {
+            // The mono rasteriser runs out of room on an outline dense with
+            // crossings; the grey one draws it, and half covered is ink.
+            if (coverage || FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+                return false;
+        }
     }
     if (slot->format != FT_GLYPH_FORMAT_BITMAP)
         return false;
@@ -154,7 +158,46 @@ FT_Int32 Face::LoadFlags() const {
     return flags;
 }
 
+int Face::OutlinePoints(unsigned gi) const {
+    if (!FT_IS_SCALABLE(face_) ||
+        FT_Load_Glyph(face_, gi, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
+        face_->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+        return 0;
+    return face_->glyph->outline.n_points;
+}
+
 bool Face::Render(unsigned gi, GlyphImage& img) const {
+    if (const auto kept = kept_.find(gi); kept != kept_.end()) {
+        const GlyphImage& k = kept->second.Image;
+        img.Left = k.Left, img.Top = k.Top, img.Width = k.Width, img.Rows = k.Rows;
+        img.Advance = k.Advance;
+        img.Ink = k.Ink;
+        img.Coverage = k.Coverage;
+        img.Facts.Bitmap = k.Facts.Bitmap, img.Facts.LostStroke = k.Facts.LostStroke;
+        img.Facts.Repaired = k.Facts.Repaired, img.Facts.DrawnWith = k.Facts.DrawnWith;
+        return kept->second.Drawn;
+    }
+    const int points = OutlinePoints(gi);
+    bool drawn = false;
+    if (points > kMaxOutlinePoints) {
+        img.Left = img.Top = img.Width = img.Rows = img.Advance = 0;
+        img.Ink.clear();
+        img.Coverage.clear();
+        img.Facts.Bitmap = img.Facts.LostStroke = img.Facts.Repaired = false;
+        img.Facts.DrawnWith = hinting_;
+    } else {
+        drawn = Draw(gi, img);
+    }
+    // At most 16 MiB of kept glyphs a face; past that each is drawn again.
+    constexpr std::size_t kKeptBytes = std::size_t(16) << 20;
+    if (points >= kKeptOutlinePoints && keptBytes_ < kKeptBytes) {
+        keptBytes_ += img.Ink.size() + img.Coverage.size() + sizeof(KeptGlyph);
+        kept_[gi] = KeptGlyph{img, drawn};
+    }
+    return drawn;
+}
+
+bool Face::Draw(unsigned gi, GlyphImage& img) const {
     const FT_Int32 flags = LoadFlags();
     img.Facts.Repaired = false;
     img.Facts.DrawnWith = hinting_;

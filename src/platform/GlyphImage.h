@@ -12,6 +12,15 @@ namespace platform {
 // can show more, and absurd boxes in a hostile font must not cost memory.
 constexpr int kMaxImageSide = 512;
 
+// An outline of more points than this is not drawn: the most complex glyph
+// of the fonts we know (DejaVu Sans) has some 850, and a 16-dot font drawn
+// as a square a dot has at most 1,024, while a hostile font's glyph of
+// 30,000 points costs milliseconds at every code point that maps it.
+constexpr int kMaxOutlinePoints = 8192;
+// A glyph of at least this many outline points is drawn once a face and
+// kept, whatever number of code points map to it.
+constexpr int kKeptOutlinePoints = 1024;
+
 // One rendered glyph, ink as one byte a pixel (0 or 1).
 struct GlyphImage {
     int Left = 0; // columns from the pen position to the image's left edge

@@ -248,9 +248,10 @@ platform::FileResult LockBankFolder(const std::string& dir, platform::FolderLock
 
 // What a run of the five banks into a folder came to.
 struct BankSetRun {
-    // Why nothing was drawn: the folder is held by another run or save past
-    // kFolderWaitMs, a set left half in place cannot be completed, or its
-    // fixes file cannot be read. The old set is as it was.
+    // Why nothing was drawn or put in place: the folder is held by another
+    // run or save past kFolderWaitMs, a set left half in place cannot be
+    // completed, its fixes file cannot be read, or the five banks came out
+    // blank. The old set is as it was.
     std::string Refused;
     // Each bank in table order. The five are put in place together, so
     // either every bank is Ok or none is, each with its reason.

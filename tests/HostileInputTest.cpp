@@ -439,3 +439,29 @@ TEST(Outlines, ADenseGlyphIsDrawnAndAnAbsurdOneLeavesTheOldSet) {
     for (std::size_t row = 0; row < kBankTable.size(); ++row)
         EXPECT_EQ(ReadBytes(banks / kBankTable[row].FileName), old[row]) << row;
 }
+
+TEST(FontFolders, ACompressedFontThatInflatesFarIsPassedOverWithoutItsBytes) {
+    // A font folder holding 600 MiB of zeros gzipped (some 600 KB) under a
+    // bitmap font's name. Listing the fonts, and a family name that matches
+    // none (which looks through the folders' bitmap fonts), read it only to
+    // the scan's bound and pass it over, within half a gigabyte.
+    TempDir fonts, out;
+    WriteBytes(fonts / "sans.ttf", ReadBytes(kDejaVuSans));
+    ASSERT_EQ(testing_helpers::Run({"/bin/sh", "-c",
+                                    "head -c 629145600 /dev/zero | gzip -1 > \"$0\"",
+                                    fonts / "bomb.pcf.gz"})
+                  .status,
+              0);
+    std::vector<std::string> env = OwnFontconfig(fonts);
+    for (const auto& [args, status, said] :
+         {std::tuple<std::vector<std::string>, int, std::string>{
+              {kCli, "fonts"}, 0, "DejaVu Sans"},
+          {{kCli, "make", "--font", "DejaVu Snas", "--height", "13", "-o", out.path()},
+           2,
+           "no font family named \"DejaVu Snas\""}}) {
+        const ProcessResult r = testing_helpers::Run(args, "", env, LimitMemory);
+        EXPECT_EQ(r.status, status) << args[1] << ": " << r.err;
+        EXPECT_NE((r.out + r.err).find(said), std::string::npos) << args[1] << ": " << r.out << r.err;
+    }
+    EXPECT_TRUE(out.List().empty());
+}

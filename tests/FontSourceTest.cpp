@@ -613,8 +613,16 @@ TEST(LegacySets, ChineseKoreanAndSingleByteFontsLandOnTheirCodePoints) {
         WriteBdf(dir / "font.bdf", font);
         const auto r = Cli({"make", "--font", dir / "font.bdf", "--height", "16", "--no-fallback",
                             "-o", out.path(), "--report", out / "report.tsv"});
-        ASSERT_EQ(r.status, 0) << name << ": " << r.err;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << name << ": " << r.out;
+        if (c.character == u'\0') {
+            // HKSCS 0xC87A is beyond the BMP (U+200CC): in no bank, so the
+            // font draws nothing there, and no set is made of it.
+            EXPECT_EQ(r.status, 2) << name << ": " << r.err;
+            EXPECT_NE(r.err.find("the font draws nothing"), std::string::npos) << name << ": " << r.err;
+            EXPECT_TRUE(out.List().empty()) << name;
+            continue;
+        }
+        ASSERT_EQ(r.status, 0) << name << ": " << r.err;
         if (c.coverage) {
             EXPECT_NE(r.out.find(std::string("\n") + c.coverage), std::string::npos)
                 << name << ": " << r.out;
@@ -626,11 +634,6 @@ TEST(LegacySets, ChineseKoreanAndSingleByteFontsLandOnTheirCodePoints) {
         for (std::size_t cu = 0; cu < rows.size(); ++cu)
             if (rows[cu][2].starts_with("font:"))
                 fromFont.push_back(cu);
-        if (c.character == u'\0') {
-            // HKSCS 0xC87A is beyond the BMP (U+200CC): in no bank.
-            EXPECT_TRUE(fromFont.empty()) << name;
-            continue;
-        }
         EXPECT_EQ(fromFont, std::vector<std::size_t>{c.character}) << name;
         EXPECT_EQ(RecordIn(out, c.character), Joined(kTree)) << name;
     }

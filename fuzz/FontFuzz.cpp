@@ -3,8 +3,9 @@
 // fallback face behind another font. Ink must stay inside its cell; nothing
 // may crash. The bytes live in anonymous memory files: nothing is left on disk.
 #include "bank/Bank.h"
-#include "platform/Fonts.h"
-#include "platform/Graphics.h"
+#include "fontfind/Fonts.h"
+#include "glyph/FontCache.h"
+#include "graphics/Graphics.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

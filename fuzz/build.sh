@@ -6,8 +6,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 out=build-fuzz
 mkdir -p "$out/seeds"
-flags="-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -Isrc/platform/include -Isrc/format/include -Isrc/bank/include $(pkg-config --cflags freetype2 fontconfig libpng icu-uc)"
-clang++ $flags fuzz/FontFuzz.cpp src/platform/*.cpp src/format/Format.cpp src/bank/*.cpp \
+# Every library of the core: its include folder and its sources.
+rooms="text files faces fontfind glyph graphics format bank"
+includes=$(for r in $rooms; do printf -- '-Isrc/%s/include ' "$r"; done)
+sources=$(for r in $rooms; do printf 'src/%s/*.cpp ' "$r"; done)
+flags="-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined $includes $(pkg-config --cflags freetype2 fontconfig libpng icu-uc)"
+clang++ $flags fuzz/FontFuzz.cpp $sources \
   $(pkg-config --libs freetype2 fontconfig libpng icu-uc) -o "$out/font_fuzz"
 
 # Seeds: small real fonts of several kinds, and broken copies of one.
@@ -73,7 +77,7 @@ echo "built $out/font_fuzz; seeds in $out/seeds"
 # The settings file and the fixes file: what reads must write back whole.
 for t in settings fixes; do
   src=fuzz/$( [ $t = settings ] && echo SettingsFuzz || echo FixesFuzz ).cpp
-  clang++ $flags "$src" src/platform/*.cpp src/format/Format.cpp src/bank/*.cpp \
+  clang++ $flags "$src" $sources \
     $(pkg-config --libs freetype2 fontconfig libpng icu-uc) -o "$out/${t}_fuzz"
 done
 mkdir -p "$out/settings-seeds" "$out/fixes-seeds"

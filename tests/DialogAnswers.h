@@ -3,7 +3,7 @@
 #pragma once
 
 #include "FontDialog.h"
-#include "platform/Graphics.h"
+#include "graphics/Graphics.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -6,7 +6,7 @@
 #include "bank/Bank.h"
 #include "bank/Fixes.h"
 #include "bank/Sheet.h"
-#include "platform/FileIO.h"
+#include "files/FileIO.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>

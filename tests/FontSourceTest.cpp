@@ -3,7 +3,7 @@
 #include "Helpers.h"
 
 #include "bank/Bank.h"
-#include "platform/Fonts.h"
+#include "fontfind/Fonts.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 // Shared test fixtures: temporary folders, files, processes, and cells as text.
 #pragma once
 
-#include "platform/FileIO.h"
+#include "files/FileIO.h"
 
 #include "bank/Bank.h"
 

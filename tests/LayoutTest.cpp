@@ -3,6 +3,7 @@
 #include "Helpers.h"
 
 #include "bank/Bank.h"
+#include "faces/PixelGrid.h"
 
 #include <numeric>
 

@@ -4,7 +4,7 @@
 #include "Helpers.h"
 
 #include "bank/Bank.h"
-#include "platform/FileIO.h"
+#include "files/FileIO.h"
 
 #include <signal.h>
 #include <sys/resource.h>

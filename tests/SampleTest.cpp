@@ -3,7 +3,7 @@
 #include "Helpers.h"
 
 #include "bank/Sample.h"
-#include "platform/Text.h"
+#include "text/Text.h"
 
 #include <gtest/gtest.h>
 

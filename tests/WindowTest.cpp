@@ -3,6 +3,8 @@
 #include "DialogAnswers.h"
 #include "Helpers.h"
 
+#include "glyph/FontCache.h"
+
 #include "BankBrowser.h"
 #include "FontDialog.h"
 #include "GuideWindow.h"
@@ -19,7 +21,7 @@
 #include "WindowState.h"
 #include "bank/Preview.h"
 #include "bank/Settings.h"
-#include "platform/Fonts.h"
+#include "fontfind/Fonts.h"
 
 #include <QAction>
 #include <QApplication>

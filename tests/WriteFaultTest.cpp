@@ -3,7 +3,7 @@
 #include "Helpers.h"
 
 #include "bank/Bank.h"
-#include "platform/FileIO.h"
+#include "files/FileIO.h"
 
 #include <sys/mount.h>
 #include <sys/stat.h>

@@ -3,8 +3,8 @@
 #include "bank/Fixes.h"
 #include "bank/LookAlikes.h"
 #include "bank/Messages.h"
-#include "platform/FileIO.h"
-#include "platform/Text.h"
+#include "files/FileIO.h"
+#include "text/Text.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,7 +2,7 @@
 
 #include "bank/Settings.h"
 #include "bank/Sheet.h"
-#include "platform/FileIO.h"
+#include "files/FileIO.h"
 
 #include <cerrno>
 #include <cstdio>

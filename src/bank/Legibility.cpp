@@ -1,6 +1,6 @@
 #include "bank/Legibility.h"
 
-#include "platform/Text.h"
+#include "text/Text.h"
 
 #include <algorithm>
 #include <cstring>

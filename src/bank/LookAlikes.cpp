@@ -1,9 +1,10 @@
 #include "bank/LookAlikes.h"
 
 #include "bank/Topology.h"
+#include "faces/PixelGrid.h"
 
 #include "format/Format.h"
-#include "platform/Fonts.h"
+#include "fontfind/Fonts.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,8 @@
 
 #include "bank/Bank.h"
 #include "bank/Messages.h"
-#include "platform/Text.h"
+#include "faces/PixelGrid.h"
+#include "text/Text.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,10 +1,11 @@
 #include "bank/Ranges.h"
 
+#include "bank/Bank.h"
 #include "bank/Messages.h"
-#include "bank/Report.h"
+#include "bank/Words.h"
 
-#include "platform/Fonts.h"
-#include "platform/Text.h"
+#include "fontfind/Fonts.h"
+#include "text/Text.h"
 
 #include <algorithm>
 #include <cctype>

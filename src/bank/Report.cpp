@@ -2,9 +2,9 @@
 
 #include "bank/Digest.h"
 
-#include "platform/Text.h"
+#include "text/Text.h"
 
-#include "platform/FileIO.h"
+#include "files/FileIO.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,14 +12,6 @@
 #include <filesystem>
 #include <map>
 #include <utility>
-
-std::string CharacterText(char32_t cp) {
-    if (!IsAssignedCharacter(cp) || (cp >= 0xD800 && cp <= 0xDFFF))
-        return "";
-    const std::string s = EncodeUtf8(cp);
-    // Tabs and line breaks would break the row.
-    return s == "\t" || s == "\n" || s == "\r" ? "" : s;
-}
 
 namespace {
 
@@ -40,28 +32,6 @@ constexpr std::pair<unsigned, const char*> kEdgeNames[] = {
     {kClipLeft, "left"}, {kClipTop, "top"}, {kClipRight, "right"}, {kClipBottom, "bottom"}};
 
 } // namespace
-
-const char* HintingText(THinting h) {
-    return h == THinting::Auto ? "auto" : h == THinting::None ? "none" : "native";
-}
-
-std::optional<THinting> HintingNamed(std::string_view text) {
-    for (THinting h : {THinting::Native, THinting::Auto, THinting::None})
-        if (text == HintingText(h))
-            return h;
-    return std::nullopt;
-}
-
-const char* LayoutText(TLayout l) {
-    return l == TLayout::Em ? "em" : "line";
-}
-
-std::optional<TLayout> LayoutNamed(std::string_view text) {
-    for (TLayout l : {TLayout::Line, TLayout::Em})
-        if (text == LayoutText(l))
-            return l;
-    return std::nullopt;
-}
 
 std::string EdgesText(std::uint8_t edges) {
     std::string s;

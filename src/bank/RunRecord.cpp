@@ -3,7 +3,7 @@
 #include "bank/Digest.h"
 #include "bank/Ranges.h"
 
-#include "platform/Text.h"
+#include "text/Text.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "bank/Sample.h"
 
 #include "bank/Preview.h"
-#include "platform/Fonts.h"
+#include "fontfind/Fonts.h"
 
 #include <algorithm>
 #include <iterator>

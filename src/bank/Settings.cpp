@@ -2,7 +2,7 @@
 
 #include "bank/Ranges.h"
 
-#include "bank/Report.h"
+#include "bank/Words.h"
 
 #include <algorithm>
 #include <cstdio>

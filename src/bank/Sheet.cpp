@@ -1,8 +1,8 @@
 #include "bank/Sheet.h"
 
-#include "bank/Report.h"
-#include "platform/Fonts.h"
-#include "platform/Text.h"
+#include "bank/RunRecord.h"
+#include "fontfind/Fonts.h"
+#include "text/Text.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -6,8 +6,8 @@
 #include "Version.h"
 
 #include "bank/Bank.h"
-#include "platform/FileIO.h"
-#include "platform/Fonts.h"
+#include "files/FileIO.h"
+#include "fontfind/Fonts.h"
 
 #include <CLI/CLI.hpp>
 

@@ -8,7 +8,7 @@
 #include "bank/Report.h"
 #include "bank/RunRecord.h"
 #include "bank/Settings.h"
-#include "platform/Graphics.h"
+#include "graphics/Graphics.h"
 
 #include <CLI/CLI.hpp>
 

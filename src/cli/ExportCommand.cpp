@@ -7,8 +7,8 @@
 #include "bank/Bank.h"
 #include "bank/Fixes.h"
 #include "bank/Sheet.h"
-#include "platform/FileIO.h"
-#include "platform/Text.h"
+#include "files/FileIO.h"
+#include "text/Text.h"
 
 #include <cstdio>
 

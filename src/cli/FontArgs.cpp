@@ -7,8 +7,8 @@
 #include "bank/Bank.h"
 #include "bank/Ranges.h"
 #include "bank/Report.h"
-#include "platform/Fonts.h"
-#include "platform/Text.h"
+#include "fontfind/Fonts.h"
+#include "text/Text.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,8 +3,8 @@
 #include "Commands.h"
 #include "Messages.h"
 
-#include "platform/Fonts.h"
-#include "platform/Text.h"
+#include "fontfind/Fonts.h"
+#include "text/Text.h"
 
 #include <algorithm>
 #include <cstdio>

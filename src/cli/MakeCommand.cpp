@@ -13,9 +13,9 @@
 #include "bank/Ranges.h"
 #include "bank/Report.h"
 #include "bank/RunRecord.h"
-#include "platform/FileIO.h"
-#include "platform/Fonts.h"
-#include "platform/Text.h"
+#include "files/FileIO.h"
+#include "fontfind/Fonts.h"
+#include "text/Text.h"
 
 #include <cstdio>
 #include <filesystem>

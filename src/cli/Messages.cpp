@@ -1,7 +1,7 @@
 #include "Messages.h"
 
-#include "platform/Graphics.h"
-#include "platform/Text.h"
+#include "graphics/Graphics.h"
+#include "text/Text.h"
 
 #include <clocale>
 #include <filesystem>

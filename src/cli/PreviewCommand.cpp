@@ -4,8 +4,8 @@
 
 #include "Cli.h"
 
-#include "platform/Png.h"
-#include "platform/Text.h"
+#include "graphics/Png.h"
+#include "text/Text.h"
 
 #include <cstdio>
 

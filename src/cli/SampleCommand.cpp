@@ -10,8 +10,8 @@
 #include "bank/Fixes.h"
 #include "bank/Report.h"
 #include "bank/Sample.h"
-#include "platform/Png.h"
-#include "platform/Text.h"
+#include "graphics/Png.h"
+#include "text/Text.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -9,8 +9,8 @@
 #include "bank/Fixes.h"
 #include "bank/Ranges.h"
 #include "bank/Sheet.h"
-#include "platform/Png.h"
-#include "platform/Text.h"
+#include "graphics/Png.h"
+#include "text/Text.h"
 
 #include <cstdio>
 #include <filesystem>

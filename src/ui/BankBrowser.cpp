@@ -2,8 +2,8 @@
 
 #include "FontDialog.h"
 #include "Texts.h"
-#include "platform/Fonts.h"
-#include "platform/Text.h"
+#include "fontfind/Fonts.h"
+#include "text/Text.h"
 
 #include <QComboBox>
 #include <QApplication>
@@ -122,6 +122,7 @@ BankBrowser::BankBrowser(QWidget* parent) : QWidget(parent, Qt::Window) {
     ReportProgress->setTextVisible(true);
     ReportProgress->hide();
     Grid = new BankGrid(this);
+    Grid->SetTip([this](std::uint16_t cu) { return FactsText(cu); });
 
     // Two rows, so that the browser fits a screen of 960 pixels across
     // (1920 at a scale of 2): what is shown, then what can be done.

@@ -1,8 +1,7 @@
 #include "BankGrid.h"
 
-#include "BankBrowser.h" // a cell's facts, for its tooltip
 #include "Texts.h"
-#include "platform/Text.h"
+#include "text/Text.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -261,8 +260,8 @@ bool BankGrid::viewportEvent(QEvent* e) {
     if (e->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(e);
         if (const auto cu = CodeUnitAt(help->pos())) {
-            if (auto* browser = qobject_cast<BankBrowser*>(parentWidget()))
-                QToolTip::showText(help->globalPos(), browser->FactsText(*cu), viewport());
+            if (tip_)
+                QToolTip::showText(help->globalPos(), tip_(*cu), viewport());
         } else {
             QToolTip::hideText();
         }

@@ -9,6 +9,7 @@
 #include <QAbstractScrollArea>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -23,6 +24,8 @@ public:
     explicit BankGrid(QWidget* parent = nullptr);
 
     void SetBanks(const BankSet* banks, const RunRecord* facts, const FixSet* fixes);
+    // What a cell's tooltip says of it (its owner's words for its facts).
+    void SetTip(std::function<QString(std::uint16_t cu)> tip) { tip_ = std::move(tip); }
     // The code units shown, in order.
     void SetShown(std::vector<std::uint16_t> shown);
     const std::vector<std::uint16_t>& Shown() const { return shown_; }
@@ -74,4 +77,5 @@ private:
     std::vector<int> indexOf_; // code unit -> place in shown_, -1
     int zoom_ = 2;
     std::optional<std::uint16_t> selected_;
+    std::function<QString(std::uint16_t)> tip_;
 };

@@ -4,7 +4,7 @@
 
 #include "GlyphEditor.h"
 #include "Texts.h"
-#include "platform/Text.h"
+#include "text/Text.h"
 
 #include <QLabel>
 #include <QMessageBox>

@@ -3,7 +3,7 @@
 #include "ChooserNames.h"
 
 #include "FontDialog.h"
-#include "platform/Fonts.h"
+#include "fontfind/Fonts.h"
 
 #include <QAbstractItemModel>
 #include <QFontDatabase>

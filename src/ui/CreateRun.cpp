@@ -7,9 +7,9 @@
 #include "Texts.h"
 #include "bank/Report.h"
 #include "bank/RunRecord.h"
-#include "platform/FileIO.h"
-#include "platform/Fonts.h"
-#include "platform/Text.h"
+#include "files/FileIO.h"
+#include "fontfind/Fonts.h"
+#include "text/Text.h"
 
 #include <QAction>
 #include <QDir>

@@ -46,8 +46,8 @@
 #include "bank/Bank.h"
 #include "bank/Ranges.h"
 
-#include "platform/Fonts.h"
-#include "platform/Text.h"
+#include "fontfind/Fonts.h"
+#include "text/Text.h"
 #include "ChooserNames.h"
 
 namespace {

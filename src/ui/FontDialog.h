@@ -4,7 +4,7 @@
 // in for code units the font lacks; mapped onto a TFont.
 #pragma once
 
-#include "platform/Graphics.h"
+#include "graphics/Graphics.h"
 
 #include <QDialog>
 #include <QElapsedTimer>

@@ -24,8 +24,8 @@
 #include <cstdlib>
 
 #include "bank/Bank.h"
-#include "platform/Fonts.h"
-#include "platform/Text.h"
+#include "fontfind/Fonts.h"
+#include "text/Text.h"
 
 void FontDialogWindow::DrawFileSample() {
     if (file_.isEmpty()) {

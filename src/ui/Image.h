@@ -1,7 +1,7 @@
 // Shows a TBitmap through its palette; repaints when told its bitmap changed.
 #pragma once
 
-#include "platform/Graphics.h"
+#include "graphics/Graphics.h"
 
 #include <QWidget>
 

@@ -5,8 +5,8 @@
 
 #include "Texts.h"
 #include "bank/Preview.h"
-#include "platform/Fonts.h"
-#include "platform/Text.h"
+#include "fontfind/Fonts.h"
+#include "text/Text.h"
 
 #include <QLabel>
 #include <QStringList>

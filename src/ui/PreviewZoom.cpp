@@ -5,7 +5,7 @@
 
 #include "bank/Bank.h"
 #include "bank/Sample.h"
-#include "platform/Text.h"
+#include "text/Text.h"
 
 #include <QApplication>
 #include <QCheckBox>

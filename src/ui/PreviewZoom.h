@@ -4,7 +4,7 @@
 // each cell marked as glyphsmith-cli sample marks it.
 #pragma once
 
-#include "platform/Graphics.h"
+#include "graphics/Graphics.h"
 
 #include <QDialog>
 #include <QImage>

@@ -7,7 +7,7 @@
 #include "bank/Ranges.h"
 #include "bank/Report.h"
 
-#include "platform/Text.h"
+#include "text/Text.h"
 
 #include <QCheckBox>
 #include <QComboBox>

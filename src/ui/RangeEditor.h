@@ -4,7 +4,7 @@
 // takes, and says why not beside the fields.
 #pragma once
 
-#include "platform/Graphics.h"
+#include "graphics/Graphics.h"
 
 #include <QDialog>
 

@@ -4,7 +4,7 @@
 
 #include "WindowState.h"
 #include "bank/Settings.h"
-#include "platform/Text.h"
+#include "text/Text.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "Texts.h"
 
-#include "platform/Text.h"
+#include "text/Text.h"
 
 #include <QDir>
 #include <QLibraryInfo>

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/Graphics.h"
+#include "graphics/Graphics.h"
 
 #include <QCoreApplication>
 #include <QLocale>

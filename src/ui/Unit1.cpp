@@ -5,7 +5,7 @@
 #include "bank/Settings.h"
 #include "bank/Report.h"
 #include "bank/RunRecord.h"
-#include "platform/FileIO.h"
+#include "files/FileIO.h"
 #include "bank/Preview.h"
 #include "PreviewZoom.h"
 #include "QuitKeys.h"
@@ -14,8 +14,8 @@
 #include "Drops.h"
 #include "Texts.h"
 #include "Version.h"
-#include "platform/Fonts.h"
-#include "platform/Text.h"
+#include "fontfind/Fonts.h"
+#include "text/Text.h"
 #include "ui_Unit1.h"
 
 #include <QAction>

@@ -10,7 +10,7 @@
 #include "bank/Preview.h"
 #include "bank/Report.h"
 #include "format/Format.h"
-#include "platform/Graphics.h"
+#include "graphics/Graphics.h"
 
 #include <QHash>
 #include <QWidget>

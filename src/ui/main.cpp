@@ -4,9 +4,9 @@
 #include "Texts.h"
 #include "Unit1.h"
 #include "Version.h"
-#include "platform/FileIO.h"
-#include "platform/Fonts.h"
-#include "platform/Text.h"
+#include "files/FileIO.h"
+#include "fontfind/Fonts.h"
+#include "text/Text.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -17,9 +17,9 @@
 #pragma once
 
 #include "format/Format.h"
-#include "platform/FileGroup.h"
-#include "platform/FileIO.h"
-#include "platform/Graphics.h"
+#include "files/FileGroup.h"
+#include "files/FileIO.h"
+#include "graphics/Graphics.h"
 
 #include <array>
 #include <cstddef>

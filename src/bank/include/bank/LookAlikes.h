@@ -10,7 +10,7 @@
 
 #include "bank/Bank.h"
 #include "bank/RecordIndex.h"
-#include "platform/Graphics.h"
+#include "graphics/Graphics.h"
 
 #include <cstdint>
 #include <functional>

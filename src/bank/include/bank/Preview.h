@@ -5,8 +5,8 @@
 // the font cannot be opened; SizeLabel cannot fail.
 #pragma once
 
-#include "platform/Fonts.h"
-#include "platform/Graphics.h"
+#include "fontfind/Fonts.h"
+#include "graphics/Graphics.h"
 
 #include <array>
 #include <cstdint>

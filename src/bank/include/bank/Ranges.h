@@ -8,8 +8,8 @@
 // unless what follows is one of the options.
 #pragma once
 
-#include "platform/FileIO.h"
-#include "platform/Graphics.h"
+#include "files/FileIO.h"
+#include "graphics/Graphics.h"
 
 #include <string>
 #include <string_view>

@@ -5,28 +5,16 @@
 
 #include "bank/Bank.h"
 #include "bank/RunRecord.h"
-#include "platform/FileIO.h"
-#include "platform/Fonts.h"
-#include "platform/Graphics.h"
+#include "bank/Words.h"
+#include "files/FileIO.h"
+#include "fontfind/Fonts.h"
+#include "graphics/Graphics.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-// The UTF-8 text of a code unit that stands for a character by itself, or
-// empty (unassigned, a surrogate, a tab or a line break).
-std::string CharacterText(char32_t cp);
-
-// "native", "auto" or "none", as a report's hinting column, --hinting and
-// the settings file say it; HintingNamed reads it back (nothing for another text).
-const char* HintingText(THinting h);
-std::optional<THinting> HintingNamed(std::string_view text);
-// "line" or "em", as --layout and the settings file say it.
-const char* LayoutText(TLayout l);
-std::optional<TLayout> LayoutNamed(std::string_view text);
-
 
 std::string EdgesText(std::uint8_t edges);
 

@@ -5,7 +5,7 @@
 
 #include "bank/Bank.h"
 #include "bank/RunRecord.h"
-#include "platform/Graphics.h"
+#include "graphics/Graphics.h"
 
 #include <array>
 #include <cstdint>

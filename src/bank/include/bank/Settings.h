@@ -24,8 +24,8 @@
 // returns a FileResult. Nothing throws.
 #pragma once
 
-#include "platform/FileIO.h"
-#include "platform/Graphics.h"
+#include "files/FileIO.h"
+#include "graphics/Graphics.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "bank/Bank.h"
-#include "platform/Graphics.h"
+#include "graphics/Graphics.h"
 
 #include <cstdint>
 #include <string>

@@ -6,7 +6,7 @@
 // inside the buffer, and neither is checked.
 #pragma once
 
-#include "platform/Graphics.h"
+#include "graphics/Graphics.h"
 
 #include <cstdint>
 

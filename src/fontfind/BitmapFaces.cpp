@@ -85,7 +85,12 @@ constexpr std::size_t kMaxFontIndexBytes = std::size_t(4) << 20;
 std::string BitmapCharset(const std::string& file, int index) {
     platform::Library l;
     FT_Face face = nullptr;
-    if (!l.lib || FT_New_Face(l.lib, file.c_str(), index, &face) != 0)
+    // Read within the scan's bounds: a listing reads every bitmap font of
+    // the folders, and FreeType reading a compressed one itself inflates it
+    // from the start again for every backward seek.
+    const platform::FontData bytes = l.lib ? ScannedBytes(file) : nullptr;
+    if (!bytes ||
+        FT_New_Memory_Face(l.lib, bytes->data(), FT_Long(bytes->size()), index, &face) != 0)
         return {};
     const std::string charset = CharsetOf(face);
     FT_Done_Face(face);

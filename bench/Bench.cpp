@@ -19,6 +19,7 @@
 // when the machine's speed drifts between rounds.
 #include "BareLoop.h"
 #include "bank/Bank.h"
+#include "bank/Run.h"
 #include "bank/Preview.h"
 
 #include <sys/resource.h>

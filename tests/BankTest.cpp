@@ -2,6 +2,7 @@
 #include "Helpers.h"
 
 #include "bank/Bank.h"
+#include "bank/Run.h"
 
 #include <gtest/gtest.h>
 

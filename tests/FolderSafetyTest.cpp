@@ -4,6 +4,7 @@
 #include "Helpers.h"
 
 #include "bank/Bank.h"
+#include "bank/Run.h"
 #include "bank/Fixes.h"
 #include "bank/Sheet.h"
 #include "files/FileIO.h"

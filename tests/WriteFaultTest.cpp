@@ -3,6 +3,7 @@
 #include "Helpers.h"
 
 #include "bank/Bank.h"
+#include "bank/Run.h"
 #include "files/FileIO.h"
 
 #include <sys/mount.h>

@@ -1,6 +1,6 @@
 #include "bank/Sheet.h"
 
-#include "bank/RunRecord.h"
+#include "bank/Bank.h"
 #include "fontfind/Fonts.h"
 #include "text/Text.h"
 

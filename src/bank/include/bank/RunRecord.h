@@ -4,16 +4,13 @@
 // browser all read.
 #pragma once
 
-#include "bank/Bank.h"
+#include "bank/Run.h"
 #include "graphics/Graphics.h"
 
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
-
-// Every code unit the banks hold: U+0000..U+9FFF.
-constexpr std::size_t kCodeUnits = kGlyphsPerBank * kBankTable.size();
 
 struct RunRecord {
     bool Known = false; // false: nothing is known of the banks but their bits

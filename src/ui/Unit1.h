@@ -167,6 +167,8 @@ public:
     // Help > Guide (F1): the guide, installed under share/doc/glyphsmith
     // (the source's own in a build tree), in a window of the program's own.
     void ShowGuide();
+    // The menu bar and the window's commands (Menus.cpp).
+    void BuildMenus();
     static QString GuidePath();
     // The words of a bank's line in the window's language.
     static BankLineWords LineWords();

@@ -261,7 +261,8 @@ FileResult CompleteGroup(const std::string& dir0, const std::vector<std::string>
     std::vector<NoteEntry> entries;
     if (std::string why; !ParseNote(std::string(bytes.begin(), bytes.end()), members, entries, why))
         return FileResult::Fail(notePath + ": not a note this program wrote (" + why +
-                                "); nothing was put in place, and the note is kept");
+                                "); nothing was put in place, and the note is kept: remove it "
+                                "to take the files as they stand");
     // Where each file stands, before anything is renamed.
     std::vector<std::string> inPlace, waiting, missing, damaged;
     for (const NoteEntry& e : entries) {
@@ -285,7 +286,8 @@ FileResult CompleteGroup(const std::string& dir0, const std::vector<std::string>
             text += "; new: " + ListOf(inPlace);
         if (!waiting.empty())
             text += "; old, the new one staged: " + ListOf(waiting);
-        return FileResult::Fail(text + "; nothing was renamed, and the note is kept");
+        return FileResult::Fail(text + "; nothing was renamed, and the note is kept: remove it to "
+                                       "take the files as they stand, and make the set again");
     }
     for (const NoteEntry& e : entries) {
         const std::string from = InFolder(dir, e.Temporary);

@@ -10,22 +10,27 @@ t() { # label, command...
   /usr/bin/time -f "%e s, %M KB" -o $w/time timeout 300 "$@" >$w/out 2>$w/err; local rc=$?
   printf '%-34s status %3s  %-22s %s\n' "$label" $rc "$(cat $w/time | tail -1)" "$(grep -v '^Command' $w/err | head -1 | cut -c1-110)"
 }
-$CLI make --font Unifont --height 16 --no-fallback -o set >/dev/null 2>&1
-# 1. a 123-byte note naming a 3 GiB sparse staged bank
-mkdir sparse; cp set/*.bin sparse/
-tmp='.090unicode_font(all_skip).bin.tmp-1-AAAAAA'; truncate -s 3G "sparse/$tmp"
-/usr/bin/python3 - "$tmp" <<'PY'
+# A note as a stopped run leaves it in DIR: TEMP staged for NAME, of SIZE
+# bytes and the sum of FILE's bytes (0 without one), its own sum at its end.
+write_note() {
+  /usr/bin/python3 - "$@" <<'PY'
 import sys
 def fnv(b):
     h = 0xcbf29ce484222325
     for c in b: h = ((h ^ c) * 0x100000001b3) & 0xffffffffffffffff
     return h
-t = sys.argv[1]
-body = f"{t}\t090unicode_font(all_skip).bin\t{3<<30}\t{0:016x}\n"
-note = body + "end\t%016x\n" % fnv(body.encode())
-open("sparse/.glyphsmith-commit", "w").write(note)
-print(len(note), "byte note", file=sys.stderr)
+d, temp, name, size = sys.argv[1:5]
+s = fnv(open(sys.argv[5], "rb").read()) if len(sys.argv) > 5 else 0
+body = f"{temp}\t{name}\t{size}\t{s:016x}\n"
+open(d + "/.glyphsmith-commit", "w").write(body + "end\t%016x\n" % fnv(body.encode()))
 PY
+}
+$CLI make --font Unifont --height 16 --no-fallback -o set >/dev/null 2>&1
+# 1. a 123-byte note naming a 3 GiB sparse staged bank
+mkdir sparse; cp set/*.bin sparse/
+tmp='.090unicode_font(all_skip).bin.tmp-1-AAAAAA'; truncate -s 3G "sparse/$tmp"
+write_note sparse "$tmp" "090unicode_font(all_skip).bin" $((3 << 30))
+echo "   note: $(stat -c %s sparse/.glyphsmith-commit) bytes"
 t "note naming a 3 GiB sparse bank" $CLI export sparse -o sparse.bdf
 # 2. a range of 40,000 and one of 120,000 dashes, in settings and --range
 mkdir conf
@@ -67,17 +72,7 @@ t "--fallback given 2,000 faces" $CLI make --font Unifont --height 16 "${args[@]
 # 8. a note whose staged bank is a symlink to a file outside
 mkdir link; cp set/*.bin link/; cp set/'091unicode_font(all_skip).bin' outside.bin
 tmp='.092unicode_font(all_skip).bin.tmp-1-BBBBBB'; ln -s $w/outside.bin "link/$tmp"
-/usr/bin/python3 - "$tmp" outside.bin <<'PY'
-import sys
-def fnv(b):
-    h = 0xcbf29ce484222325
-    for c in b: h = ((h ^ c) * 0x100000001b3) & 0xffffffffffffffff
-    return h
-t, src = sys.argv[1], sys.argv[2]
-data = open(src, "rb").read()
-body = f"{t}\t092unicode_font(all_skip).bin\t{len(data)}\t{fnv(data):016x}\n"
-open("link/.glyphsmith-commit", "w").write(body + "end\t%016x\n" % fnv(body.encode()))
-PY
+write_note link "$tmp" "092unicode_font(all_skip).bin" $(stat -c %s outside.bin) outside.bin
 t "note naming a symlinked stage" $CLI export link -o link.bdf
 echo "   092 is a link now: $([ -L 'link/092unicode_font(all_skip).bin' ] && echo yes || echo no)"
 t "then make into that folder" $CLI make --font Unifont --height 16 --no-fallback -o link

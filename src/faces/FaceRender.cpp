@@ -100,6 +100,17 @@ bool BitmapToInk(FT_Library lib, const FT_Bitmap& src, GlyphImage& img,
     return true;
 }
 
+// Puts a drawing into img as Render gives it: the image and how it was
+// drawn, img's facts of where it came from kept.
+void TakeDrawing(const GlyphImage& from, GlyphImage& img) {
+    img.Left = from.Left, img.Top = from.Top, img.Width = from.Width, img.Rows = from.Rows;
+    img.Advance = from.Advance;
+    img.Ink = from.Ink;
+    img.Coverage = from.Coverage;
+    img.Facts.Bitmap = from.Facts.Bitmap, img.Facts.LostStroke = from.Facts.LostStroke;
+    img.Facts.Repaired = from.Facts.Repaired, img.Facts.DrawnWith = from.Facts.DrawnWith;
+}
+
 } // namespace
 
 bool Face::LoadAndRender(unsigned gi, FT_Int32 flags, GlyphImage& img) const {
@@ -168,23 +179,15 @@ int Face::OutlinePoints(unsigned gi) const {
 
 bool Face::Render(unsigned gi, GlyphImage& img) const {
     if (const auto kept = kept_.find(gi); kept != kept_.end()) {
-        const GlyphImage& k = kept->second.Image;
-        img.Left = k.Left, img.Top = k.Top, img.Width = k.Width, img.Rows = k.Rows;
-        img.Advance = k.Advance;
-        img.Ink = k.Ink;
-        img.Coverage = k.Coverage;
-        img.Facts.Bitmap = k.Facts.Bitmap, img.Facts.LostStroke = k.Facts.LostStroke;
-        img.Facts.Repaired = k.Facts.Repaired, img.Facts.DrawnWith = k.Facts.DrawnWith;
+        TakeDrawing(kept->second.Image, img);
         return kept->second.Drawn;
     }
     const int points = OutlinePoints(gi);
     bool drawn = false;
     if (points > kMaxOutlinePoints) {
-        img.Left = img.Top = img.Width = img.Rows = img.Advance = 0;
-        img.Ink.clear();
-        img.Coverage.clear();
-        img.Facts.Bitmap = img.Facts.LostStroke = img.Facts.Repaired = false;
-        img.Facts.DrawnWith = hinting_;
+        GlyphImage none;
+        none.Facts.DrawnWith = hinting_;
+        TakeDrawing(none, img);
     } else {
         drawn = Draw(gi, img);
     }

@@ -66,15 +66,36 @@ bool IsRegularFile(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// A font file of a folder's listing, read within the scan's bounds; null
-// (passed over) when it cannot be, as FreeType's refusal would be.
-platform::FontData ScannedBytes(const std::string& path) {
-    try {
-        return platform::ScannedFontBytes(path);
-    } catch (const EFontError&) {
-        return nullptr;
+// A face of a font file of a folder's listing, opened from its bytes read
+// within the scan's bounds (FreeType reading a compressed file itself
+// inflates it from the start again for every backward seek); false, passed
+// over, when it cannot be read or opened. Closed when it goes.
+class ScannedFace {
+public:
+    ScannedFace(FT_Library lib, const std::string& path, int index) {
+        try {
+            bytes_ = lib ? platform::ScannedFontBytes(path) : nullptr;
+        } catch (const EFontError&) {
+            return;
+        }
+        if (bytes_ && FT_New_Memory_Face(lib, bytes_->data(), FT_Long(bytes_->size()), index,
+                                         &face_) != 0)
+            face_ = nullptr;
     }
-}
+    ~ScannedFace() {
+        if (face_)
+            FT_Done_Face(face_);
+    }
+    ScannedFace(const ScannedFace&) = delete;
+    ScannedFace& operator=(const ScannedFace&) = delete;
+    explicit operator bool() const { return face_ != nullptr; }
+    FT_Face operator->() const { return face_; }
+    FT_Face get() const { return face_; }
+
+private:
+    platform::FontData bytes_; // alive as long as the face
+    FT_Face face_ = nullptr;
+};
 
 // The most of a folder's fonts.dir that is read: an index of a few
 // thousand fonts takes a few hundred kilobytes.
@@ -84,17 +105,8 @@ constexpr std::size_t kMaxFontIndexBytes = std::size_t(4) << 20;
 
 std::string BitmapCharset(const std::string& file, int index) {
     platform::Library l;
-    FT_Face face = nullptr;
-    // Read within the scan's bounds: a listing reads every bitmap font of
-    // the folders, and FreeType reading a compressed one itself inflates it
-    // from the start again for every backward seek.
-    const platform::FontData bytes = l.lib ? ScannedBytes(file) : nullptr;
-    if (!bytes ||
-        FT_New_Memory_Face(l.lib, bytes->data(), FT_Long(bytes->size()), index, &face) != 0)
-        return {};
-    const std::string charset = CharsetOf(face);
-    FT_Done_Face(face);
-    return charset;
+    const ScannedFace face(l.lib, file, index);
+    return face ? CharsetOf(face.get()) : std::string();
 }
 
 std::vector<BitmapFace> BitmapFacesOfCharset(const std::string& charset, int minPx, int maxPx) {
@@ -119,17 +131,12 @@ std::vector<BitmapFace> BitmapFacesOfCharset(const std::string& charset, int min
             const std::string path = dir + "/" + name;
             if (!seen.insert(path).second || !IsRegularFile(path))
                 continue;
-            FT_Face face = nullptr;
-            const platform::FontData bytes = ScannedBytes(path);
-            if (!bytes || FT_New_Memory_Face(l.lib, bytes->data(), FT_Long(bytes->size()), 0,
-                                             &face) != 0)
-                continue;
-            if (face->num_fixed_sizes > 0 && SameCharset(CharsetOf(face), charset)) {
+            const ScannedFace face(l.lib, path, 0);
+            if (face && face->num_fixed_sizes > 0 && SameCharset(CharsetOf(face.get()), charset)) {
                 const int px = platform::StrikePixels(face->available_sizes[0]);
                 if (px >= minPx && px <= maxPx)
                     found.push_back({face->family_name ? face->family_name : "", path, px});
             }
-            FT_Done_Face(face);
         }
         closedir(listing);
     }
@@ -255,16 +262,11 @@ const std::vector<InstalledBitmapFace>& InstalledBitmapFaces() {
                 if (!IsBitmapFontName(e->d_name) || listed.count(path) || !IsRegularFile(path) ||
                     !seen.insert(path).second)
                     continue;
-                FT_Face face = nullptr;
-                const platform::FontData bytes = l.lib ? ScannedBytes(path) : nullptr;
-                if (!bytes || FT_New_Memory_Face(l.lib, bytes->data(), FT_Long(bytes->size()), 0,
-                                                 &face) != 0)
-                    continue;
+                const ScannedFace face(l.lib, path, 0);
                 InstalledBitmapFace f;
                 f.File = path;
-                if (face->num_fixed_sizes > 0 && FromProperties(face, f))
+                if (face && face->num_fixed_sizes > 0 && FromProperties(face.get(), f))
                     faces.push_back(std::move(f));
-                FT_Done_Face(face);
             }
             if (listing)
                 closedir(listing);

@@ -357,4 +357,8 @@ void WriteDenseFont(const std::string& path, int points) {
     RunFontScript(GLYPHSMITH_DENSE_FONT, {path, std::to_string(points)});
 }
 
+void WriteBoxFont(const std::string& path, const std::string& glyphs) {
+    RunFontScript(GLYPHSMITH_BOX_FONT, {path, glyphs});
+}
+
 } // namespace testing_helpers

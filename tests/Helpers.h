@@ -149,6 +149,12 @@ void WriteStrikeFont(const std::string& path);
 // (tests/fonts/dense_font.py). Throws as WriteGridFont.
 void WriteDenseFont(const std::string& path, int points);
 
+// Writes to path a TrueType font with no hinting whose glyphs are boxes:
+// glyphs, entries "XXXX=X0:Y0:X1:Y1+..." joined by commas, each a code point
+// (hex) and its boxes in font units of an em of 1000, the baseline at 0
+// (tests/fonts/box_font.py). Throws as WriteGridFont.
+void WriteBoxFont(const std::string& path, const std::string& glyphs);
+
 // A TFont for a family at an em height in pixels, with the dialog's charset.
 TFont FontOf(const std::string& name, int emPixels);
 

@@ -455,18 +455,28 @@ TEST(PixelFont, AGridFontIsExactAtWholeMultiplesAndWarnedOffThem) {
 }
 
 TEST(PixelFont, FontsDrawnFreelyAreNotTakenForGridFonts) {
-    // An outline font drawn freely, and DotGothic16, a 16-dot design whose
-    // outlines keep no grid of font units: neither is warned of.
+    // An outline font drawn freely, and a few boxes off any grid: neither is
+    // warned of. DotGothic16, a 16-dot design whose outlines keep no grid of
+    // font units but are dots' edges alone, is known for its 16 dots.
+    TempDir fonts;
+    try {
+        WriteBoxFont(fonts / "boxes.ttf", "41=100:0:460:700,42=100:0:530:740+130:300:400:380");
+    } catch (const std::runtime_error& e) {
+        GTEST_SKIP() << e.what() << " (tools/setup.sh installs python3-fonttools)";
+    }
     const std::string dotGothic = std::string(GLYPHSMITH_TEST_FONTS) +
                                   "/usr/share/fonts/truetype/dotgothic16/DotGothic16-Regular.ttf";
-    if (!Exists(dotGothic))
-        GTEST_SKIP() << dotGothic << " is not there: tools/setup.sh unpacks fonts-dotgothic16 into "
-                                     "build/test-fonts";
-    for (const std::string& font : {kDejaVuSans, dotGothic}) {
+    for (const std::string& font : {kDejaVuSans, fonts / "boxes.ttf", dotGothic}) {
+        if (font == dotGothic && !Exists(dotGothic))
+            GTEST_SKIP() << dotGothic << " is not there: tools/setup.sh unpacks fonts-dotgothic16 "
+                                         "into build/test-fonts";
         TempDir out;
         const auto r = Cli({"make", "--font", font, "--height", "13", "--layout", "em",
                             "--no-fallback", "-o", out.path()});
         EXPECT_EQ(r.status, 0) << font << ": " << r.err;
-        EXPECT_EQ(r.err.find("dots an em"), std::string::npos) << font << ": " << r.err;
+        if (font == dotGothic)
+            EXPECT_NE(r.err.find("grid of 16 dots an em: at em 13 px"), std::string::npos) << r.err;
+        else
+            EXPECT_EQ(r.err.find("dots an em"), std::string::npos) << font << ": " << r.err;
     }
 }

@@ -2,13 +2,16 @@
 // multiple of em/N font units, N the design's dots an em (8 for an 8-dot
 // design). Drawn at a whole multiple of N pixels each dot is a square of
 // whole pixels; at any other size dots come out one pixel wider or narrower
-// here and there, and the design is lost.
+// here and there, and the design is lost. A dot font drawn by hand with
+// its edges a unit or two off an em/N grid (its em no multiple of N) is
+// known by its outlines alone: straight edges across and down, no curve.
 #include "faces/PixelGrid.h"
 
 #include "faces/Face.h"
 #include "faces/FontFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -30,6 +33,10 @@ constexpr long kGridSlack = 1;
 // A few hundred outlines decide as well as all of them: a design on a grid
 // has every glyph on it, and a free one leaves it within a glyph or two.
 constexpr int kSampleKanji = 64;
+// A font is taken for dots drawn by hand from its outlines alone only when
+// this many glyphs of the sample (a few test fonts' boxes are not a design)
+// are straight edges, and three in five of the edges whole dots.
+constexpr int kMinDotGlyphs = 64;
 constexpr int kSampleOthers = 256;
 
 // The glyphs of the sample, by glyph index, each once.
@@ -81,15 +88,28 @@ int MeasureGrid(const std::string& file, int index) {
     for (int n = kMinGrid; n <= kMaxGrid && em > 0; ++n)
         left += possible[n] = true;
     long points = 0;
+    // Whether every outline is made of dots' edges alone: straight lines
+    // across and down, no curve; and the lengths of those edges.
+    bool rectilinear = true;
+    std::vector<long> edges;
+    int glyphs = 0;
     // The glyphs its characters draw: a font's .notdef box is often drawn
     // freely beside a design on a grid.
     for (const FT_UInt gi : SampleGlyphs(face)) {
-        if (left == 0)
+        if (left == 0 && !rectilinear)
             break;
         if (FT_Load_Glyph(face, gi, FT_LOAD_NO_SCALE) != 0 ||
             face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
             continue;
         const FT_Outline& o = face->glyph->outline;
+        ++glyphs;
+        for (int c = 0, start = 0; c < o.n_contours && rectilinear; start = o.contours[c++] + 1)
+            for (int p = start; p <= o.contours[c] && rectilinear; ++p) {
+                const int q = p < o.contours[c] ? p + 1 : start;
+                const FT_Vector a = o.points[p], b = o.points[q];
+                rectilinear = FT_CURVE_TAG(o.tags[p]) == FT_CURVE_TAG_ON && (a.x == b.x || a.y == b.y);
+                edges.push_back(std::labs(long(b.x - a.x)) + std::labs(long(b.y - a.y)));
+            }
         for (int p = 0; p < o.n_points && left > 0; ++p) {
             ++points;
             for (const long v : {long(o.points[p].x), long(o.points[p].y)})
@@ -111,7 +131,26 @@ int MeasureGrid(const std::string& file, int index) {
     for (int n = kMinGrid; n <= kMaxGrid; ++n)
         if (possible[n])
             return n;
-    return 0;
+    // Dots drawn by hand on a grid of their own, their edges a little off
+    // it here and there (a dot font whose em is no multiple of its dots): the
+    // grid most of the edges are whole dots of.
+    if (!rectilinear || glyphs < kMinDotGlyphs || em <= 0)
+        return 0;
+    int best = 0;
+    long bestFit = 0;
+    for (int n = kMinGrid; n <= kMaxGrid; ++n) {
+        const double dot = double(em) / n;
+        long fit = 0;
+        for (const long e : edges) {
+            const double off = std::abs(double(e) - std::round(double(e) / dot) * dot);
+            fit += e > 0 && off <= std::max(2.0, 0.12 * dot);
+        }
+        if (fit > bestFit) {
+            bestFit = fit;
+            best = n;
+        }
+    }
+    return bestFit * 10 >= long(edges.size()) * 6 ? best : 0;
 }
 
 } // namespace

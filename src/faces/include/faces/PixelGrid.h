@@ -6,8 +6,9 @@
 
 // The dots an em of an outline face drawn on a pixel grid (every outline
 // point of the glyphs its characters draw on a multiple of em/N font units;
-// the smallest such N from 5 to 32),
-// or 0 for a face drawn freely, a bitmap face, or a file that cannot be
+// the smallest such N from 5 to 32; else, for a face whose outlines are
+// dots' edges alone, straight across and down with no curve, the N of
+// which most edges are whole dots), or 0 for a face drawn freely, a bitmap face, or a file that cannot be
 // opened. Reads the outlines of a bounded sample (ASCII, kana and the first
 // 64 kanji the face has; else its first 256 characters), once a face a
 // process; a font drawn freely is ruled out after its first glyphs.

@@ -190,9 +190,12 @@ TEST(Hinting, OnlyGlyphsThatLoseAStrokeChangeWhenMended) {
                                              b.begin() + long(i * 32));
                 const auto& fields = rows[row * kGlyphsPerBank + i];
                 const bool repaired = fields[6] == "repaired";
-                // Drawn again to differ from a look-alike: --keep-hinting
-                // keeps those as FreeType draws them too.
-                const bool apart = fields[2].find("; kept apart from U+") != std::string::npos;
+                // Drawn again to differ from a look-alike, or an accented
+                // letter drawn from its parts: --keep-hinting keeps those as
+                // FreeType draws them too.
+                const bool apart = fields[2].find("; kept apart from U+") != std::string::npos ||
+                                   fields[2].find("; composed from its letter and marks") !=
+                                       std::string::npos;
                 differ += !same;
                 marked += repaired;
                 unmarkedDiffer += !same && !repaired && !apart;

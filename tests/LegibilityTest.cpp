@@ -1,10 +1,13 @@
-// What a font's design tells apart stays apart in the banks: characters the
-// rasteriser draws alike though their outlines differ are drawn again, and
-// the run says so; hand-drawn designs are never touched; a stroke hinting
-// drops is found however much ink it leaves.
+// What a reader tells apart at 16 dots: the rule (more than a stray pixel,
+// each nearer its own design) and the harm no redrawing may do; accented
+// letters drawn from their letter and a mark of their kind; characters the
+// rasteriser draws alike drawn apart only where the one read less can be,
+// and the rest said; hand-drawn designs never touched; a stroke hinting
+// drops found however much ink it leaves.
 #include "Helpers.h"
 
 #include "bank/Bank.h"
+#include "bank/Legibility.h"
 #include "bank/Report.h"
 #include "bank/RunRecord.h"
 
@@ -36,94 +39,272 @@ GlyphRecord Record(const BankSet& banks, std::uint16_t cu) {
 
 } // namespace
 
-TEST(LookAlikes, PairsTheRasteriserMergesAreToldApartAndSaid) {
-    // IPAGothic at a 15-pixel em, the default run: FreeType draws è é, à á
-    // with the same one-dot accent, and the long vowel mark like the dash.
-    const TFont font = FontOf("IPAGothic", 15);
-    const std::pair<std::uint16_t, std::uint16_t> pairs[] = {
-        {0x00E8, 0x00E9}, {0x00E0, 0x00E1}, {0x00EC, 0x00ED}, {0x00F2, 0x00F3}};
-    for (auto [a, b] : pairs)
-        ASSERT_EQ(Drawn(font, a), Drawn(font, b))
-            << std::hex << a << " and " << b << " are apart already: nothing to show here";
+namespace {
 
-    TempDir out;
-    const auto r = Cli({"make", "--font", "IPAGothic", "--height", "15", "-o", out.path(),
-                        "--report", out / "report.tsv"});
-    ASSERT_EQ(r.status, 0) << r.err;
-    BankSet banks;
-    ASSERT_TRUE(ReadBankFolder(out.path(), banks));
-    RunRecord run;
-    std::string why;
-    ASSERT_TRUE(Ok(ReadReport(out / "report.tsv", run, &banks), why)) << why;
-    for (auto [a, b] : pairs) {
-        SCOPED_TRACE(std::to_string(a) + " " + std::to_string(b));
-        EXPECT_NE(Record(banks, a), Record(banks, b));
-        // One of the two was drawn again, and its report row names the other.
-        const GlyphFacts& fa = run.notes[a];
-        const GlyphFacts& fb = run.notes[b];
-        ASSERT_TRUE(fa.KeptApart || fb.KeptApart);
-        if (fa.KeptApart) {
-            EXPECT_EQ(fa.KeptApartFrom, b);
-        }
-        if (fb.KeptApart) {
-            EXPECT_EQ(fb.KeptApartFrom, a);
-        }
-        // Apart where the designs differ: above the letter, not in it.
-        const auto ra = RowsOf(RecordOf(banks, a)), rb = RowsOf(RecordOf(banks, b));
-        bool accentApart = false;
-        for (int y = 0; y < 5; ++y)
-            accentApart = accentApart || ra[std::size_t(y)] != rb[std::size_t(y)];
-        EXPECT_TRUE(accentApart) << RecordArt(RecordOf(banks, a)) << "\n"
-                                 << RecordArt(RecordOf(banks, b));
+// A cell's ink from art rows ('#' ink), a byte a pixel.
+CellInk InkArt(std::initializer_list<const char*> rows) {
+    CellInk ink(std::size_t(kCellSize) * kCellSize);
+    int y = 0;
+    for (const char* row : rows) {
+        for (int x = 0; row[x] && x < kCellSize; ++x)
+            ink[std::size_t(y) * kCellSize + std::size_t(x)] = row[x] == '#';
+        ++y;
     }
-    // Said on the bank's line and in the report, which reads back whole.
-    EXPECT_NE(r.out.find("kept apart from a look-alike"), std::string::npos) << r.out;
-    const auto bytes = ReadBytes(out / "report.tsv");
-    EXPECT_EQ(ReportText(run), std::string(bytes.begin(), bytes.end()));
-    EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("; kept apart from U+00E"),
-              std::string::npos);
+    return ink;
+}
 
-    // --keep-hinting keeps every glyph as FreeType draws it; the legibility
-    // check names the pairs drawn alike, and only those.
+// A design as full coverage where art has ink.
+CellCoverage DesignArt(std::initializer_list<const char*> rows) {
+    return AsDesign(InkArt(rows));
+}
+
+// The ink of a record, and of a record's rows above row `below`.
+CellInk Ink(const std::uint8_t* record) {
+    GlyphRecord r{};
+    std::copy_n(record, kGlyphBytes, r.begin());
+    return InkOf(r);
+}
+
+} // namespace
+
+TEST(Legibility, AReaderTellsApartMoreThanAStrayPixelNearerItsOwnDesign) {
+    // Two dashes: the long vowel mark a little shorter than the kanji one.
+    const CellCoverage longMark = DesignArt({"", "", "", "", "", "", "", "  ##########"});
+    const CellCoverage kanjiOne = DesignArt({"", "", "", "", "", "", "", " ############"});
+    struct Case {
+        const char* name;
+        CellInk a, b;
+        bool apart;
+    } const cases[] = {
+        {"each as designed", InkArt({"", "", "", "", "", "", "", "  ##########"}),
+         InkArt({"", "", "", "", "", "", "", " ############"}), true},
+        {"a stray pixel apart", InkArt({"", "", "", "", "", "", "", "  ##########"}),
+         InkArt({"", "", "", "", "", "", "", "  ###########"}), false},
+        {"alike", InkArt({"", "", "", "", "", "", "", " ############"}),
+         InkArt({"", "", "", "", "", "", "", " ############"}), false},
+        {"apart, but the mark nearer the other design",
+         InkArt({"", "", "", "", "", "", "", " ############"}),
+         InkArt({"", "", "", "", "", "", "", "     #####"}), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ToldApart(c.a, c.b, longMark, kanjiOne), c.apart) << c.name;
+}
+
+TEST(Legibility, ADrawingThatLosesAStrokeOrMostOfItsInkDoesHarm) {
+    const CellInk up = InkArt({"", "", "", "       #", "       #", "       #", "       #####",
+                               "       #", "       #", "       #", "   #########"});
+    struct Case {
+        const char* name;
+        CellInk drawn;
+        bool keeps;
+    } const cases[] = {
+        {"the same", up, true},
+        {"a row lower, as a hinter moves it",
+         InkArt({"", "", "", "", "       #", "       #", "       #", "       #####", "       #",
+                 "       #", "       #", "   #########"}),
+         true},
+        {"its base gone (ト)",
+         InkArt({"", "", "", "       #", "       #", "       #", "       #####", "       #",
+                 "       #", "       #", "       #"}),
+         false},
+        {"its bars a pixel shorter",
+         InkArt({"", "", "", "       #", "       #", "       #", "       ####", "       #",
+                 "       #", "       #", "    ########"}),
+         true},
+        {"a stub of its base",
+         InkArt({"", "", "", "       #", "       #", "       #", "       #####", "       #",
+                 "       #", "       #", "      ###"}),
+         false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KeepsStrokes(c.drawn, up), c.keeps) << c.name;
+}
+
+TEST(Accents, AccentedLettersAreTheirLetterWithAMarkThatShowsItsKind) {
+    // IPAGothic at a 15-pixel em draws è é, à á, ì í, ò ó alike or a pixel
+    // apart: each is drawn from its letter's own record and a mark of its
+    // kind, one blank row over the letter. A capital with no room for its
+    // mark is drawn smaller on its baseline.
+    struct Case {
+        char16_t letter, grave, acute;
+    } const cases[] = {{u'e', u'è', u'é'}, {u'a', u'à', u'á'}, {u'o', u'ò', u'ó'},
+                       {u'u', u'ù', u'ú'}, {u'E', u'È', u'É'}, {u'A', u'À', u'Á'}};
+    for (const char* layout : {"line", "em"}) {
+        SCOPED_TRACE(layout);
+        TempDir out;
+        const auto r = Cli({"make", "--font", kIpaGothic, "--height", std::string(layout) == "em" ? "16" : "15",
+                            "--layout", layout, "--check-legibility", "-o", out.path(), "--report",
+                            out / "report.tsv"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        BankSet banks;
+        ASSERT_TRUE(ReadBankFolder(out.path(), banks));
+        RunRecord run;
+        std::string why;
+        ASSERT_TRUE(Ok(ReadReport(out / "report.tsv", run, &banks), why)) << why;
+        for (const Case& c : cases) {
+            const CellInk letter = Ink(RecordOf(banks, c.letter));
+            for (const char16_t cu : {c.grave, c.acute}) {
+                SCOPED_TRACE(std::to_string(int(cu)));
+                EXPECT_TRUE(run.notes[cu].Composed);
+                const CellInk accented = Ink(RecordOf(banks, cu));
+                const std::string art = RecordArt(RecordOf(banks, cu));
+                // The letter part and the mark: the rows of ink, a blank row
+                // between, the mark's above.
+                const std::vector<int> rows = InkRows(art);
+                ASSERT_FALSE(rows.empty());
+                std::size_t gap = 1;
+                while (gap < rows.size() && rows[gap] == rows[gap - 1] + 1)
+                    ++gap;
+                ASSERT_LT(gap, rows.size()) << "no blank row under the mark:\n" << art;
+                EXPECT_GE(rows[gap] - rows[gap - 1], 2) << art;
+                // Below the mark, the letter's own record, or for a capital
+                // drawn smaller, one on the same baseline.
+                CellInk below = accented;
+                std::fill(below.begin(), below.begin() + std::ptrdiff_t(rows[gap] * kCellSize), 0);
+                if (run.notes[cu].Smaller)
+                    EXPECT_EQ(InkRows(RecordArt(RecordOf(banks, c.letter))).back(), rows.back()) << art;
+                else
+                    EXPECT_EQ(below, letter) << art << "\n" << RecordArt(RecordOf(banks, c.letter));
+                // Grave leans down to the right, acute down to the left: the
+                // mark's top row sits left of its last row for a grave.
+                auto mean = [&](int y) {
+                    double sum = 0, n = 0;
+                    for (int x = 0; x < kCellSize; ++x)
+                        if (art[std::size_t(y * (kCellSize + 1) + x)] == '#') {
+                            sum += x;
+                            ++n;
+                        }
+                    return sum / n;
+                };
+                const double top = mean(rows.front()), last = mean(rows[gap - 1]);
+                if (cu == c.grave)
+                    EXPECT_LT(top, last) << art;
+                else
+                    EXPECT_GT(top, last) << art;
+            }
+        }
+        // Said on the bank's line and in the report, which reads back whole;
+        // the pairs are told apart in the legibility check's meaning.
+        EXPECT_GT(BankCount(r.out, 0, " accented letters composed from their letter and marks"), 0)
+            << r.out;
+        const auto bytes = ReadBytes(out / "report.tsv");
+        EXPECT_EQ(ReportText(run), std::string(bytes.begin(), bytes.end()));
+        const auto line = r.out.find("legibility: ");
+        ASSERT_NE(line, std::string::npos) << r.out;
+        const std::string said = r.out.substr(line, r.out.find('\n', line) - line);
+        for (const char* pair : {"è é", "à á", "ò ó", "ù ú", "È É", "À Á"})
+            EXPECT_EQ(said.find(pair), std::string::npos) << said;
+    }
+
+    // --keep-hinting keeps every glyph as FreeType draws it, è and é alike,
+    // and the check names them, and no pair of a font without their
+    // characters (IPAGothic draws no kana blank, DejaVu Sans does).
     TempDir kept;
-    const auto k = Cli({"make", "--font", "IPAGothic", "--height", "15", "--keep-hinting",
+    const auto k = Cli({"make", "--font", kIpaGothic, "--height", "15", "--keep-hinting",
                         "--check-legibility", "-o", kept.path()});
     ASSERT_EQ(k.status, 0) << k.err;
-    BankSet keptBanks;
-    ASSERT_TRUE(ReadBankFolder(kept.path(), keptBanks));
-    EXPECT_EQ(Record(keptBanks, 0x00E8), Record(keptBanks, 0x00E9));
-    EXPECT_NE(k.out.find("pairs readers confuse are drawn alike: è é, à á"), std::string::npos)
+    EXPECT_EQ(RecordIn(kept, 0xE8), RecordIn(kept, 0xE9));
+    EXPECT_NE(k.out.find("are not told apart (each nearer its own design, more than a pixel "
+                         "apart): è é, à á"),
+              std::string::npos)
         << k.out;
-    const auto checked = Cli({"make", "--font", "IPAGothic", "--height", "15",
-                              "--check-legibility", "-o", out.path()});
-    ASSERT_EQ(checked.status, 0) << checked.err;
-    const auto line = checked.out.find("legibility: ");
-    ASSERT_NE(line, std::string::npos) << checked.out;
-    const std::string said = checked.out.substr(line, checked.out.find('\n', line) - line);
-    for (const char* pair : {"è é", "à á", "ì í", "ò ó"})
-        EXPECT_EQ(said.find(pair), std::string::npos) << said;
+    TempDir latin;
+    const auto d = Cli({"make", "--font", kDejaVuSans, "--height", "12", "--no-fallback",
+                        "--check-legibility", "-o", latin.path()});
+    ASSERT_EQ(d.status, 0) << d.err;
+    const auto at = d.out.find("legibility: ");
+    ASSERT_NE(at, std::string::npos) << d.out;
+    const std::string said = d.out.substr(at, d.out.find('\n', at) - at);
+    for (const char* blank : {"ー", "カ", "土"})
+        EXPECT_EQ(said.find(blank), std::string::npos) << said;
+}
+
+TEST(LookAlikes, TheCharacterReadMoreKeepsItsDrawingAndOneCharacterIsNeverSplit) {
+    // A font whose kanji one 一 and Hangul vowel ᅳ are bars a few units
+    // apart in length, and whose 士 and its Kangxi radical ⼠ (one character
+    // to Unicode) differ in their lower bar: at a 12-pixel em each pair is
+    // one record. 一 is read more (JIS X 0208) and keeps its drawing though
+    // ᅳ's code unit is lower; ᅳ is drawn apart only where a reader would
+    // tell them apart, else the run names the pair. 士 and ⼠ are left alike.
+    TempDir dir;
+    try {
+        WriteBoxFont(dir / "boxes.ttf",
+                     "4E00=100:380:940:460,1173=100:380:900:460,"
+                     "58EB=150:560:850:620+470:80:530:780+250:80:750:140,"
+                     "2F20=150:560:850:620+470:80:530:780+262:80:738:140");
+    } catch (const std::runtime_error& e) {
+        GTEST_SKIP() << e.what() << " (tools/setup.sh installs python3-fonttools)";
+    }
+    TempDir drawn, kept;
+    const auto r = Cli({"make", "--font", dir / "boxes.ttf", "--height", "12", "--no-fallback",
+                        "-o", drawn.path(), "--report", drawn / "report.tsv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(Cli({"make", "--font", dir / "boxes.ttf", "--height", "12", "--no-fallback",
+                   "--keep-hinting", "-o", kept.path()})
+                  .status,
+              0);
+    ASSERT_EQ(RecordIn(kept, 0x4E00), RecordIn(kept, 0x1173)) << "the bars are apart already";
+    ASSERT_EQ(RecordIn(kept, 0x58EB), RecordIn(kept, 0x2F20));
+    EXPECT_EQ(RecordIn(drawn, 0x4E00), RecordIn(kept, 0x4E00));
+    EXPECT_EQ(RecordIn(drawn, 0x58EB), RecordIn(kept, 0x58EB));
+    EXPECT_EQ(RecordIn(drawn, 0x2F20), RecordIn(kept, 0x2F20));
+    const auto rows = ReportRows(drawn / "report.tsv");
+    for (std::size_t cu : {0x58EBu, 0x2F20u})
+        EXPECT_EQ(rows[cu][2], "font: Test Boxes (boxes.ttf)") << rows[cu][0];
+    BankSet banks;
+    ASSERT_TRUE(ReadBankFolder(drawn.path(), banks));
+    if (RecordIn(drawn, 0x1173) != RecordIn(drawn, 0x4E00)) {
+        // Drawn apart: whole, and apart as a reader sees it.
+        EXPECT_TRUE(KeepsStrokes(Ink(RecordOf(banks, 0x1173)), Ink(RecordOf(banks, 0x4E00))));
+        EXPECT_NE(rows[0x1173][2].find("kept apart from U+4E00"), std::string::npos);
+    } else {
+        // Left alike: said in the warning and on a row of the pair.
+        EXPECT_NE(r.err.find("U+1173 ᅳ = U+4E00 一"), std::string::npos) << r.err;
+        EXPECT_NE(rows[0x4E00][2].find("; alike with U+1173"), std::string::npos) << rows[0x4E00][2];
+        EXPECT_GT(BankCount(r.out, 2, " alike with a look-alike no rendering tells apart"), 0)
+            << r.out;
+    }
 }
 
 TEST(LookAlikes, HandDrawnDesignsAreLeftAsTheyAre) {
     // Unifont's pixel designs and the Shinonome bitmap stack, with no other
     // face: every glyph as the font draws it, nothing drawn again.
+    // DotGothic16, dots drawn by hand as outlines, at its 16 dots an em
+    // with no hinting: each glyph as FreeType draws it, no accent composed.
+    const std::string dotGothic = std::string(GLYPHSMITH_TEST_FONTS) +
+                                  "/usr/share/fonts/truetype/dotgothic16/DotGothic16-Regular.ttf";
     struct Case {
-        const char* font;
-        const char* height;
-    } const cases[] = {{"Unifont", "16"}, {"Gothic [Shinonome]", "16"}};
+        std::string font;
+        std::vector<std::string> options;
+    } const cases[] = {{"Unifont", {"--height", "16"}},
+                       {"Gothic [Shinonome]", {"--height", "16"}},
+                       {dotGothic, {"--height", "16", "--layout", "em", "--hinting", "none"}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.font);
-        TempDir out;
-        const auto r = Cli({"make", "--font", c.font, "--height", c.height, "--no-fallback",
-                            "-o", out.path(), "--report", out / "report.tsv"});
+        if (c.font == dotGothic && !Exists(dotGothic))
+            GTEST_SKIP() << dotGothic << " is not there: tools/setup.sh unpacks fonts-dotgothic16 "
+                                         "into build/test-fonts";
+        TempDir out, kept;
+        std::vector<std::string> args = {"make", "--font", c.font, "--no-fallback"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        std::vector<std::string> keptArgs = args;
+        args.insert(args.end(), {"-o", out.path(), "--report", out / "report.tsv"});
+        keptArgs.insert(keptArgs.end(), {"--keep-hinting", "-o", kept.path()});
+        const auto r = Cli(args);
         if (r.status != 0 && r.err.find("no font family") != std::string::npos)
             GTEST_SKIP() << c.font << " is not installed (tools/setup.sh installs it)";
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out.find("kept apart"), std::string::npos) << r.out;
+        ASSERT_EQ(Cli(keptArgs).status, 0);
+        for (const char* said : {"kept apart", "composed", "alike with"})
+            EXPECT_EQ(r.out.find(said), std::string::npos) << r.out;
         const auto rows = ReportRows(out / "report.tsv");
         for (const auto& row : rows)
-            ASSERT_TRUE(row.size() < 3 || row[2].find("kept apart") == std::string::npos)
+            ASSERT_TRUE(row.size() < 3 || (row[2].find("kept apart") == std::string::npos &&
+                                            row[2].find("composed") == std::string::npos))
                 << row[0];
+        for (const BankSpec& bank : kBankTable)
+            EXPECT_EQ(ReadBytes(out / bank.FileName), ReadBytes(kept / bank.FileName))
+                << bank.FileName;
     }
 }
 

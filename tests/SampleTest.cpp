@@ -67,14 +67,14 @@ TEST(Sample, EachCellIsItsRecordZoomedWithTheMarksOfHowItWasDrawn) {
 }
 
 TEST(Sample, AFontsRowIsTheBanksGlyphsLookAlikesDrawnApartAndMarked) {
-    // IPAGothic at 15 px draws è and é alike; the run draws one of them
-    // again. The sample's row of the font shows the banks' glyphs, not the
-    // rasteriser's alone, and marks the one drawn again.
+    // IPAGothic at 15 px draws è and é alike; the run draws them from e and
+    // their marks. The sample's row of the font shows the banks' glyphs, not
+    // the rasteriser's alone, and marks them composed.
     const TFont font = FontOf(kIpaGothic, 15);
     const SampleRow row = SampleOfFont(font, true, U"èé");
     ASSERT_EQ(row.Records.size(), 2u);
     EXPECT_NE(row.Records[0], row.Records[1]);
-    EXPECT_TRUE(row.Facts[0].KeptApart || row.Facts[1].KeptApart);
+    EXPECT_TRUE(row.Facts[0].Composed && row.Facts[1].Composed);
     TempDir dir;
     ASSERT_EQ(Cli({"make", "--font", kIpaGothic, "--height", "15", "-o", dir.path()}).status, 0);
     const auto bank = ReadBytes(dir / kBankTable[0].FileName);

@@ -335,6 +335,14 @@ Right: %2</source>
         <source>Edit again</source>
         <translation>もう一度編集</translation>
     </message>
+    <message>
+        <source>composed from its letter and marks</source>
+        <translation>字と符号から組み立てた</translation>
+    </message>
+    <message>
+        <source>alike with %1, which no rendering tells it apart from</source>
+        <translation>%1 と同じ形 (どの描き方でも見分けられない)</translation>
+    </message>
 </context>
 <context>
     <name>FontDialogWindow</name>
@@ -675,10 +683,6 @@ Right: %2</source>
         <translation>見本の文字(&amp;S):</translation>
     </message>
     <message>
-        <source>Marks under each cell: drawn by a fallback face (orange), moved to be whole (blue), drawn smaller to be whole (green), cut at the cell&apos;s edge (red), kept apart from a look-alike (purple)</source>
-        <translation>各セルの下の印: 代替フォントで描いた (橙)、欠けないように動かした (青)、欠けないように小さく描いた (緑)、セルの端で切れた (赤)、似た字と区別して描いた (紫)</translation>
-    </message>
-    <message>
         <source>Preview, closer</source>
         <translation>プレビューの拡大</translation>
     </message>
@@ -693,6 +697,10 @@ Right: %2</source>
     <message>
         <source>Zoom:</source>
         <translation>拡大:</translation>
+    </message>
+    <message>
+        <source>Marks under each cell: drawn by a fallback face (orange), moved to be whole (blue), drawn smaller to be whole (green), cut at the cell&apos;s edge (red), kept apart from a look-alike (purple), composed from its letter and marks (teal), alike with a look-alike no rendering tells apart (black)</source>
+        <translation>各セルの下の印: 代替フォントで描いた (橙)、欠けないように動かした (青)、欠けないように小さく描いた (緑)、セルの端で切れた (赤)、似た字と区別して描いた (紫)、字と符号から組み立てた (青緑)、どの描き方でも似た字と見分けられない (黒)</translation>
     </message>
 </context>
 <context>
@@ -1180,6 +1188,14 @@ FreeType %2</translation>
     <message>
         <source>Recent output fol&amp;ders</source>
         <translation>最近の出力フォルダー(&amp;D)</translation>
+    </message>
+    <message>
+        <source>accented letters composed from their letter and marks</source>
+        <translation>字と符号から組み立てたアクセント付き文字</translation>
+    </message>
+    <message>
+        <source>alike with a look-alike no rendering tells apart</source>
+        <translation>どの描き方でも似た字と見分けられない</translation>
     </message>
 </context>
 </TS>

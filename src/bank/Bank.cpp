@@ -169,6 +169,8 @@ void GlyphCounts::Add(const GlyphFacts& f) {
     Moved += f.Moved;
     Smaller += f.Smaller;
     KeptApart += f.KeptApart;
+    Composed += f.Composed;
+    Alike += f.AlikeWith != 0;
     if (f.EmptyInFont)
         ++(f.Source == TGlyphSource::None ? EmptyBlank : EmptyFallback);
 }

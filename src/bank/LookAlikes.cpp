@@ -1,9 +1,13 @@
 #include "bank/LookAlikes.h"
 
+#include "bank/Compose.h"
+#include "bank/Designs.h"
+#include "bank/Legibility.h"
 #include "bank/Topology.h"
 #include "faces/PixelGrid.h"
 
 #include "format/Format.h"
+#include "fontfind/Characters.h"
 #include "fontfind/Fonts.h"
 
 #include <algorithm>
@@ -18,15 +22,6 @@
 #include <unordered_map>
 
 namespace {
-
-// The em the designs are compared at, in a square twice as wide: large
-// enough that an accent or a stroke's end is many pixels.
-constexpr int kDesignEm = 64;
-constexpr int kDesignSide = 2 * kDesignEm;
-// Designs whose ink differs in more than this share of the larger one's are
-// apart (è é differ by their accents, some 15 %; a Latin A and a Greek Alpha
-// drawn from one outline by none).
-constexpr double kDesignShare = 0.02;
 
 // Box-drawing characters and block elements are drawn to join their
 // neighbours: one drawn again would leave a gap in a frame.
@@ -57,25 +52,9 @@ struct LookAlikes::Drawn {
 };
 
 LookAlikes::LookAlikes(const TFont& font) : font_(font) {
-    // The design: the outline as drawn, at a large em, with no hinting and
-    // no fitting to a cell.
-    design_ = WithRanges(font, [](TFontRange& r) {
-        r.Height = 0;
-        r.Hinting = THinting::None;
-        r.Layout = TLayout::Line;
-        r.Place = {};
-    });
-    design_.Height = -kDesignEm;
-    design_.Hinting = THinting::None;
-    design_.KeepHinting = true;
-    design_.Layout = TLayout::Line;
-    design_.Place = {};
-    design_.Style.Exclude(TFontStyle::fsUnderline);
-    design_.Style.Exclude(TFontStyle::fsStrikeOut);
+    design_ = DesignFont(font);
 
-    coverage_ = font;
-    coverage_.Raster = TRaster::Coverage;
-    coverage_.KeepHinting = true;
+    coverage_ = CoverageFont(font);
     // The other hintings, each kept as FreeType draws it.
     for (THinting h : {THinting::Native, THinting::Auto, THinting::None}) {
         TFont f = WithRanges(font, [h](TFontRange& r) { r.Hinting = h; });
@@ -94,74 +73,6 @@ LookAlikes::LookAlikes(const TFont& font) : font_(font) {
 
 LookAlikes::~LookAlikes() = default;
 
-// A drawing thread's designs: the square they are drawn in, and each
-// character's design and shape once drawn.
-class LookAlikes::Designer {
-public:
-    Designer(const TFont& design, bool fallback) : design_(design) {
-        square_.SetPixelFormat(TPixelFormat::pf8bit);
-        square_.SetSize(kDesignSide, kDesignSide);
-        square_.Canvas()->SetFallback(fallback);
-    }
-
-    // The outline of cu at the design em: the design square's ink, a bit a
-    // pixel, row by row.
-    const std::vector<std::uint64_t>& Design(char16_t cu) {
-        auto& d = designs_[cu];
-        if (!d.empty())
-            return d;
-        TCanvas* c = square_.Canvas();
-        c->Brush.Style = TBrushStyle::bsSolid;
-        c->Brush.Color = PaletteIndex(0);
-        c->FillRect(TRect{0, 0, kDesignSide, kDesignSide});
-        c->Font.Assign(design_);
-        c->Font.Color = PaletteIndex(255);
-        const char16_t text[2] = {cu, 0};
-        TRect r{0, 0, kDesignSide, kDesignSide};
-        // Placed as a cell places it (a mark centred by its ink), at scale.
-        DrawTextW(c->Handle(), text, 1, &r,
-                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_CELL);
-        // One bit a pixel, 64 to a word.
-        d.assign(std::size_t(kDesignSide) * kDesignSide / 64, 0);
-        for (int y = 0; y < kDesignSide; ++y)
-            for (int x = 0; x < kDesignSide; ++x)
-                if (c->Target()->ScanLine(y)[x] & 1) {
-                    const std::size_t p = std::size_t(y) * kDesignSide + std::size_t(x);
-                    d[p / 64] |= std::uint64_t(1) << (p % 64);
-                }
-        return d;
-    }
-
-    // Its design's pieces of ink and holes.
-    std::pair<int, int> Shape(char16_t cu) {
-        const std::vector<std::uint64_t>& bits = Design(cu);
-        std::vector<std::uint8_t> ink(std::size_t(kDesignSide) * kDesignSide);
-        for (std::size_t p = 0; p < ink.size(); ++p)
-            ink[p] = (bits[p / 64] >> (p % 64)) & 1;
-        return Topology(ink, kDesignSide);
-    }
-
-    // Whether a and b are designed apart: their outlines, drawn unhinted at
-    // a large em with the run's font (its ranges and fallback faces alike),
-    // differ by more than a small share of their ink.
-    bool Differ(char16_t a, char16_t b) {
-        const std::vector<std::uint64_t>& da = Design(a);
-        const std::vector<std::uint64_t>& db = Design(b);
-        long inkA = 0, inkB = 0, apart = 0;
-        for (std::size_t i = 0; i < da.size(); ++i) {
-            inkA += std::popcount(da[i]);
-            inkB += std::popcount(db[i]);
-            apart += std::popcount(da[i] ^ db[i]);
-        }
-        return apart > kDesignShare * double(std::max(inkA, inkB));
-    }
-
-private:
-    const TFont& design_;
-    TBitmap square_;
-    std::unordered_map<char16_t, std::vector<std::uint64_t>> designs_;
-};
-
 namespace {
 
 // How much each pixel of a cell counts when a rendering is measured against
@@ -175,42 +86,6 @@ std::vector<int> Weights(std::size_t k, const std::vector<std::vector<std::uint8
             for (std::size_t p = 0; p < w.size(); ++p)
                 w[p] = std::max(w[p], 1 + 64 * std::abs(int(coverage[k][p]) - int(coverage[j][p])) / 255);
     return w;
-}
-
-// How far ink (one byte a pixel) is from a coverage of the cell, by weights:
-// with the ink moved by the row or column that brings it nearest, as a
-// hinter moves a whole glyph to the grid without changing its design.
-long DistanceOf(const std::vector<std::uint8_t>& ink, const std::vector<std::uint8_t>& coverage,
-                const std::vector<int>& weights) {
-    // What the cell costs blank, and what inking each pixel adds.
-    constexpr std::size_t kPixels = std::size_t(kCellSize) * kCellSize;
-    std::array<long, kPixels> inked{};
-    long blank = 0;
-    for (std::size_t p = 0; p < kPixels; ++p) {
-        blank += long(weights[p]) * coverage[p];
-        inked[p] = long(weights[p]) * (255 - 2 * long(coverage[p]));
-    }
-    std::array<std::uint8_t, kPixels> xs, ys; // the inked pixels
-    std::size_t n = 0;
-    for (int y = 0; y < kCellSize; ++y)
-        for (int x = 0; x < kCellSize; ++x)
-            if (ink[std::size_t(y) * kCellSize + std::size_t(x)]) {
-                xs[n] = std::uint8_t(x);
-                ys[n++] = std::uint8_t(y);
-            }
-    long best = std::numeric_limits<long>::max();
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) {
-            long d = blank;
-            for (std::size_t k = 0; k < n; ++k) {
-                const int tx = xs[k] + dx, ty = ys[k] + dy;
-                if (tx >= 0 && ty >= 0 && tx < kCellSize && ty < kCellSize)
-                    d += inked[std::size_t(ty) * kCellSize + std::size_t(tx)];
-            }
-            // A move costs a little, so that of two equal fits the one in place wins.
-            best = std::min(best, d + 16L * (std::abs(dx) + std::abs(dy)));
-        }
-    return best;
 }
 
 // Where the designs of a group differ at the cell's size, and the pixels
@@ -231,29 +106,11 @@ std::vector<bool> Telling(std::size_t k, const std::vector<std::vector<std::uint
     return at;
 }
 
-// Whether two cells' ink (a byte a pixel) differs where telling says.
-bool DifferWhere(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b,
-                 const std::vector<bool>& telling) {
-    for (std::size_t p = 0; p < telling.size(); ++p)
-        if (telling[p] && (a[p] != 0) != (b[p] != 0))
-            return true;
-    return false;
-}
-
-std::vector<std::uint8_t> InkOf(const GlyphRecord& record) {
-    const auto rows = RowsOf(record.data());
-    std::vector<std::uint8_t> ink(std::size_t(kCellSize) * kCellSize);
-    for (int y = 0; y < kCellSize; ++y)
-        for (int x = 0; x < kCellSize; ++x)
-            ink[std::size_t(y) * kCellSize + std::size_t(x)] = (rows[std::size_t(y)] & (0x8000u >> x)) != 0;
-    return ink;
-}
-
 // Which characters keep their glyph first when only some can: those most
-// often read (ASCII, then the rest of Latin), the font's own before a
-// fallback face's, then by code unit.
+// often read (ASCII, the rest of Latin, JIS X 0208's kana, kanji and
+// punctuation), the font's own before a fallback face's, then by code unit.
 std::tuple<int, int, int> Priority(char16_t cu, const GlyphFacts& f) {
-    return {cu < 0x80 ? 0 : cu < 0x250 ? 1 : 2, f.Source == TGlyphSource::Fallback, int(cu)};
+    return {TextRank(cu), f.Source == TGlyphSource::Fallback, int(cu)};
 }
 
 } // namespace
@@ -286,7 +143,7 @@ LookAlikes::Drawn LookAlikes::Draw(TCanvas* canvas, const TFont& font, char16_t 
         for (int x = 0; x < kCellSize; ++x)
             d.Ink[std::size_t(y) * kCellSize + std::size_t(x)] = cell->ScanLine(y)[x] & 1;
     if (coverage && coverage->size() == d.Ink.size() && weights.size() == d.Ink.size())
-        d.Distance = DistanceOf(d.Ink, *coverage, weights);
+        d.Distance = DesignDistance(d.Ink, *coverage, weights);
     return d;
 }
 
@@ -307,19 +164,21 @@ struct LookAlikes::Group {
     std::vector<std::pair<int, int>> Shapes;
     std::vector<std::vector<Drawn>> Cands;
     std::vector<std::vector<bool>> Tellings;
-    // The designs that cannot be drawn again first, then the most read.
+    // The designs, the most read first, and how much each is read (its text
+    // rank, and whether a fallback face draws it).
     std::vector<std::size_t> Order;
+    std::vector<std::pair<int, int>> Ranks;
 };
 
 void LookAlikes::Prepare(Group& g, std::uint16_t first, const GlyphFacts* notes,
-                         TCanvas* canvas, Designer& designer) const {
+                         TCanvas* canvas, Designs& designer) const {
     auto inBank = [&](char16_t cu) { return cu >= first && cu - first < int(kGlyphsPerBank); };
     // Movable: a glyph of this bank drawn from an outline.
     auto movable = [&](char16_t cu) {
         if (!inBank(cu) || JoinsNeighbours(cu))
             return false;
         const GlyphFacts& f = notes[cu - first];
-        return f.Source != TGlyphSource::None && !f.Bitmap;
+        return f.Source != TGlyphSource::None && !f.Bitmap && !f.Composed;
     };
     // One glyph of one face is one design, with no need to draw it.
     auto oneGlyph = [&](char16_t a, char16_t b) {
@@ -331,7 +190,8 @@ void LookAlikes::Prepare(Group& g, std::uint16_t first, const GlyphFacts* notes,
     };
     for (char16_t cu : g.Members) {
         auto same = std::find_if(g.Clusters.begin(), g.Clusters.end(), [&](const auto& c) {
-            return oneGlyph(c.front(), cu) || !designer.Differ(c.front(), cu);
+            return oneGlyph(c.front(), cu) || SameCharacter(c.front(), cu) ||
+                   !designer.Differ(c.front(), cu);
         });
         if (same == g.Clusters.end())
             g.Clusters.push_back({cu});
@@ -367,14 +227,20 @@ void LookAlikes::Prepare(Group& g, std::uint16_t first, const GlyphFacts* notes,
     for (std::size_t k = 0; k < n; ++k)
         g.Order[k] = k;
     auto factsOf = [&](char16_t cu) { return inBank(cu) ? notes[cu - first] : GlyphFacts{}; };
+    // The character read most keeps its glyph, whether or not it could be
+    // drawn again.
     std::stable_sort(g.Order.begin(), g.Order.end(), [&](std::size_t a, std::size_t b) {
-        if (g.Fixed[a] != g.Fixed[b])
-            return bool(g.Fixed[a]);
         const char16_t x = g.Clusters[a].front(), y = g.Clusters[b].front();
         return Priority(x, factsOf(x)) < Priority(y, factsOf(y));
     });
-    // The first design keeps the record when it can be drawn again (none is
-    // then fixed); every other design that can needs its candidates.
+    g.Ranks.resize(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        const char16_t cu = g.Clusters[k].front();
+        const auto [rank, fallback, unit] = Priority(cu, factsOf(cu));
+        g.Ranks[k] = {rank, fallback};
+    }
+    // The first design keeps the record; every other design that can be
+    // drawn again needs its candidates.
     for (std::size_t at = 1; at < n; ++at)
         if (!g.Fixed[g.Order[at]])
             Candidates(g, g.Order[at], canvas);
@@ -397,11 +263,11 @@ const std::vector<LookAlikes::Drawn>& LookAlikes::Candidates(Group& g, std::size
     drawn[0].Ok = true;
     drawn[0].Record = g.Record;
     drawn[0].Ink = recordInk;
-    drawn[0].Distance = DistanceOf(recordInk, g.Coverage[k], weights);
+    drawn[0].Distance = DesignDistance(recordInk, g.Coverage[k], weights);
     drawn.push_back(g.CoverageDrawn[k]);
     drawn.back().Font = &coverage_;
     if (drawn.back().Ink.size() == recordInk.size())
-        drawn.back().Distance = DistanceOf(drawn.back().Ink, g.Coverage[k], weights);
+        drawn.back().Distance = DesignDistance(drawn.back().Ink, g.Coverage[k], weights);
     for (const TFont& f : candidates_) {
         drawn.push_back(Draw(canvas, f, rep, &g.Coverage[k], weights));
         drawn.back().Font = &f;
@@ -418,7 +284,7 @@ const std::vector<LookAlikes::Drawn>& LookAlikes::Candidates(Group& g, std::size
         }
         graft.Record = RecordOfRows(rows);
         graft.Graft = true;
-        graft.Distance = DistanceOf(graft.Ink, g.Coverage[k], weights);
+        graft.Distance = DesignDistance(graft.Ink, g.Coverage[k], weights);
         drawn.push_back(std::move(graft));
     }
     for (Drawn& d : drawn) {
@@ -442,66 +308,62 @@ void LookAlikes::Resolve(Group& g, std::uint16_t first, BankBytes bank, GlyphFac
     if (clusters.size() < 2)
         return;
     const GlyphRecord& record = g.Record;
-    const std::vector<std::uint8_t>& recordInk = g.RecordInk;
+    const CellInk& recordInk = g.RecordInk;
     const std::vector<std::size_t>& order = g.Order;
     // Another character's, outside the group.
     auto taken = [&](const GlyphRecord& r) { return r != record && index_.Taken(r); };
-    Drawn asItIs; // the record kept
-    asItIs.Ok = true;
-    asItIs.Record = record;
-    asItIs.Ink = recordInk;
-    // The designs settled in turn, each taking the first candidate no other
-    // took that differs from theirs where the designs differ (else anywhere).
-    // Where one is left with none, the other turns are tried too, and the
-    // one that leaves fewest alike is kept.
+    // The designs settled in turn: the first keeps the record, as does any
+    // that cannot be drawn again; each other takes the first candidate that
+    // keeps the record's strokes, is no other character's and that a reader
+    // tells apart from every design settled before it. Where one is left
+    // with none, the turns that start with another design read as much are
+    // tried too, and the one that leaves fewest alike is kept.
     struct Turn {
-        std::vector<const Drawn*> pick; // per design; nullptr: kept the record, alike
+        std::vector<const Drawn*> pick; // per design; nullptr: kept the record
         std::size_t alike = 0;
     };
     auto settle = [&](const std::vector<std::size_t>& turn) {
         Turn t;
         t.pick.assign(clusters.size(), nullptr);
-        std::vector<const std::vector<std::uint8_t>*> inks; // taken so far
+        std::vector<std::pair<std::size_t, const CellInk*>> kept; // design, its ink
         std::vector<const GlyphRecord*> records;
-        auto claimedRecord = [&](const GlyphRecord& r) {
+        auto claimed = [&](const GlyphRecord& r) {
             return std::any_of(records.begin(), records.end(), [&](const GlyphRecord* c) { return *c == r; });
         };
+        auto keepRecord = [&](std::size_t k) {
+            t.alike += claimed(record);
+            records.push_back(&record);
+            kept.emplace_back(k, &recordInk);
+        };
         for (std::size_t k : turn) {
-            if (g.Fixed[k] || (k == turn.front() && !claimedRecord(record))) {
-                // It cannot be drawn again, or it is the first of the turn,
-                // read most: it keeps the record.
-                t.alike += claimedRecord(record);
-                if (!g.Fixed[k])
-                    t.pick[k] = &asItIs;
-                records.push_back(&record);
-                inks.push_back(&recordInk);
+            if (g.Fixed[k] || k == turn.front()) {
+                keepRecord(k);
                 continue;
             }
             auto usable = [&](const Drawn& d) {
-                return d.Ok && d.Whole && !claimedRecord(d.Record) && !taken(d.Record);
+                return d.Ok && d.Whole && KeepsStrokes(d.Ink, recordInk) &&
+                       !claimed(d.Record) && !taken(d.Record) &&
+                       std::all_of(kept.begin(), kept.end(), [&](const auto& c) {
+                           return ToldApart(d.Ink, *c.second, g.Coverage[k], g.Coverage[c.first]);
+                       });
             };
             const auto& drawn = Candidates(g, k, canvas);
-            auto pick = std::find_if(drawn.begin(), drawn.end(), [&](const Drawn& d) {
-                return usable(d) && std::all_of(inks.begin(), inks.end(), [&](const auto* c) {
-                           return DifferWhere(d.Ink, *c, g.Tellings[k]);
-                       });
-            });
-            if (pick == drawn.end())
-                pick = std::find_if(drawn.begin(), drawn.end(), usable);
+            const auto pick = std::find_if(drawn.begin(), drawn.end(), usable);
             if (pick == drawn.end()) {
-                ++t.alike;
-                records.push_back(&record);
-                inks.push_back(&recordInk);
+                keepRecord(k);
                 continue;
             }
             t.pick[k] = &*pick;
             records.push_back(&pick->Record);
-            inks.push_back(&pick->Ink);
+            kept.emplace_back(k, &pick->Ink);
         }
         return t;
     };
     Turn best = settle(order);
-    for (std::size_t r = 1; r < order.size() && best.alike > 0; ++r) {
+    // Only designs read as much as the first may go first instead.
+    for (std::size_t r = 1; r < order.size() && best.alike > 0 &&
+                            g.Ranks[order[r]] == g.Ranks[order[0]];
+         ++r) {
         std::vector<std::size_t> turn(order.begin() + std::ptrdiff_t(r), order.end());
         turn.insert(turn.end(), order.begin(), order.begin() + std::ptrdiff_t(r));
         if (Turn t = settle(turn); t.alike < best.alike)
@@ -513,28 +375,37 @@ void LookAlikes::Resolve(Group& g, std::uint16_t first, BankBytes bank, GlyphFac
     for (std::size_t k : order)
         if (!best.pick[k] || !best.pick[k]->Font)
             onRecord.push_back(k);
+    // Said on the character's row, or on its partner's where the
+    // character's bank is drawn already.
+    auto markAlike = [&](char16_t cu, char16_t with) {
+        alike.emplace_back(cu, with);
+        auto inBank = [&](char16_t c) { return c >= first && c - first < int(kGlyphsPerBank); };
+        if (inBank(cu))
+            notes[cu - first].AlikeWith = with;
+        else if (inBank(with))
+            notes[with - first].AlikeWith = cu;
+    };
     for (std::size_t n = 1; n < onRecord.size(); ++n)
         for (char16_t cu : clusters[onRecord[n]])
-            alike.emplace_back(cu, clusters[onRecord[0]].front());
+            markAlike(cu, clusters[onRecord[0]].front());
     // Each design drawn apart names the design it was told apart from: the
     // first left with the record, else the first settled.
     for (std::size_t k = 0; k < clusters.size(); ++k) {
         const Drawn* pick = best.pick[k];
-        if (!pick)
-            continue;
+        if (!pick || !pick->Font)
+            continue; // it keeps its record
         const std::size_t from = !onRecord.empty() ? onRecord[0] : order[order[0] == k ? 1 : 0];
         const char16_t other = clusters[from].front();
-        if (!pick->Font)
-            continue; // it keeps its record
         const char16_t rep = clusters[k].front();
         for (char16_t cu : clusters[k]) {
             // A graft is the design's: every character of it takes it.
             Drawn d = cu == rep || pick->Graft ? *pick : Draw(canvas, *pick->Font, cu, nullptr, {});
             if (pick->Graft)
                 d.Facts = notes[cu - first];
-            if (!d.Ok || (cu != rep && Topology(d.Ink, kCellSize) != g.Shapes[k]) ||
+            if (!d.Ok || !KeepsStrokes(d.Ink, recordInk) ||
+                (cu != rep && Topology(d.Ink, kCellSize) != g.Shapes[k]) ||
                 (d.Record != pick->Record && taken(d.Record))) {
-                alike.emplace_back(cu, other);
+                markAlike(cu, other);
                 continue;
             }
             const std::size_t at = std::size_t(cu - first);
@@ -567,6 +438,7 @@ std::vector<AlikePair> LookAlikes::Settle(std::uint16_t first, BankBytes bank, G
     // Nothing is drawn again: no record need be looked up.
     if (font_.KeepHinting || handDrawn_)
         return alike;
+    ComposeAccented(first, bank, notes, canvas, font_);
     // This bank's records beside the earlier banks'.
     std::vector<std::pair<GlyphRecord, char16_t>> inked;
     for (std::size_t i = 0; i < kGlyphsPerBank; ++i) {
@@ -598,7 +470,7 @@ std::vector<AlikePair> LookAlikes::Settle(std::uint16_t first, BankBytes bank, G
     constexpr std::size_t kFewGroups = 32;
     std::atomic<std::size_t> next{0};
     auto prepare = [&](TCanvas* c) {
-        Designer designer(design_, c->Fallback());
+        Designs designer(design_, c->Fallback());
         for (std::size_t i; (i = next.fetch_add(1)) < groups.size();)
             Prepare(groups[i], first, notes, c, designer);
         c->Font.Assign(font_);

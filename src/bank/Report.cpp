@@ -24,10 +24,13 @@ constexpr const char* kBanksHeader = "bank\tbytes\tsha-256";
 constexpr std::pair<const char*, bool GlyphFacts::*> kSourceMarks[] = {
     {"; empty in the font", &GlyphFacts::EmptyInFont},
     {"; moved to be whole", &GlyphFacts::Moved},
-    {"; drawn smaller to be whole", &GlyphFacts::Smaller}};
+    {"; drawn smaller to be whole", &GlyphFacts::Smaller},
+    {"; composed from its letter and marks", &GlyphFacts::Composed}};
 // A glyph drawn again to differ from a look-alike: the mark, then its code
 // unit in four hex digits.
 constexpr const char* kKeptApartMark = "; kept apart from U+";
+// A glyph no rendering told apart from a look-alike that keeps its drawing.
+constexpr const char* kAlikeMark = "; alike with U+";
 constexpr std::pair<unsigned, const char*> kEdgeNames[] = {
     {kClipLeft, "left"}, {kClipTop, "top"}, {kClipRight, "right"}, {kClipBottom, "bottom"}};
 
@@ -57,11 +60,13 @@ std::string ReportText(const RunRecord& run) {
         for (const auto& [mark, set] : kSourceMarks)
             if (n.*set)
                 source += mark;
-        if (n.KeptApart) {
-            char from[8];
-            std::snprintf(from, sizeof from, "%04X", unsigned(n.KeptApartFrom));
-            source += std::string(kKeptApartMark) + from;
-        }
+        for (const auto& [mark, other] : {std::pair{kKeptApartMark, n.KeptApart ? n.KeptApartFrom : u'\0'},
+                                          std::pair{kAlikeMark, n.AlikeWith}})
+            if (other) {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "%04X", unsigned(other));
+                source += std::string(mark) + hex;
+            }
         if (n.NotRendered)
             source += "; not rendered";
         if (run.fixed[i])
@@ -149,15 +154,22 @@ platform::FileResult ReadReport(const std::string& path, RunRecord& out, const B
                 g.*set = true;
                 name.erase(semi, std::string_view(mark).size());
             }
-        if (const auto semi = name.find(kKeptApartMark); semi != std::string::npos) {
-            const std::size_t hex = semi + std::string_view(kKeptApartMark).size();
-            const auto from = ParseCodeUnit(name.substr(hex, 4));
-            if (!from || name.size() < hex + 4)
+        for (const char* mark : {kKeptApartMark, kAlikeMark}) {
+            const auto semi = name.find(mark);
+            if (semi == std::string::npos)
+                continue;
+            const std::size_t hex = semi + std::string_view(mark).size();
+            const auto other = ParseCodeUnit(name.substr(hex, 4));
+            if (!other || name.size() < hex + 4)
                 return platform::FileResult::Fail("not a report of this program (row " +
                                                   std::to_string(row + 2) +
-                                                  " names no code unit it was kept apart from)");
-            g.KeptApart = true;
-            g.KeptApartFrom = *from;
+                                                  " names no code unit of its look-alike)");
+            if (mark == kKeptApartMark) {
+                g.KeptApart = true;
+                g.KeptApartFrom = *other;
+            } else {
+                g.AlikeWith = *other;
+            }
             name.erase(semi, hex + 4 - semi);
         }
         if (name.rfind("font: ", 0) == 0 || name.rfind("range ", 0) == 0)

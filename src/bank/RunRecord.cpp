@@ -97,6 +97,8 @@ std::string BankLine(const RunRecord& run, std::size_t row, const BankLineWords&
                                   std::pair{c.EmptyBlank, &w.EmptyBlank},
                                   std::pair{c.NotRendered, &w.NotRendered},
                                   std::pair{c.KeptApart, &w.KeptApart},
+                                  std::pair{c.Composed, &w.Composed},
+                                  std::pair{c.Alike, &w.Alike},
                                   std::pair{c.Fixed, &w.Fixed}})
         if (n)
             line += ", " + std::to_string(n) + " " + *what;

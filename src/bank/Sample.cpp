@@ -19,6 +19,8 @@ const Mark kMarks[] = {
     {0x00A000, [](const GlyphFacts& f) { return f.Smaller; }},
     {0x0000FF, [](const GlyphFacts& f) { return f.Clipped; }},
     {0xC000C0, [](const GlyphFacts& f) { return f.KeptApart; }},
+    {0x808000, [](const GlyphFacts& f) { return f.Composed; }},
+    {0x000000, [](const GlyphFacts& f) { return f.AlikeWith != 0; }},
 };
 constexpr int kMarkCount = int(sizeof kMarks / sizeof kMarks[0]);
 static_assert(kMarkCount == int(std::size(kSampleMarks)));

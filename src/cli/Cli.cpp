@@ -55,7 +55,9 @@ int RunCli(int argc, char** argv) {
     bool checkLegibility = false;
     make->add_flag("--check-legibility", checkLegibility,
                    _("after the banks, the pairs of a built-in list of characters readers confuse "
-                   "(è é, 0 O, ー 一, カ 力, 土 士) that the banks draw alike"));
+                   "(è é, 0 O, ー 一, カ 力, 土 士) that the font designs apart and the banks do "
+                   "not tell apart: told apart, each glyph is nearer its own design than its "
+                   "partner's and they differ in more than one pixel"));
     make->add_option("--report", makeReport,
                      _("FILE.tsv: a row a code unit (source face, hinting, clipped edges, ink, lost "
                      "stroke), then the Unicode blocks with their counts"));

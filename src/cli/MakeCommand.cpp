@@ -236,10 +236,18 @@ int Make(FontOptions o, std::string dir, bool dirGiven, int jobs, const std::str
         if (platform::FileResult r = ReadBankFolder(dir, banks); !r) {
             std::fprintf(stderr, _("error: %s: %s\n"), Printable(dir).c_str(), r.Reason.c_str());
         } else {
-            const std::vector<ConfusablePair> alike = AlikeInBanks(banks);
-            std::printf(_("legibility: %zu of %zu pairs readers confuse are drawn alike%s%s\n"),
-                        alike.size(), ConfusablePairs().size(), alike.empty() ? "" : ": ",
-                        PairsText(alike).c_str());
+            // A pair is told apart when a reader would: more than a stray
+            // pixel apart, each glyph nearer its own design than the other's.
+            try {
+                const PairsJudged j = AlikeInBanks(banks, *font, !o.noFallback);
+                std::printf(_("legibility: %zu of %zu pairs readers confuse that the font designs "
+                              "apart are not told apart (each nearer its own design, more than a "
+                              "pixel apart)%s%s\n"),
+                            j.Alike.size(), j.Judged, j.Alike.empty() ? "" : ": ",
+                            PairsText(j.Alike).c_str());
+            } catch (const EFontError& e) {
+                std::fprintf(stderr, _("error: %s\n"), FontErrorText(e).c_str());
+            }
         }
     }
     int status = failed ? kExitBankFailed : kExitOk;

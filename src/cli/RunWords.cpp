@@ -19,6 +19,8 @@ BankLineWords SaidLineWords() {
     words.EmptyBlank = _("empty in the font, left blank");
     words.NotRendered = _("not rendered");
     words.KeptApart = _("kept apart from a look-alike");
+    words.Composed = _("accented letters composed from their letter and marks");
+    words.Alike = _("alike with a look-alike no rendering tells apart");
     words.Fixed = _("fixed by hand");
     words.FallbackFaces = _("fallback faces: ");
     words.Range = _("range ");

@@ -32,9 +32,10 @@ constexpr const char* kSampleHelp =
     "  --text TEXT        the characters shown, U+0000 to U+9FFF, at most 64 (default: kanji,\n"
     "                     kana, ASCII with descenders, digits, brackets, accented Latin)\n"
     "  --zoom N           each pixel N times larger, 1 to 8 (default 4)\n"
-    "Under each cell, a strip of five marks: drawn by a fallback face (orange), moved to be\n"
+    "Under each cell, a strip of seven marks: drawn by a fallback face (orange), moved to be\n"
     "whole (blue), drawn smaller to be whole (green), cut at the cell's edge (red), drawn again\n"
-    "to differ from a look-alike (purple).\n"
+    "to differ from a look-alike (purple), composed from its letter and marks (teal), alike\n"
+    "with a look-alike no rendering tells apart (black).\n"
     "Exit status: 0 written, 1 the PNG not written, 2 bad options or a font or folder that\n"
     "cannot be read, 3 a font's size refused (its row drawn empty, with the message).\n");
 

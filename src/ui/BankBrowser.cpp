@@ -604,6 +604,14 @@ QString BankBrowser::FactsText(std::uint16_t cu) const {
                                   .arg(unsigned(f.KeptApartFrom), 4, 16, QLatin1Char('0'))
                                   .toUpper()
                                   .arg(QString(QChar(f.KeptApartFrom))));
+        if (f.Composed)
+            parts << tr("composed from its letter and marks");
+        if (f.AlikeWith)
+            parts << tr("alike with %1, which no rendering tells it apart from")
+                         .arg(QStringLiteral("U+%1 %2")
+                                  .arg(unsigned(f.AlikeWith), 4, 16, QLatin1Char('0'))
+                                  .toUpper()
+                                  .arg(QString(QChar(f.AlikeWith))));
     }
     if (fixes_.count(cu))
         parts << tr("fixed by hand (") + QString::fromLatin1(kFixesFileName) +

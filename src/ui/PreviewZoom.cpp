@@ -71,7 +71,9 @@ PreviewZoom::PreviewZoom(const TBitmap& preview, const TFont* font, QWidget* par
         text_->setMaxLength(int(kMaxSampleText));
         text_->setToolTip(tr("Marks under each cell: drawn by a fallback face (orange), moved "
                              "to be whole (blue), drawn smaller to be whole (green), cut at the "
-                             "cell's edge (red), kept apart from a look-alike (purple)"));
+                             "cell's edge (red), kept apart from a look-alike (purple), composed "
+                             "from its letter and marks (teal), alike with a look-alike no "
+                             "rendering tells apart (black)"));
         row->addSpacing(12);
         row->addWidget(sample_);
         row->addWidget(text_, 1);

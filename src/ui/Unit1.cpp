@@ -209,6 +209,8 @@ BankLineWords TForm1::LineWords() {
     words.EmptyBlank = w(tr("empty in the font, left blank"));
     words.NotRendered = w(tr("not rendered"));
     words.KeptApart = w(tr("kept apart from a look-alike"));
+    words.Composed = w(tr("accented letters composed from their letter and marks"));
+    words.Alike = w(tr("alike with a look-alike no rendering tells apart"));
     words.Fixed = w(tr("fixed by hand"));
     words.FallbackFaces = w(tr("fallback faces: "));
     words.Range = w(tr("range "));

@@ -135,6 +135,8 @@ struct GlyphCounts {
     int EmptyFallback = 0; // mapped by the font with no ink: drawn from a fallback face
     int EmptyBlank = 0;    // the same, left blank (no fallback face has them)
     int KeptApart = 0;     // drawn again to differ from a look-alike whose design differs
+    int Composed = 0;      // accented letters drawn from their letter and marks
+    int Alike = 0;         // left alike with a look-alike whose design differs
     // Counts one glyph: the one place where facts become counts.
     void Add(const GlyphFacts& f);
 };

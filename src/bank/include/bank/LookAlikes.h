@@ -9,6 +9,7 @@
 #pragma once
 
 #include "bank/Bank.h"
+#include "bank/Designs.h"
 #include "bank/RecordIndex.h"
 #include "graphics/Graphics.h"
 
@@ -49,7 +50,6 @@ public:
 private:
     struct Drawn;
     struct Group;
-    class Designer;
     // cu drawn with font in canvas's cell: its record, facts, and how far
     // its ink is from coverage by weights (nothing measured without them).
     Drawn Draw(TCanvas* canvas, const TFont& font, char16_t cu,
@@ -57,7 +57,7 @@ private:
     // On any drawing thread: g's members by design, each design's coverage
     // and shape, and the candidates of each design that may need them.
     void Prepare(Group& g, std::uint16_t first, const GlyphFacts* notes, TCanvas* canvas,
-                 Designer& designer) const;
+                 Designs& designer) const;
     // The candidates of g's design k, drawn with canvas when not yet.
     const std::vector<Drawn>& Candidates(Group& g, std::size_t k, TCanvas* canvas) const;
     // On the run's thread: which design of g takes which candidate, put into

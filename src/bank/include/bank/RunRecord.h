@@ -77,6 +77,8 @@ struct BankLineWords {
                 EmptyFallback = "empty in the font, drawn from fallback",
                 EmptyBlank = "empty in the font, left blank", NotRendered = "not rendered",
                 KeptApart = "kept apart from a look-alike",
+                Composed = "accented letters composed from their letter and marks",
+                Alike = "alike with a look-alike no rendering tells apart",
                 Fixed = "fixed by hand", FallbackFaces = "fallback faces: ", Range = "range ";
 };
 std::string BankLine(const RunRecord& run, std::size_t row, const BankLineWords& words = {});

@@ -62,7 +62,7 @@ struct SamplePlace {
 SamplePlace SampleCell(std::size_t k, std::size_t i, int zoom);
 // The marks of the strip, left to right, each an equal share of it.
 inline constexpr const char* kSampleMarks[] = {"fallback", "moved", "smaller", "cut",
-                                               "kept apart"};
+                                               "kept apart", "composed", "alike"};
 
 // The picture of the rows: each row's label over its cells, each cell zoom
 // times larger with a strip of marks under it, and a legend of the marks.

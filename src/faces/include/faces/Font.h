@@ -191,6 +191,13 @@ struct GlyphFacts {
     // KeptApartFrom is that character.
     bool KeptApart = false;
     char16_t KeptApartFrom = 0;
+    // An accented letter drawn from its parts: its letter's own drawing and
+    // a mark drawn so its kind shows at 16 dots.
+    bool Composed = false;
+    // Its record is told apart from no rendering of a character whose design
+    // differs, and that ranks higher in text or could not be drawn again:
+    // that character (0: none).
+    char16_t AlikeWith = 0;
 };
 constexpr unsigned kClipLeft = 1, kClipTop = 2, kClipRight = 4, kClipBottom = 8;
 

@@ -220,7 +220,7 @@ TEST(Accents, AccentedLettersAreTheirLetterWithAMarkThatShowsItsKind) {
 }
 
 TEST(LookAlikes, TheCharacterReadMoreKeepsItsDrawingAndOneCharacterIsNeverSplit) {
-    // A font whose kanji one 一 and Hangul vowel ᅳ are bars a few units
+    // A font whose kanji one 一 and Hangul vowel ᅳ are bars half a pixel
     // apart in length, and whose 士 and its Kangxi radical ⼠ (one character
     // to Unicode) differ in their lower bar: at a 12-pixel em each pair is
     // one record. 一 is read more (JIS X 0208) and keeps its drawing though
@@ -229,7 +229,7 @@ TEST(LookAlikes, TheCharacterReadMoreKeepsItsDrawingAndOneCharacterIsNeverSplit)
     TempDir dir;
     try {
         WriteBoxFont(dir / "boxes.ttf",
-                     "4E00=100:380:940:460,1173=100:380:900:460,"
+                     "4E00=100:380:940:620,1173=100:380:900:620,"
                      "58EB=150:560:850:620+470:80:530:780+250:80:750:140,"
                      "2F20=150:560:850:620+470:80:530:780+262:80:738:140");
     } catch (const std::runtime_error& e) {

@@ -231,16 +231,14 @@ bool PutAbove(Rows& rows, const Box& box, const MarkShape& m, const CellCoverage
         return Put(rows, form, centred, lowest);
     std::optional<Rows> best;
     std::pair<long, long> bestScore; // the least margin over the siblings, then nearness
-    for (int top = std::max(0, lowest - 2); top <= lowest; ++top)
+    for (int top = std::max(0, lowest - 1); top <= lowest; ++top)
         for (int x = std::max(0, centred - 2); x <= std::min(kCellSize - w, centred + 2); ++x) {
             Rows tried = rows;
             if (!Put(tried, form, x, top))
                 continue;
             const CellInk ink = InkOf(RecordOfRows(tried));
-            long margin = std::numeric_limits<long>::max();
-            for (const CellCoverage* other : siblings)
-                margin = std::min(margin, NearerBy(ink, design, *other));
-            const std::pair<long, long> score{margin, -DesignDistance(ink, design)};
+            const std::pair<long, long> score{LeastNearerBy(ink, design, siblings),
+                                              -DesignDistance(ink, design)};
             if (!best || score > bestScore) {
                 best = tried;
                 bestScore = score;

@@ -69,11 +69,13 @@ const std::vector<std::uint64_t>& Designs::Design(char16_t cu) {
 }
 
 std::pair<int, int> Designs::Shape(char16_t cu) {
+    if (const auto it = shapes_.find(cu); it != shapes_.end())
+        return it->second;
     const std::vector<std::uint64_t>& bits = Design(cu);
     std::vector<std::uint8_t> ink(std::size_t(kDesignSide) * kDesignSide);
     for (std::size_t p = 0; p < ink.size(); ++p)
         ink[p] = (bits[p / 64] >> (p % 64)) & 1;
-    return Topology(ink, kDesignSide);
+    return shapes_[cu] = Topology(ink, kDesignSide);
 }
 
 bool Designs::Differ(char16_t a, char16_t b) {

@@ -47,13 +47,19 @@ std::array<long, 9> ShiftedDistances(const CellInk& ink, const CellCoverage& cov
     at.fill(std::numeric_limits<long>::max() / 4);
     if (ink.size() != kPixels || coverage.size() != kPixels)
         return at;
-    auto weight = [&](std::size_t p) { return weights.size() == kPixels ? long(weights[p]) : 1L; };
     // What the cell costs blank, and what inking each pixel adds.
-    std::array<long, kPixels> inked{};
+    std::array<long, kPixels> inked;
     long blank = 0;
-    for (std::size_t p = 0; p < kPixels; ++p) {
-        blank += weight(p) * coverage[p];
-        inked[p] = weight(p) * (255 - 2 * long(coverage[p]));
+    if (weights.size() == kPixels) {
+        for (std::size_t p = 0; p < kPixels; ++p) {
+            blank += long(weights[p]) * coverage[p];
+            inked[p] = long(weights[p]) * (255 - 2 * long(coverage[p]));
+        }
+    } else {
+        for (std::size_t p = 0; p < kPixels; ++p) {
+            blank += coverage[p];
+            inked[p] = 255 - 2 * long(coverage[p]);
+        }
     }
     std::array<std::uint8_t, kPixels> xs, ys; // the inked pixels
     std::size_t n = 0;
@@ -79,14 +85,29 @@ std::array<long, 9> ShiftedDistances(const CellInk& ink, const CellCoverage& cov
 
 } // namespace
 
-long NearerBy(const CellInk& ink, const CellCoverage& own, const CellCoverage& other) {
-    const std::array<long, 9> a = ShiftedDistances(ink, own, {});
-    const std::array<long, 9> b = ShiftedDistances(ink, other, {});
+namespace {
+
+long NearerAt(const std::array<long, 9>& a, const std::array<long, 9>& b) {
     std::size_t best = 0;
     for (std::size_t s = 1; s < a.size(); ++s)
         if (a[s] + b[s] < a[best] + b[best])
             best = s;
     return b[best] - a[best];
+}
+
+} // namespace
+
+long NearerBy(const CellInk& ink, const CellCoverage& own, const CellCoverage& other) {
+    return NearerAt(ShiftedDistances(ink, own, {}), ShiftedDistances(ink, other, {}));
+}
+
+long LeastNearerBy(const CellInk& ink, const CellCoverage& own,
+                   const std::vector<const CellCoverage*>& others) {
+    const std::array<long, 9> a = ShiftedDistances(ink, own, {});
+    long least = std::numeric_limits<long>::max();
+    for (const CellCoverage* other : others)
+        least = std::min(least, NearerAt(a, ShiftedDistances(ink, *other, {})));
+    return least;
 }
 
 long DesignDistance(const CellInk& ink, const CellCoverage& coverage,

@@ -48,7 +48,6 @@ struct LookAlikes::Drawn {
     std::vector<std::uint8_t> Ink;      // the cell, a byte a pixel
     bool Graft = false; // the glyph as it was, the rendering's only where designs differ
     bool Elsewhere = false; // it changes the glyph where the designs do not differ
-    bool Whole = true;      // it keeps the design's pieces and holes
 };
 
 LookAlikes::LookAlikes(const TFont& font) : font_(font) {
@@ -162,6 +161,7 @@ struct LookAlikes::Group {
     std::vector<bool> Fixed;
     std::vector<Drawn> CoverageDrawn;
     std::vector<std::pair<int, int>> Shapes;
+    std::vector<bool> Shaped;
     std::vector<std::vector<Drawn>> Cands;
     std::vector<std::vector<bool>> Tellings;
     // The designs, the most read first, and how much each is read (its text
@@ -171,7 +171,7 @@ struct LookAlikes::Group {
 };
 
 void LookAlikes::Prepare(Group& g, std::uint16_t first, const GlyphFacts* notes,
-                         TCanvas* canvas, Designs& designer) const {
+                         TCanvas* canvas) const {
     auto inBank = [&](char16_t cu) { return cu >= first && cu - first < int(kGlyphsPerBank); };
     // Movable: a glyph of this bank drawn from an outline.
     auto movable = [&](char16_t cu) {
@@ -188,34 +188,51 @@ void LookAlikes::Prepare(Group& g, std::uint16_t first, const GlyphFacts* notes,
         return fa.Glyph != 0 && fa.Glyph == fb.Glyph && fa.Source == fb.Source &&
                fa.FallbackFace == fb.FallbackFace && fa.Range == fb.Range;
     };
+    // The members by design: one glyph of one face, one character to
+    // Unicode, or designs no reader tells apart at the cell's size (their
+    // coverage of it the same to a pixel's worth) are one; but two
+    // characters of text (ASCII, Latin, JIS X 0208) are one only where
+    // their outlines drawn large are (ー and 一 may differ by less than a
+    // pixel's worth at the cell and still be two designs to name).
+    auto oneDesign = [&](char16_t a, char16_t b, const CellCoverage& ca, const CellCoverage& cb) {
+        if (oneGlyph(a, b) || SameCharacter(a, b))
+            return true;
+        if (DesignsDiffer(ca, cb))
+            return false;
+        return TextRank(a) == 3 || TextRank(b) == 3 || !DesignsOf(canvas).Differ(a, b);
+    };
+    g.RecordInk = InkOf(g.Record);
+    std::vector<Drawn> covered; // each cluster's first member's coverage
     for (char16_t cu : g.Members) {
-        auto same = std::find_if(g.Clusters.begin(), g.Clusters.end(), [&](const auto& c) {
-            return oneGlyph(c.front(), cu) || SameCharacter(c.front(), cu) ||
-                   !designer.Differ(c.front(), cu);
-        });
-        if (same == g.Clusters.end())
+        Drawn c = Draw(canvas, coverage_, cu, nullptr, {});
+        if (c.Coverage.size() != g.RecordInk.size())
+            c.Coverage = AsDesign(g.RecordInk); // no outline: the record is its design
+        std::size_t k = 0;
+        while (k < g.Clusters.size() &&
+               !oneDesign(g.Clusters[k].front(), cu, covered[k].Coverage, c.Coverage))
+            ++k;
+        if (k == g.Clusters.size()) {
             g.Clusters.push_back({cu});
-        else
-            same->push_back(cu);
+            covered.push_back(std::move(c));
+        } else {
+            g.Clusters[k].push_back(cu);
+        }
     }
     const std::size_t n = g.Clusters.size();
     if (n < 2)
         return;
-    g.RecordInk = InkOf(g.Record);
     g.Coverage.resize(n);
     g.Fixed.resize(n);
-    g.CoverageDrawn.resize(n);
+    g.CoverageDrawn = std::move(covered);
     g.Shapes.resize(n);
+    g.Shaped.assign(n, false);
     g.Cands.resize(n);
     g.Tellings.resize(n);
     for (std::size_t k = 0; k < n; ++k) {
         g.Fixed[k] = std::any_of(g.Clusters[k].begin(), g.Clusters[k].end(),
                                  [&](char16_t cu) { return !movable(cu); });
-        if (!g.Fixed[k]) {
-            g.CoverageDrawn[k] = Draw(canvas, coverage_, g.Clusters[k].front(), nullptr, {});
+        if (!g.Fixed[k])
             g.Coverage[k] = g.CoverageDrawn[k].Coverage;
-            g.Shapes[k] = designer.Shape(g.Clusters[k].front());
-        }
         if (g.Coverage[k].size() != g.RecordInk.size()) {
             g.Fixed[k] = true;
             g.Coverage[k].resize(g.RecordInk.size());
@@ -239,8 +256,18 @@ void LookAlikes::Prepare(Group& g, std::uint16_t first, const GlyphFacts* notes,
         const auto [rank, fallback, unit] = Priority(cu, factsOf(cu));
         g.Ranks[k] = {rank, fallback};
     }
+    // The first keeps the record: a design that the record is as near as
+    // the first's can be drawn no way a reader tells from the first. It is
+    // left as it is.
+    const std::size_t head = g.Order[0];
+    for (std::size_t at = 1; at < n; ++at) {
+        const std::size_t k = g.Order[at];
+        if (!g.Fixed[k] && NearerBy(g.RecordInk, g.Coverage[head], g.Coverage[k]) <= 0)
+            g.Fixed[k] = true;
+    }
     // The first design keeps the record; every other design that can be
-    // drawn again needs its candidates.
+    // drawn again needs its candidates (its shape is drawn only for a
+    // candidate that passes every other test).
     for (std::size_t at = 1; at < n; ++at)
         if (!g.Fixed[g.Order[at]])
             Candidates(g, g.Order[at], canvas);
@@ -292,9 +319,6 @@ const std::vector<LookAlikes::Drawn>& LookAlikes::Candidates(Group& g, std::size
         for (std::size_t p = 0; p < recordInk.size() && p < d.Ink.size(); ++p)
             if (!telling[p] && (d.Ink[p] != 0) != (recordInk[p] != 0))
                 d.Elsewhere = true;
-        // A rendering drawn again must keep the design's pieces and
-        // holes: an accent apart from its letter, every stroke.
-        d.Whole = !d.Font || Topology(d.Ink, kCellSize) == g.Shapes[k];
     }
     std::stable_sort(drawn.begin(), drawn.end(), [](const Drawn& a, const Drawn& b) {
         return std::tie(a.Elsewhere, a.Distance) < std::tie(b.Elsewhere, b.Distance);
@@ -312,6 +336,16 @@ void LookAlikes::Resolve(Group& g, std::uint16_t first, BankBytes bank, GlyphFac
     const std::vector<std::size_t>& order = g.Order;
     // Another character's, outside the group.
     auto taken = [&](const GlyphRecord& r) { return r != record && index_.Taken(r); };
+    // A glyph drawn again must keep its design's pieces and holes: an accent
+    // apart from its letter, every stroke. The design's are drawn once a
+    // design, when first asked.
+    auto whole = [&](const CellInk& ink, std::size_t k) {
+        if (!g.Shaped[k]) {
+            g.Shapes[k] = DesignsOf(canvas).Shape(g.Clusters[k].front());
+            g.Shaped[k] = true;
+        }
+        return Topology(ink, kCellSize) == g.Shapes[k];
+    };
     // The designs settled in turn: the first keeps the record, as does any
     // that cannot be drawn again; each other takes the first candidate that
     // keeps the record's strokes, is no other character's and that a reader
@@ -341,11 +375,12 @@ void LookAlikes::Resolve(Group& g, std::uint16_t first, BankBytes bank, GlyphFac
                 continue;
             }
             auto usable = [&](const Drawn& d) {
-                return d.Ok && d.Whole && KeepsStrokes(d.Ink, recordInk) &&
+                return d.Ok && KeepsStrokes(d.Ink, recordInk) &&
                        !claimed(d.Record) && !taken(d.Record) &&
                        std::all_of(kept.begin(), kept.end(), [&](const auto& c) {
                            return ToldApart(d.Ink, *c.second, g.Coverage[k], g.Coverage[c.first]);
-                       });
+                       }) &&
+                       (!d.Font || whole(d.Ink, k));
             };
             const auto& drawn = Candidates(g, k, canvas);
             const auto pick = std::find_if(drawn.begin(), drawn.end(), usable);
@@ -360,8 +395,10 @@ void LookAlikes::Resolve(Group& g, std::uint16_t first, BankBytes bank, GlyphFac
         return t;
     };
     Turn best = settle(order);
-    // Only designs read as much as the first may go first instead.
-    for (std::size_t r = 1; r < order.size() && best.alike > 0 &&
+    // Only designs read as much as the first may go first instead, and only
+    // among the characters text is made of (ASCII, Latin, JIS X 0208): the
+    // rest are seldom read.
+    for (std::size_t r = 1; r < order.size() && best.alike > 0 && g.Ranks[order[0]].first < 3 &&
                             g.Ranks[order[r]] == g.Ranks[order[0]];
          ++r) {
         std::vector<std::size_t> turn(order.begin() + std::ptrdiff_t(r), order.end());
@@ -403,7 +440,7 @@ void LookAlikes::Resolve(Group& g, std::uint16_t first, BankBytes bank, GlyphFac
             if (pick->Graft)
                 d.Facts = notes[cu - first];
             if (!d.Ok || !KeepsStrokes(d.Ink, recordInk) ||
-                (cu != rep && Topology(d.Ink, kCellSize) != g.Shapes[k]) ||
+                (cu != rep && !whole(d.Ink, k)) ||
                 (d.Record != pick->Record && taken(d.Record))) {
                 markAlike(cu, other);
                 continue;
@@ -420,6 +457,14 @@ void LookAlikes::Resolve(Group& g, std::uint16_t first, BankBytes bank, GlyphFac
             index_.Move(cu, record, d.Record);
         }
     }
+}
+
+Designs& LookAlikes::DesignsOf(TCanvas* canvas) const {
+    std::lock_guard<std::mutex> hold(designsLock_);
+    std::unique_ptr<Designs>& d = designs_[canvas];
+    if (!d)
+        d = std::make_unique<Designs>(design_, canvas->Fallback());
+    return *d;
 }
 
 std::vector<AlikePair> LookAlikes::Settle(std::uint16_t first, BankBytes bank, GlyphFacts* notes,
@@ -470,9 +515,8 @@ std::vector<AlikePair> LookAlikes::Settle(std::uint16_t first, BankBytes bank, G
     constexpr std::size_t kFewGroups = 32;
     std::atomic<std::size_t> next{0};
     auto prepare = [&](TCanvas* c) {
-        Designs designer(design_, c->Fallback());
         for (std::size_t i; (i = next.fetch_add(1)) < groups.size();)
-            Prepare(groups[i], first, notes, c, designer);
+            Prepare(groups[i], first, notes, c);
         c->Font.Assign(font_);
     };
     if (groups.size() > kFewGroups)

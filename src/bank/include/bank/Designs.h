@@ -42,4 +42,5 @@ private:
     TFont design_;
     TBitmap square_;
     std::unordered_map<char16_t, std::vector<std::uint64_t>> designs_;
+    std::unordered_map<char16_t, std::pair<int, int>> shapes_;
 };

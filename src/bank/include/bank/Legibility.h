@@ -40,6 +40,9 @@ long DesignDistance(const CellInk& ink, const CellCoverage& coverage,
 // fits it to the two best, so that where the designs agree (a letter under
 // two accents) decides the shift and where they differ the comparison.
 long NearerBy(const CellInk& ink, const CellCoverage& own, const CellCoverage& other);
+// The least of NearerBy over others (the largest long for none).
+long LeastNearerBy(const CellInk& ink, const CellCoverage& own,
+                   const std::vector<const CellCoverage*>& others);
 
 // How many pixels two cells' ink differs in.
 int PixelsApart(const CellInk& a, const CellInk& b);

@@ -15,7 +15,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,14 +58,16 @@ private:
                const std::vector<std::uint8_t>* coverage, const std::vector<int>& weights) const;
     // On any drawing thread: g's members by design, each design's coverage
     // and shape, and the candidates of each design that may need them.
-    void Prepare(Group& g, std::uint16_t first, const GlyphFacts* notes, TCanvas* canvas,
-                 Designs& designer) const;
+    void Prepare(Group& g, std::uint16_t first, const GlyphFacts* notes, TCanvas* canvas) const;
     // The candidates of g's design k, drawn with canvas when not yet.
     const std::vector<Drawn>& Candidates(Group& g, std::size_t k, TCanvas* canvas) const;
     // On the run's thread: which design of g takes which candidate, put into
     // bank and notes.
     void Resolve(Group& g, std::uint16_t first, BankBytes bank, GlyphFacts* notes,
                  TCanvas* canvas, std::vector<AlikePair>& alike);
+
+    // The designs drawn on canvas's thread, kept from bank to bank.
+    Designs& DesignsOf(TCanvas* canvas) const;
 
     TFont font_;
     TFont design_;                 // the font at the design em, unhinted
@@ -72,4 +76,6 @@ private:
     bool measured_ = false;
     bool handDrawn_ = false; // a bitmap font, or pixels on their grid: nothing drawn again
     RecordIndex index_; // every inked record of the run so far
+    mutable std::mutex designsLock_;
+    mutable std::map<TCanvas*, std::unique_ptr<Designs>> designs_;
 };

@@ -219,6 +219,40 @@ TEST(Accents, AccentedLettersAreTheirLetterWithAMarkThatShowsItsKind) {
         EXPECT_EQ(said.find(blank), std::string::npos) << said;
 }
 
+TEST(Accents, AnAccentedLetterDrawnUnlikeItsLetterIsItsLetterWithAMark) {
+    // A font whose ö has a bowl a row taller than its o: the bank's ö is the
+    // o's record with a diaeresis over it, one blank row between, as FreeType
+    // with --keep-hinting draws it taller.
+    TempDir dir;
+    try {
+        WriteBoxFont(dir / "boxes.ttf",
+                     "6F=150:0:650:80+150:420:650:500+150:0:230:500+570:0:650:500,"
+                     "F6=150:0:650:80+150:520:650:600+150:0:230:600+570:0:650:600+"
+                     "200:700:300:800+500:700:600:800");
+    } catch (const std::runtime_error& e) {
+        GTEST_SKIP() << e.what() << " (tools/setup.sh installs python3-fonttools)";
+    }
+    TempDir drawn, kept;
+    ASSERT_EQ(Cli({"make", "--font", dir / "boxes.ttf", "--height", "16", "--no-fallback", "-o",
+                   drawn.path()})
+                  .status,
+              0);
+    ASSERT_EQ(Cli({"make", "--font", dir / "boxes.ttf", "--height", "16", "--no-fallback",
+                   "--keep-hinting", "-o", kept.path()})
+                  .status,
+              0);
+    const std::vector<int> o = InkRows(RecordIn(drawn, 0x6F));
+    ASSERT_NE(InkRows(RecordIn(kept, 0xF6))[1], o.front()) << "FreeType draws the bowl as o's";
+    const std::string art = RecordIn(drawn, 0xF6);
+    const std::vector<int> rows = InkRows(art);
+    // The mark's row, a blank row, then o's rows as they are.
+    ASSERT_EQ(rows.size(), o.size() + 1) << art;
+    EXPECT_EQ(rows[0], o.front() - 2) << art;
+    const std::string oArt = RecordIn(drawn, 0x6F);
+    const std::size_t line = std::size_t(kCellSize + 1);
+    EXPECT_EQ(art.substr(std::size_t(o.front()) * line), oArt.substr(std::size_t(o.front()) * line));
+}
+
 TEST(LookAlikes, TheCharacterReadMoreKeepsItsDrawingAndOneCharacterIsNeverSplit) {
     // A font whose kanji one 一 and Hangul vowel ᅳ are bars half a pixel
     // apart in length, and whose 士 and its Kangxi radical ⼠ (one character

@@ -332,6 +332,7 @@ int ComposeAccented(std::uint16_t first, BankBytes bank, GlyphFacts* notes, TCan
         char16_t Cu;
         GlyphRecord Record;
         bool Smaller, SameFace;
+        bool DrawnAsLetter; // the font's drawing has its letter's rows
     };
     std::map<char16_t, std::vector<Made>> made;
     // Each letter as its forms are drawn from, and its design.
@@ -415,13 +416,21 @@ int ComposeAccented(std::uint16_t first, BankBytes bank, GlyphFacts* notes, TCan
         }
         if (parts->Below && !PutBelow(rows, InkBox(letter), *parts->Below))
             continue;
-        made[parts->Letter].push_back({cu, RecordOfRows(rows), smaller, sameFace});
+        // Whether the font drew it as its letter with a mark: the rows of
+        // the letter the same (an accented letter hinted apart from its
+        // letter, an é whose bowl is a row taller than e's, is not).
+        const Rows was = RowsOf(bank.data() + std::size_t(cu - first) * kGlyphBytes);
+        const Box lb = InkBox(letter);
+        bool asLetter = true;
+        for (int y = lb.y0; y <= lb.y1; ++y)
+            asLetter = asLetter && was[std::size_t(y)] == letter[std::size_t(y)];
+        made[parts->Letter].push_back({cu, RecordOfRows(rows), smaller, sameFace, asLetter});
     }
-    // Each form is composed where that tells it apart from as many of its
-    // letter's other forms (and the letter) as the font's own drawing does:
-    // at 11 or 12 pixels a font's accents can say more than a mark of two
-    // rows. Forms are taken most read first, each against the others as
-    // already decided.
+    // Each form is composed where the font's drawing is not its letter with
+    // a mark, or where composing tells it apart from as many of its letter's
+    // other forms (and the letter) as the font's drawing does: at 11 or 12
+    // pixels a font's accents can say more than a mark of two rows. Forms
+    // are taken most read first, each against the others as already decided.
     auto recordAt = [&](char16_t cu) {
         GlyphRecord r;
         std::memcpy(r.data(), bank.data() + std::size_t(cu - first) * kGlyphBytes, kGlyphBytes);
@@ -447,7 +456,7 @@ int ComposeAccented(std::uint16_t first, BankBytes bank, GlyphFacts* notes, TCan
         for (std::size_t k = 1; k < members.size(); ++k) {
             const Made& m = forms[k - 1];
             CellInk composedInk = InkOf(m.Record);
-            if (apart(k, composedInk) < apart(k, ink[k]))
+            if (m.DrawnAsLetter && apart(k, composedInk) < apart(k, ink[k]))
                 continue;
             ink[k] = std::move(composedInk);
             std::memcpy(bank.data() + std::size_t(m.Cu - first) * kGlyphBytes, m.Record.data(),

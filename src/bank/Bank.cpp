@@ -121,6 +121,20 @@ void DrawCharCell(TCanvas* canvas, int x, int y, std::uint16_t codeUnit) {
     DrawTextW(dc, text, -1, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_CELL);
 }
 
+bool DrawAlone(TCanvas* canvas, const TFont& font, std::uint16_t codeUnit) {
+    canvas->Brush.Style = TBrushStyle::bsSolid;
+    canvas->Brush.Color = PaletteIndex(0);
+    canvas->Font.Assign(font);
+    canvas->Font.Color = PaletteIndex(255);
+    canvas->FillRect(TRect{0, 0, kCellSize, kCellSize});
+    try {
+        DrawCharCell(canvas, 0, 0, codeUnit);
+    } catch (const EFontError&) {
+        return false;
+    }
+    return true;
+}
+
 namespace {
 
 // The four 8x8 quarters in record order.

@@ -112,16 +112,8 @@ Box InkBox(const Rows& rows) {
 
 // The record of cu drawn alone with font; nothing when it is not whole.
 std::optional<Rows> DrawnAlone(TCanvas* canvas, const TFont& font, char16_t cu) {
-    canvas->Brush.Style = TBrushStyle::bsSolid;
-    canvas->Brush.Color = PaletteIndex(0);
-    canvas->Font.Assign(font);
-    canvas->Font.Color = PaletteIndex(255);
-    canvas->FillRect(TRect{0, 0, kCellSize, kCellSize});
-    try {
-        DrawCharCell(canvas, 0, 0, cu);
-    } catch (const EFontError&) {
+    if (!DrawAlone(canvas, font, cu))
         return std::nullopt;
-    }
     const GlyphFacts& f = canvas->LastDraw();
     if (f.Clipped || f.NotRendered || (f.LostStroke && !f.Repaired))
         return std::nullopt;

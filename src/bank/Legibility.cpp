@@ -192,16 +192,8 @@ TFont CoverageFont(const TFont& font) {
 }
 
 CellCoverage DesignOf(TCanvas* canvas, const TFont& font, char16_t cu) {
-    canvas->Brush.Style = TBrushStyle::bsSolid;
-    canvas->Brush.Color = PaletteIndex(0);
-    canvas->Font.Assign(font);
-    canvas->Font.Color = PaletteIndex(255);
-    canvas->FillRect(TRect{0, 0, kCellSize, kCellSize});
-    try {
-        DrawCharCell(canvas, 0, 0, cu);
-    } catch (const EFontError&) {
+    if (!DrawAlone(canvas, font, cu))
         return {};
-    }
     if (canvas->LastDraw().Bitmap || canvas->Coverage().size() != kPixels)
         return {};
     return canvas->Coverage();

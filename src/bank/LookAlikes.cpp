@@ -119,16 +119,8 @@ LookAlikes::Drawn LookAlikes::Draw(TCanvas* canvas, const TFont& font, char16_t 
                                    const std::vector<int>& weights) const {
     Drawn d;
     TBitmap* cell = canvas->Target();
-    canvas->Brush.Style = TBrushStyle::bsSolid;
-    canvas->Brush.Color = PaletteIndex(0);
-    canvas->Font.Assign(font);
-    canvas->Font.Color = PaletteIndex(255);
-    canvas->FillRect(TRect{0, 0, kCellSize, kCellSize});
-    try {
-        DrawCharCell(canvas, 0, 0, cu);
-    } catch (const EFontError&) {
+    if (!DrawAlone(canvas, font, cu))
         return d; // a candidate whose face cannot be opened is no candidate
-    }
     d.Facts = canvas->LastDraw();
     CFormat_1bpp format;
     EncodeGlyph(cell, &format, d.Record.data());

@@ -598,20 +598,20 @@ QString BankBrowser::FactsText(std::uint16_t cu) const {
             parts << tr("stroke repaired");
         if (f.NotRendered)
             parts << tr("not rendered");
+        // A look-alike as "U+00E8 è".
+        auto named = [](char16_t other) {
+            return QStringLiteral("U+%1 %2")
+                .arg(unsigned(other), 4, 16, QLatin1Char('0'))
+                .toUpper()
+                .arg(QString(QChar(other)));
+        };
         if (f.KeptApart)
-            parts << tr("kept apart from %1")
-                         .arg(QStringLiteral("U+%1 %2")
-                                  .arg(unsigned(f.KeptApartFrom), 4, 16, QLatin1Char('0'))
-                                  .toUpper()
-                                  .arg(QString(QChar(f.KeptApartFrom))));
+            parts << tr("kept apart from %1").arg(named(f.KeptApartFrom));
         if (f.Composed)
             parts << tr("composed from its letter and marks");
         if (f.AlikeWith)
             parts << tr("alike with %1, which no rendering tells it apart from")
-                         .arg(QStringLiteral("U+%1 %2")
-                                  .arg(unsigned(f.AlikeWith), 4, 16, QLatin1Char('0'))
-                                  .toUpper()
-                                  .arg(QString(QChar(f.AlikeWith))));
+                         .arg(named(f.AlikeWith));
     }
     if (fixes_.count(cu))
         parts << tr("fixed by hand (") + QString::fromLatin1(kFixesFileName) +

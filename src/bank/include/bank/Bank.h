@@ -116,6 +116,12 @@ class LookAlikes;
 // top-left corner is (x, y), clipped to the cell. The cell is not cleared.
 void DrawCharCell(TCanvas* canvas, int x, int y, std::uint16_t codeUnit);
 
+// Draws codeUnit with font, ink on paper, in the cell at canvas's top-left,
+// cleared first; the canvas keeps font. False when font's face cannot be
+// opened (nothing drawn): what the passes that draw a glyph again use, where
+// a rendering that cannot be had is no candidate.
+bool DrawAlone(TCanvas* canvas, const TFont& font, std::uint16_t codeUnit);
+
 // ---------------------------------------------------------------- Banks
 
 // How a run of glyphs was drawn, counted from their facts. FromFont +

@@ -5,6 +5,7 @@
 #include "fontfind/Characters.h"
 
 #include <algorithm>
+#include <atomic>
 #include <array>
 #include <cstring>
 #include <limits>
@@ -275,71 +276,68 @@ bool ComposableLetter(char16_t cu) {
     return PartsOf(cu).has_value();
 }
 
-int ComposeAccented(std::uint16_t first, BankBytes bank, GlyphFacts* notes, TCanvas* canvas,
-                    const TFont& font) {
-    // Latin lives in the first bank.
-    if (first > 0x00C0 || first + kGlyphsPerBank <= 0x00C0)
-        return 0;
-    auto inBank = [&](char16_t cu) { return cu >= first && cu - first < int(kGlyphsPerBank); };
-    const TFont coverage = CoverageFont(font);
-    // The font's own face alone, for letters a range draws.
-    TFont plain = font;
-    plain.Ranges.clear();
-    int emPixels = 0;
+namespace {
+
+// A letter and its accented forms in the bank, in code point order.
+struct Family {
+    char16_t Letter;
+    std::vector<std::pair<char16_t, Parts>> Forms;
+};
+
+// What every family of a bank is composed with.
+struct Setting {
+    std::uint16_t First;
+    BankBytes Bank;
+    GlyphFacts* Notes;
+    TFont Plain;    // the font's own face alone, for letters a range draws
+    TFont Coverage; // the designs at the cell's size
+    int EmPixels;
+};
+
+// fam's forms composed, drawn on canvas: how many.
+int ComposeFamily(const Family& fam, const Setting& s, TCanvas* canvas) {
+    const std::uint16_t first = s.First;
+    BankBytes bank = s.Bank;
+    GlyphFacts* notes = s.Notes;
+    const TFont& plain = s.Plain;
     int composed = 0;
-    // Each accented form's design, drawn once: what a mark is placed to be
-    // told apart from.
+    // Each form's design, drawn once: what a mark is placed to be told
+    // apart from.
     std::map<char16_t, CellCoverage> designs;
     auto designOf = [&](char16_t cu) -> const CellCoverage& {
         auto it = designs.find(cu);
         if (it == designs.end())
-            it = designs.emplace(cu, DesignOf(canvas, coverage, cu)).first;
+            it = designs.emplace(cu, DesignOf(canvas, s.Coverage, cu)).first;
         return it->second;
     };
     // The letter's other forms with a mark above that the same face draws.
-    std::map<char16_t, std::vector<char16_t>> forms;
-    for (char16_t cu = 0x00C0; cu <= 0x1EFF; ++cu) {
-        if (cu == 0x0250)
-            cu = 0x1E00;
-        if (!inBank(cu))
-            continue;
-        if (const std::optional<Parts> p = PartsOf(cu); p && p->Above && !p->Below)
-            forms[p->Letter].push_back(cu);
-    }
-    auto siblings = [&](char16_t cu, char16_t letter) {
+    auto siblings = [&](char16_t cu) {
         std::vector<const CellCoverage*> others;
         const GlyphFacts& f = notes[cu - first];
-        for (char16_t other : forms[letter]) {
+        for (const auto& [other, parts] : fam.Forms) {
             const GlyphFacts& o = notes[other - first];
-            if (other == cu || o.Source != f.Source || o.FallbackFace != f.FallbackFace ||
-                o.Range != f.Range || o.Bitmap)
+            if (other == cu || !parts.Above || parts.Below || o.Source != f.Source ||
+                o.FallbackFace != f.FallbackFace || o.Range != f.Range || o.Bitmap)
                 continue;
             if (const CellCoverage& d = designOf(other); !d.empty())
                 others.push_back(&d);
         }
         return others;
     };
-    // Each letter's forms as composed, before any is put in the bank.
+    // Each form as composed, before any is put in the bank.
     struct Made {
         char16_t Cu;
         GlyphRecord Record;
         bool Smaller, SameFace;
         bool DrawnAsLetter; // the font's drawing has its letter's rows
     };
-    std::map<char16_t, std::vector<Made>> made;
-    // Each letter as its forms are drawn from, and its design.
-    std::map<char16_t, Rows> letters;
-    std::map<char16_t, CellCoverage> letterDesigns;
-    for (char16_t cu = 0x00C0; cu <= 0x1EFF; ++cu) {
-        if (cu == 0x0250)
-            cu = 0x1E00;
-        if (!inBank(cu))
-            continue;
-        const std::optional<Parts> parts = PartsOf(cu);
-        if (!parts || !inBank(parts->Letter))
-            continue;
+    std::vector<Made> made;
+    // The letter as its forms are drawn from, and its design.
+    std::optional<Rows> letterDrawn;
+    CellCoverage letterDesign;
+    for (const auto& [cu, parts] : fam.Forms) {
         const GlyphFacts& f = notes[cu - first];
-        const GlyphFacts& lf = notes[parts->Letter - first];
+        const GlyphFacts& lf = notes[fam.Letter - first];
         if (f.Source == TGlyphSource::None || f.Bitmap)
             continue;
         // The letter and its accented form from one outline face: the
@@ -352,19 +350,19 @@ int ComposeAccented(std::uint16_t first, BankBytes bank, GlyphFacts* notes, TCan
             continue;
         Rows letter{};
         if (sameFace) {
-            letter = RowsOf(bank.data() + std::size_t(parts->Letter - first) * kGlyphBytes);
-        } else if (const std::optional<Rows> own = DrawnAlone(canvas, plain, parts->Letter)) {
+            letter = RowsOf(bank.data() + std::size_t(fam.Letter - first) * kGlyphBytes);
+        } else if (const std::optional<Rows> own = DrawnAlone(canvas, plain, fam.Letter)) {
             letter = *own;
         }
         if (InkBox(letter).Empty())
             continue;
-        if (!letters.count(parts->Letter)) {
-            letters[parts->Letter] = letter;
-            letterDesigns[parts->Letter] =
-                sameFace ? designOf(parts->Letter) : DesignOf(canvas, CoverageFont(plain), parts->Letter);
+        if (!letterDrawn) {
+            letterDrawn = letter;
+            letterDesign = sameFace ? designOf(fam.Letter)
+                                    : DesignOf(canvas, CoverageFont(plain), fam.Letter);
         }
-        if (parts->Above && (parts->Letter == 'i' || parts->Letter == 'j')) {
-            const std::optional<Rows> d = Dotless(parts->Letter, letter, first, bank, notes);
+        if (parts.Above && (fam.Letter == 'i' || fam.Letter == 'j')) {
+            const std::optional<Rows> d = Dotless(fam.Letter, letter, first, bank, notes);
             if (!d)
                 continue;
             letter = *d;
@@ -372,21 +370,19 @@ int ComposeAccented(std::uint16_t first, BankBytes bank, GlyphFacts* notes, TCan
         const CellCoverage designed = designOf(cu);
         Rows rows = letter;
         bool smaller = false;
-        if (parts->Above) {
+        if (parts.Above) {
             Box box = InkBox(rows);
-            const std::vector<const CellCoverage*> others = siblings(cu, parts->Letter);
-            bool put = PutAbove(rows, box, *parts->Above, designed, others);
+            const std::vector<const CellCoverage*> others = siblings(cu);
+            bool put = PutAbove(rows, box, *parts.Above, designed, others);
             // No room over the letter: the letter at a smaller em, on its
             // baseline and centred as it was, from the font's own face.
-            if (!put && fontsOwn && parts->Letter >= 'A' && parts->Letter <= 'Z') {
-                if (!emPixels)
-                    emPixels = canvas->Facts().Em;
+            if (!put && fontsOwn && fam.Letter >= 'A' && fam.Letter <= 'Z') {
                 const Box was = InkBox(letter);
                 const int shapes = Topology(InkOf(RecordOfRows(letter)), kCellSize).first;
-                for (int em = emPixels - 1; em >= emPixels * 2 / 3 && !put; --em) {
+                for (int em = s.EmPixels - 1; em >= s.EmPixels * 2 / 3 && !put; --em) {
                     TFont less = plain;
                     less.Height = -em;
-                    const std::optional<Rows> drawn = DrawnAlone(canvas, less, parts->Letter);
+                    const std::optional<Rows> drawn = DrawnAlone(canvas, less, fam.Letter);
                     if (!drawn)
                         continue;
                     const Box b = InkBox(*drawn);
@@ -399,14 +395,14 @@ int ComposeAccented(std::uint16_t first, BankBytes bank, GlyphFacts* notes, TCan
                         continue;
                     rows = *placed;
                     box = InkBox(rows);
-                    put = PutAbove(rows, box, *parts->Above, designed, others);
+                    put = PutAbove(rows, box, *parts.Above, designed, others);
                     smaller = put;
                 }
             }
             if (!put)
                 continue;
         }
-        if (parts->Below && !PutBelow(rows, InkBox(letter), *parts->Below))
+        if (parts.Below && !PutBelow(rows, InkBox(letter), *parts.Below))
             continue;
         // Whether the font drew it as its letter with a mark: the rows of
         // the letter the same (an accented letter hinted apart from its
@@ -416,59 +412,98 @@ int ComposeAccented(std::uint16_t first, BankBytes bank, GlyphFacts* notes, TCan
         bool asLetter = true;
         for (int y = lb.y0; y <= lb.y1; ++y)
             asLetter = asLetter && was[std::size_t(y)] == letter[std::size_t(y)];
-        made[parts->Letter].push_back({cu, RecordOfRows(rows), smaller, sameFace, asLetter});
+        made.push_back({cu, RecordOfRows(rows), smaller, sameFace, asLetter});
     }
+    if (made.empty())
+        return 0;
     // Each form is composed where the font's drawing is not its letter with
     // a mark, or where composing tells it apart from as many of its letter's
     // other forms (and the letter) as the font's drawing does: at 11 or 12
     // pixels a font's accents can say more than a mark of two rows. Forms
-    // are taken most read first, each against the others as already decided.
+    // are taken in code point order (Latin-1's first), each against the
+    // others as already decided.
     auto recordAt = [&](char16_t cu) {
         GlyphRecord r;
         std::memcpy(r.data(), bank.data() + std::size_t(cu - first) * kGlyphBytes, kGlyphBytes);
         return r;
     };
-    for (const auto& [letter, forms] : made) {
-        std::vector<char16_t> members{letter};
-        std::vector<CellInk> ink{InkOf(RecordOfRows(letters[letter]))};
-        for (const Made& m : forms) {
-            members.push_back(m.Cu);
-            ink.push_back(InkOf(recordAt(m.Cu)));
+    std::vector<char16_t> members{fam.Letter};
+    std::vector<CellInk> ink{InkOf(RecordOfRows(*letterDrawn))};
+    for (const Made& m : made) {
+        members.push_back(m.Cu);
+        ink.push_back(InkOf(recordAt(m.Cu)));
+    }
+    // How many of the others a reader tells member k apart from, drawn as mine.
+    auto design = [&](std::size_t j) -> const CellCoverage& {
+        return j == 0 ? letterDesign : designOf(members[j]);
+    };
+    auto apart = [&](std::size_t k, const CellInk& mine) {
+        int n = 0;
+        for (std::size_t j = 0; j < members.size(); ++j)
+            n += j != k && ToldApart(mine, ink[j], design(k), design(j));
+        return n;
+    };
+    for (std::size_t k = 1; k < members.size(); ++k) {
+        const Made& m = made[k - 1];
+        CellInk composedInk = InkOf(m.Record);
+        if (m.DrawnAsLetter && apart(k, composedInk) < apart(k, ink[k]))
+            continue;
+        ink[k] = std::move(composedInk);
+        std::memcpy(bank.data() + std::size_t(m.Cu - first) * kGlyphBytes, m.Record.data(),
+                    kGlyphBytes);
+        GlyphFacts& f = notes[m.Cu - first];
+        f.Composed = true;
+        f.Smaller = m.Smaller;
+        f.Moved = false;
+        f.Clipped = false;
+        f.ClipEdges = 0;
+        if (m.SameFace) {
+            // Its letter's strokes, as drawn.
+            const GlyphFacts& lf = notes[fam.Letter - first];
+            f.LostStroke = lf.LostStroke;
+            f.Repaired = lf.Repaired;
+            f.DrawnWith = lf.DrawnWith;
         }
-        // How many of the others a reader tells member k apart from, drawn as mine.
-        auto design = [&](std::size_t j) -> const CellCoverage& {
-            return j == 0 ? letterDesigns[letter] : designOf(members[j]);
-        };
-        auto apart = [&](std::size_t k, const CellInk& mine) {
-            int n = 0;
-            for (std::size_t j = 0; j < members.size(); ++j)
-                n += j != k && ToldApart(mine, ink[j], design(k), design(j));
-            return n;
-        };
-        for (std::size_t k = 1; k < members.size(); ++k) {
-            const Made& m = forms[k - 1];
-            CellInk composedInk = InkOf(m.Record);
-            if (m.DrawnAsLetter && apart(k, composedInk) < apart(k, ink[k]))
-                continue;
-            ink[k] = std::move(composedInk);
-            std::memcpy(bank.data() + std::size_t(m.Cu - first) * kGlyphBytes, m.Record.data(),
-                        kGlyphBytes);
-            GlyphFacts& f = notes[m.Cu - first];
-            f.Composed = true;
-            f.Smaller = m.Smaller;
-            f.Moved = false;
-            f.Clipped = false;
-            f.ClipEdges = 0;
-            if (m.SameFace) {
-                // Its letter's strokes, as drawn.
-                const GlyphFacts& lf = notes[letter - first];
-                f.LostStroke = lf.LostStroke;
-                f.Repaired = lf.Repaired;
-                f.DrawnWith = lf.DrawnWith;
-            }
-            ++composed;
+        ++composed;
+    }
+    return composed;
+}
+
+} // namespace
+
+int ComposeAccented(std::uint16_t first, BankBytes bank, GlyphFacts* notes, BankPainter& painter,
+                    const TFont& font) {
+    // Latin lives in the first bank.
+    if (first > 0x00C0 || first + kGlyphsPerBank <= 0x00C0)
+        return 0;
+    auto inBank = [&](char16_t cu) { return cu >= first && cu - first < int(kGlyphsPerBank); };
+    // The letters with forms to compose, each a family of its own: no form
+    // of one depends on another's, so they are drawn on every thread.
+    std::map<char16_t, Family> byLetter;
+    for (char16_t cu = 0x00C0; cu <= 0x1EFF; ++cu) {
+        if (cu == 0x0250)
+            cu = 0x1E00;
+        if (!inBank(cu))
+            continue;
+        if (const std::optional<Parts> parts = PartsOf(cu); parts && inBank(parts->Letter)) {
+            Family& fam = byLetter[parts->Letter];
+            fam.Letter = parts->Letter;
+            fam.Forms.emplace_back(cu, *parts);
         }
     }
-    canvas->Font.Assign(font);
+    std::vector<Family> families;
+    for (auto& [letter, fam] : byLetter)
+        families.push_back(std::move(fam));
+    TFont plain = font;
+    plain.Ranges.clear();
+    const Setting setting{first, bank, notes, plain, CoverageFont(font),
+                          painter.Canvas()->Facts().Em};
+    std::atomic<std::size_t> next{0};
+    std::atomic<int> composed{0};
+    painter.Each([&](TCanvas* canvas) {
+        for (std::size_t i; (i = next.fetch_add(1)) < families.size();)
+            composed += ComposeFamily(families[i], setting, canvas);
+        canvas->Font.Assign(font);
+    });
     return composed;
 }

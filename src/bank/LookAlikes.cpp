@@ -475,7 +475,7 @@ std::vector<AlikePair> LookAlikes::Settle(std::uint16_t first, BankBytes bank, G
     // Nothing is drawn again: no record need be looked up.
     if (font_.KeepHinting || handDrawn_)
         return alike;
-    ComposeAccented(first, bank, notes, canvas, font_);
+    ComposeAccented(first, bank, notes, painter, font_);
     // This bank's records beside the earlier banks'.
     std::vector<std::pair<GlyphRecord, char16_t>> inked;
     for (std::size_t i = 0; i < kGlyphsPerBank; ++i) {

@@ -20,9 +20,10 @@
 // each accented letter whose base letter and the letter itself come from
 // one outline face is drawn again from its parts and marked Composed.
 // Letters of marks it has no shape for (a hook, a horn, two marks above)
-// stay as the font drew them. Draws on canvas, whose font it leaves as
-// font. Returns how many were composed.
-int ComposeAccented(std::uint16_t first, BankBytes bank, GlyphFacts* notes, TCanvas* canvas,
+// stay as the font drew them. Each letter's forms are drawn on one of
+// painter's threads (the bank is the same whatever the threads), and every
+// canvas is left with font. Returns how many were composed.
+int ComposeAccented(std::uint16_t first, BankBytes bank, GlyphFacts* notes, BankPainter& painter,
                     const TFont& font);
 
 // Whether cu is a letter ComposeAccented may draw from its parts (its

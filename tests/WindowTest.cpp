@@ -19,6 +19,7 @@
 #include "RangeEditor.h"
 #include "Unit1.h"
 #include "WindowState.h"
+#include "files/FileIO.h"
 #include "bank/Preview.h"
 #include "bank/Settings.h"
 #include "fontfind/Fonts.h"
@@ -2083,6 +2084,67 @@ private slots:
             QVERIFY(ReadBytes(out / b.FileName) == ReadBytes(batch / b.FileName));
         QVERIFY2(f.LastSummary().contains(QStringLiteral("; range U+3040-U+309F: Unifont")),
                  qPrintable(f.LastSummary()));
+    }
+
+    void aStateFileTheProgramCannotUseIsMovedAsideAndNothingWrittenThroughIt() {
+        // windows.ini as a link to another file, a FIFO, 200 MB, or text of
+        // another program: the window starts at once and says so, the link's
+        // file is as it was after the window is closed, and the next file is
+        // a regular one of the program's own.
+        form_.reset();
+        const std::string path = window_state::Path().toStdString();
+        const std::string dir = std::filesystem::path(path).parent_path().string();
+        TempDir other;
+        const std::string target = other / "someone-elses.txt";
+        struct Case {
+            const char* name;
+            std::function<void()> make;
+        } const cases[] = {
+            {"a link", [&] {
+                 WriteBytes(target, {'k', 'e', 'e', 'p'});
+                 QVERIFY(symlink(target.c_str(), path.c_str()) == 0);
+             }},
+            {"a FIFO", [&] { QVERIFY(mkfifo(path.c_str(), 0644) == 0); }},
+            {"200 MB", [&] {
+                 WriteBytes(path, {});
+                 QVERIFY(truncate(path.c_str(), 200l << 20) == 0);
+             }},
+            {"another program's", [&] { WriteBytes(path, {'[', 'x', ']', '\n'}); }},
+        };
+        for (const Case& c : cases) {
+            std::filesystem::remove_all(dir);
+            std::filesystem::create_directories(dir);
+            c.make();
+            QElapsedTimer clock;
+            clock.start();
+            form_ = std::make_unique<TForm1>();
+            form_->show();
+            QVERIFY2(QTest::qWaitForWindowExposed(form_.get()), c.name);
+            QVERIFY2(clock.elapsed() < 10000, c.name);
+            QCOMPARE(form_->RunNotice()->accessibleName(),
+                     QStringLiteral("Window places and recent lists start afresh"));
+            QVERIFY2(form_->RunNotice()->toolTip().contains(QStringLiteral("moved aside")),
+                     qPrintable(form_->RunNotice()->toolTip()));
+            QVERIFY(form_->close());
+            form_.reset();
+            // What was there is beside it, as it was; the file is the program's.
+            bool link = true;
+            QVERIFY2(platform::Present(path, &link) && !link, c.name);
+            QCOMPARE(ReadBytes(path).size() < 4096, true);
+            if (std::string(c.name) == "a link")
+                QCOMPARE(ReadBytes(target), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
+            std::size_t aside = 0;
+            for (const auto& e : std::filesystem::directory_iterator(dir))
+                aside += e.path().filename().string().rfind("windows.ini.", 0) == 0;
+            QCOMPARE(aside, std::size_t(1));
+        }
+        std::filesystem::remove_all(dir);
+        form_ = std::make_unique<TForm1>();
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        QCOMPARE(form_->RunNotice()->accessibleName() ==
+                     QStringLiteral("Window places and recent lists start afresh"),
+                 false);
     }
 
     void recentFontsFoldersAndWhereTheWindowsStoodAreKept() {

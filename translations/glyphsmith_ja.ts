@@ -1197,5 +1197,16 @@ FreeType %2</translation>
         <source>alike with a look-alike no rendering tells apart</source>
         <translation>どの描き方でも似た字と見分けられない</translation>
     </message>
+    <message>
+        <source>Window places and recent lists start afresh</source>
+        <translation>ウィンドウの位置と最近使った一覧を初めからにしました</translation>
+    </message>
+</context>
+<context>
+    <name>window_state</name>
+    <message>
+        <source>Window places not kept: %1</source>
+        <translation>ウィンドウの位置を保存できませんでした: %1</translation>
+    </message>
 </context>
 </TS>

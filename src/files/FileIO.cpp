@@ -406,6 +406,32 @@ FileResult KeepAside(const std::string& path, std::string& aside) {
     return FileResult::Fail(path + ": too many copies kept aside today");
 }
 
+bool Present(const std::string& path, bool* link) {
+    struct stat st;
+    const bool there = lstat(path.c_str(), &st) == 0;
+    if (link)
+        *link = there && S_ISLNK(st.st_mode);
+    return there;
+}
+
+FileResult MoveAside(const std::string& path, std::string& aside) {
+    char date[16];
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(date, sizeof date, "%Y-%m-%d", &local);
+    for (int n = 1; n < 1000; ++n) {
+        aside = path + "." + date + (n > 1 ? "-" + std::to_string(n) : "");
+        struct stat st;
+        if (lstat(aside.c_str(), &st) == 0)
+            continue; // an earlier one is never written over
+        if (rename(path.c_str(), aside.c_str()) != 0)
+            return FileResult::Fail(path + ": " + ErrorText(errno));
+        return {};
+    }
+    return FileResult::Fail(path + ": too many set aside today");
+}
+
 std::string NotRegularFileText(unsigned mode) {
     if (S_ISREG(mode))
         return "";

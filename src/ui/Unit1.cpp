@@ -124,6 +124,10 @@ TForm1::TForm1(QWidget* parent)
     ProgressBar1->setAccessibleName(tr("Banks made"));
     FormCreate();
     RestoreSettings();
+    // The windows' places and recent lists kept in a file the program could
+    // not use: said, and started afresh.
+    if (const QString problem = window_state::TakeProblem(); !problem.isEmpty())
+        ShowNotice(tr("Window places and recent lists start afresh"), problem);
 }
 
 void TForm1::ShowZoom() {

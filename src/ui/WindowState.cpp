@@ -1,18 +1,120 @@
 #include "WindowState.h"
 
+#include "files/FileIO.h"
+
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QMap>
 #include <QScreen>
-#include <QSettings>
-#include <QStandardPaths>
 #include <QWidget>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace window_state {
 
 namespace {
 
-QSettings Store() {
-    return QSettings(Path(), QSettings::IniFormat);
+// The file is a few lines: a window's place in a few hundred bytes, a
+// recent entry a path. Anything larger is not this program's.
+constexpr std::size_t kMaxBytes = 64 * 1024;
+constexpr const char* kHeading = "[glyphsmith window state 1]";
+
+// What the file holds: each window's geometry, each kind's recent entries.
+struct Stored {
+    QMap<QString, QByteArray> Geometry;
+    QMap<QString, QStringList> Recent;
+};
+
+QString& Problem() {
+    static QString problem;
+    return problem;
+}
+
+// The file's lines parsed; false for a file that is not one this program
+// wrote.
+bool Parse(const std::vector<std::uint8_t>& bytes, Stored& s) {
+    const QList<QByteArray> lines =
+        QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())).split('\n');
+    if (lines.isEmpty() || lines.front() != kHeading)
+        return false;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray& line = lines[i];
+        if (line.isEmpty())
+            continue;
+        const qsizetype space = line.indexOf(' '), equals = line.indexOf('=');
+        if (space < 0 || equals < space)
+            return false;
+        const QByteArray what = line.left(space);
+        const QString name = QString::fromUtf8(line.mid(space + 1, equals - space - 1));
+        const QByteArray value = line.mid(equals + 1);
+        if (what == "geometry") {
+            s.Geometry[name] = QByteArray::fromBase64(value);
+        } else if (what == "recent") {
+            QStringList& list = s.Recent[name];
+            if (list.size() < kRecent)
+                list << QString::fromUtf8(QByteArray::fromPercentEncoding(value));
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+QByteArray Text(const Stored& s) {
+    QByteArray text = QByteArray(kHeading) + '\n';
+    for (auto it = s.Geometry.cbegin(); it != s.Geometry.cend(); ++it)
+        text += "geometry " + it.key().toUtf8() + '=' + it.value().toBase64() + '\n';
+    for (auto it = s.Recent.cbegin(); it != s.Recent.cend(); ++it)
+        for (const QString& entry : it.value())
+            text += "recent " + it.key().toUtf8() + '=' + entry.toUtf8().toPercentEncoding() + '\n';
+    return text;
+}
+
+// The file as it stands, read bounded and never waiting on it. One the
+// program cannot use (a link, a FIFO, a device, too large, not its own) is
+// moved aside, said once, and the windows start as on a first start.
+Stored Load() {
+    Stored s;
+    const std::string path = Path().toStdString();
+    bool link = false;
+    if (!platform::Present(path, &link))
+        return s;
+    std::vector<std::uint8_t> bytes;
+    std::string why;
+    if (link)
+        why = "is a symbolic link";
+    else if (platform::FileResult r = platform::ReadFile(path, bytes, kMaxBytes); !r)
+        why = r.Reason;
+    else if (!Parse(bytes, s))
+        why = "is not a file this program wrote";
+    if (why.empty())
+        return s;
+    std::string aside;
+    if (platform::FileResult r = platform::MoveAside(path, aside); !r)
+        Problem() = QString::fromStdString(path + " " + why + ", and cannot be moved aside: " +
+                                           r.Reason);
+    else
+        Problem() = QString::fromStdString(path + " " + why + "; moved aside to " + aside);
+    return Stored{};
+}
+
+void Save(const Stored& s) {
+    const QString path = Path();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QByteArray text = Text(s);
+    if (platform::FileResult r =
+            platform::ReplaceFile(path.toStdString(), text.constData(), std::size_t(text.size()));
+        !r) {
+        Problem() = path + QStringLiteral(": ") + QString::fromStdString(r.Reason);
+        // Often said as a window closes, with nobody to show it to.
+        qWarning("%s", qPrintable(QCoreApplication::translate(
+                                      "window_state", "Window places not kept: %1")
+                                      .arg(Problem())));
+    }
 }
 
 } // namespace
@@ -24,8 +126,12 @@ QString Path() {
     return base + QStringLiteral("/glyphsmith/windows.ini");
 }
 
+QString TakeProblem() {
+    return std::exchange(Problem(), QString());
+}
+
 void Restore(QWidget* window, const QString& name) {
-    const QByteArray geometry = Store().value(name + QStringLiteral("/geometry")).toByteArray();
+    const QByteArray geometry = Load().Geometry.value(name);
     if (geometry.isEmpty())
         return;
     const QRect before = window->geometry();
@@ -39,23 +145,23 @@ void Restore(QWidget* window, const QString& name) {
 }
 
 void Keep(const QWidget* window, const QString& name) {
-    Store().setValue(name + QStringLiteral("/geometry"), window->saveGeometry());
+    Stored s = Load();
+    s.Geometry[name] = window->saveGeometry();
+    Save(s);
 }
 
 QStringList Recent(const QString& kind) {
-    QStringList list = Store().value(QStringLiteral("recent/") + kind).toStringList();
-    while (list.size() > kRecent)
-        list.removeLast();
-    return list;
+    return Load().Recent.value(kind);
 }
 
 void AddRecent(const QString& kind, const QString& entry) {
-    QStringList list = Recent(kind);
+    Stored s = Load();
+    QStringList& list = s.Recent[kind];
     list.removeAll(entry);
     list.prepend(entry);
     while (list.size() > kRecent)
         list.removeLast();
-    Store().setValue(QStringLiteral("recent/") + kind, list);
+    Save(s);
 }
 
 } // namespace window_state

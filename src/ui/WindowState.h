@@ -13,8 +13,14 @@ namespace window_state {
 // $XDG_STATE_HOME/glyphsmith/windows.ini, else ~/.local/state/glyphsmith/
 // windows.ini. Nothing of a set of banks depends on it: a file that cannot be
 // read or written only means windows open where the desktop puts them and
-// the recent lists start empty.
+// the recent lists start empty. It is read bounded, never waited on, and
+// written only by replacing a regular file (never through a link, over a
+// device or a FIFO); one the program cannot use is moved aside.
 QString Path();
+
+// What went wrong with the file since last asked (moved aside, not
+// written), for the window to say; empty when nothing did.
+QString TakeProblem();
 
 // Puts window where it last stood (name: "main", "browser"), when that is
 // on a screen now; Keep records where it stands.

@@ -41,6 +41,15 @@ FileResult CanReplace(const std::string& path);
 // replaced because it cannot be read.
 FileResult KeepAside(const std::string& path, std::string& aside);
 
+// Whether anything is at path, a dangling link included (nothing is
+// followed); link, when given, gets whether it is a symbolic link.
+bool Present(const std::string& path, bool* link = nullptr);
+
+// Moves what is at path (a file, a symbolic link itself, a FIFO, a device
+// node) aside under the same kind of name, by rename: nothing is read,
+// opened or followed. For a file of the program's own that it cannot use.
+FileResult MoveAside(const std::string& path, std::string& aside);
+
 // Reads a whole regular file of at most maxSize bytes. Anything else (a FIFO,
 // a device, a socket, a directory) is refused without waiting on it or reading
 // a byte, and so is a file larger than maxSize. size, when given, gets the

@@ -254,6 +254,16 @@ TEST(OneSet, ARunKilledAtAnyMomentLeavesTheOldSetOrTheNewOne) {
         int status = 0;
         waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << c.name;
+        // view reads one bank of the folder as a reader of the whole set
+        // does: the set left half in place is finished first, and the bank
+        // shown is of it.
+        const BankSet& expected = c.expected ? fresh : old;
+        const auto view = testing_helpers::Run(
+            {kCli, "view", dir / kBankTable[4].FileName, "--char", "U+9FFF"});
+        EXPECT_EQ(view.status, 0) << c.name << ": " << view.err;
+        EXPECT_NE(view.out.find(RecordArt(RecordOf(expected, 0x9FFF))), std::string::npos)
+            << c.name << ": " << view.out;
+        EXPECT_FALSE(platform::GroupPending(dir.path())) << c.name;
         // Reading the folder completes a set left half in place.
         const BankSet now = Banks(dir.path());
         EXPECT_EQ(now, c.expected ? fresh : old) << c.name;

@@ -4,6 +4,7 @@
 #include "text/Text.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <cctype>
 #include <atomic>
 #include <optional>
@@ -108,6 +109,18 @@ platform::FileResult ReadBankFolder(const std::string& dir, BankSet& banks,
         }
     }
     return {};
+}
+
+platform::FileResult ReadBankAt(const std::string& path, std::vector<std::uint8_t>& out) {
+    const std::filesystem::path p(path);
+    if (!FindBank(p.filename().string()))
+        return ReadBank(path, out);
+    const std::string dir = p.has_parent_path() ? p.parent_path().string() : ".";
+    platform::FolderLock lock;
+    if (platform::FileResult r = lock.Take(dir, kFolderWaitMs, BankFileNames(), /*shared=*/true);
+        !r && platform::FolderOpens(dir))
+        return platform::FileResult::Fail(dir + ": " + r.Reason);
+    return ReadBank(path, out);
 }
 
 const std::uint8_t* RecordOf(const BankSet& banks, std::size_t cu) {

@@ -93,7 +93,7 @@ int View(const ViewOptions& o) {
         first = *f;
     }
     std::vector<std::uint8_t> bank;
-    if (auto r = ReadBank(o.bank, bank); !r) {
+    if (auto r = ReadBankAt(o.bank, bank); !r) {
         std::fprintf(stderr, _("error: %s: %s\n"), Printable(o.bank).c_str(), r.Reason.c_str());
         return kExitBadInput;
     }

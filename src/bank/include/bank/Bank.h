@@ -77,6 +77,13 @@ std::vector<std::string> BankFileNames();
 // byte of it is read ("not a font bank (N bytes; a bank has 262144)").
 platform::FileResult ReadBank(const std::string& path, std::vector<std::uint8_t>& out);
 
+// ReadBank of one bank of a folder's set: where path is named as one of the
+// five, it is read under the folder's lock (shared with other readers, as
+// ReadBankFolder reads), once a set a stopped run left half in place there
+// is finished, so that it is a bank of one whole set. Any other file is read
+// as ReadBank reads it.
+platform::FileResult ReadBankAt(const std::string& path, std::vector<std::uint8_t>& out);
+
 // One glyph's record.
 using GlyphRecord = std::array<std::uint8_t, kGlyphBytes>;
 // Glyphs fixed by hand, by code unit (U+0000..U+9FFF); bank/Fixes.h.

@@ -2147,6 +2147,60 @@ private slots:
                  false);
     }
 
+    void aRecentFontThatCannotBeOpenedLeavesTheListAndALinkedFolderIsTheFolder() {
+        // A font file chosen, then deleted: chosen again from Recent fonts,
+        // the window says why, drops it from the list and keeps the font it
+        // had, in the window and in the settings file.
+        TempDir dir, real;
+        const std::string gone = dir / "gone.bdf";
+        BdfFont bits; // a 16-pixel bitmap font, as the dialog's 12 pt asks
+        bits.Glyphs.push_back({'A', {"........", "..####..", ".#....#.", ".######.", ".#....#."}});
+        WriteBdf(gone, bits);
+        {
+            TForm1& f = *form_;
+            AnswerFontDialogWithFile(QString::fromStdString(gone));
+            f.ButtonFont->click();
+            QVERIFY2(f.ButtonCreate->isEnabled(), qPrintable(f.Label2->text()));
+            AnswerFontDialog("DejaVu Sans", 8);
+            f.ButtonFont->click();
+            QVERIFY(f.ButtonCreate->isEnabled());
+            // Gone before the font is chosen again, as between sessions.
+            std::filesystem::remove(gone);
+            ForgetFonts();
+            auto* fonts = f.findChild<QMenu*>(QStringLiteral("recentFonts"));
+            QVERIFY(fonts);
+            QAction* stale = nullptr;
+            for (QAction* a : fonts->actions())
+                if (a->toolTip().contains(QStringLiteral("gone.bdf")))
+                    stale = a;
+            QVERIFY(stale);
+            QString said;
+            CatchMessage(&said);
+            stale->trigger();
+            QTRY_VERIFY(!said.isEmpty());
+            QCOMPARE(f.Edit1->text(), QStringLiteral("DejaVu Sans"));
+            QVERIFY(f.ButtonCreate->isEnabled());
+            for (QAction* a : fonts->actions())
+                QVERIFY2(!a->toolTip().contains(QStringLiteral("gone.bdf")), qPrintable(a->toolTip()));
+            RunSettings kept;
+            QVERIFY(ReadSettings(SettingsPath(), kept));
+            QCOMPARE(QString::fromStdString(kept.Font.Name), QStringLiteral("DejaVu Sans"));
+        }
+        // A folder in the list that is a link is taken as the folder it
+        // leads to, and shown so.
+        form_.reset();
+        const std::string link = dir / "link";
+        QVERIFY(symlink(real.path().c_str(), link.c_str()) == 0);
+        window_state::AddRecent(QStringLiteral("folders"), QString::fromStdString(link));
+        form_ = std::make_unique<TForm1>();
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        auto* folders = form_->findChild<QMenu*>(QStringLiteral("recentFolders"));
+        QVERIFY(folders && !folders->actions().isEmpty());
+        folders->actions()[0]->trigger();
+        QCOMPARE(form_->OutputFolder(), std::filesystem::canonical(real.path()).string());
+    }
+
     void recentFontsFoldersAndWhereTheWindowsStoodAreKept() {
         // Fonts accepted and folders chosen come back from the File menu in
         // the next session, the latest first; each window opens where it

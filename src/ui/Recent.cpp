@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -62,12 +63,27 @@ void TForm1::ShowRecent() {
                               QStringLiteral(", %1pt").arg(font.Size());
         QAction* a = recentFonts_->addAction(label);
         a->setToolTip(name);
-        connect(a, &QAction::triggered, this, [this, font] {
+        connect(a, &QAction::triggered, this, [this, font, entry] {
             if (running_)
                 return;
+            const TFont before = FontDialog1->Font;
+            const bool chosenBefore = fontChosen_;
             FontDialog1->Font = font;
             fontChosen_ = true;
-            ShowChosenFont();
+            if (!ShowChosenFont()) {
+                // A font that cannot be opened now (a file gone, or no longer
+                // a font) leaves the list and is never kept as the choice:
+                // the font before stays.
+                window_state::RemoveRecent(kFonts, entry);
+                FontDialog1->Font = before;
+                fontChosen_ = chosenBefore;
+                if (fontChosen_)
+                    ShowChosenFont();
+                else
+                    Edit1->clear();
+                ShowRecent();
+                return;
+            }
             SaveSettings();
             KeepRecent();
         });
@@ -80,11 +96,15 @@ void TForm1::ShowRecent() {
             if (running_)
                 return;
             if (!QFileInfo(dir).isDir()) {
+                window_state::RemoveRecent(kFolders, dir);
+                ShowRecent();
                 QMessageBox::warning(this, windowTitle(),
                                      tr("The folder is no longer there: ") + dir);
                 return;
             }
-            SetOutputFolder(dir);
+            // The folder itself, where a link in the list leads: the banks go
+            // where the window says they go.
+            SetOutputFolder(QFileInfo(dir).canonicalFilePath());
             SaveSettings();
             KeepRecent();
         });

@@ -375,12 +375,13 @@ void TForm1::ChooseFontFile(const QString& path) {
     KeepRecent();
 }
 
-void TForm1::ShowChosenFont() {
+bool TForm1::ShowChosenFont() {
     ButtonCreate->setEnabled(false);
     Edit1->setText(QString::fromStdString(FontDialog1->Font.Name));
     try {
         if (UpdatePreview())
             ButtonCreate->setEnabled(true);
+        return true;
     } catch (const EFontError& e) {
         // The label no longer speaks of the font before: the size asked, no
         // height measured.
@@ -393,6 +394,7 @@ void TForm1::ShowChosenFont() {
         ImagePreview->Changed();
         QMessageBox::critical(this, windowTitle(), tr("Out of memory"));
     }
+    return false;
 }
 
 std::string TForm1::OutputFolder() const {

@@ -69,8 +69,9 @@ public slots:
 private:
     bool UpdatePreview();
     // Shows the font the dialog holds (name, size, preview) and enables the
-    // create command when it fits.
-    void ShowChosenFont();
+    // create command when it fits. False when the font could not be opened
+    // (said in a message box).
+    bool ShowChosenFont();
     void DrawCharCell(TCanvas* canvas, int x, int y, std::uint16_t codeUnit);
     // One bank of the create run into BankBuffer, drawn by the window's
     // working objects on this thread and a helper's on a second one (the

@@ -154,6 +154,12 @@ QStringList Recent(const QString& kind) {
     return Load().Recent.value(kind);
 }
 
+void RemoveRecent(const QString& kind, const QString& entry) {
+    Stored s = Load();
+    if (s.Recent[kind].removeAll(entry) > 0)
+        Save(s);
+}
+
 void AddRecent(const QString& kind, const QString& entry) {
     Stored s = Load();
     QStringList& list = s.Recent[kind];

@@ -31,5 +31,7 @@ void Keep(const QWidget* window, const QString& name);
 constexpr int kRecent = 8;
 QStringList Recent(const QString& kind);
 void AddRecent(const QString& kind, const QString& entry);
+// Drops entry from kind's list (a font that cannot be opened, a folder gone).
+void RemoveRecent(const QString& kind, const QString& entry);
 
 } // namespace window_state

@@ -8,18 +8,31 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
 
-// A folder of its own for the files the target writes, removed at exit.
+// A folder of its own for the files the target writes (in $TMPDIR, else
+// /tmp), removed with them at exit. Its name outlives every destructor.
+char gFolder[4096];
+
+void RemoveFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(gFolder, ec);
+}
+
 const std::string& Folder() {
     static const std::string dir = [] {
-        char name[] = "/tmp/fixes-fuzz-XXXXXX";
-        if (!mkdtemp(name))
+        const char* tmp = std::getenv("TMPDIR");
+        const std::string base = tmp && *tmp == '/' ? tmp : "/tmp";
+        std::snprintf(gFolder, sizeof gFolder, "%s/fixes-fuzz-XXXXXX", base.c_str());
+        if (!mkdtemp(gFolder))
             std::abort();
-        return std::string(name);
+        std::atexit(RemoveFolder);
+        return std::string(gFolder);
     }();
     return dir;
 }

@@ -373,12 +373,22 @@ FileResult ReplaceFile(const std::string& path, const void* data, std::size_t si
     return {};
 }
 
-FileResult KeepAside(const std::string& path, std::string& aside) {
+namespace {
+
+// Today's date as the names of files kept aside carry it ("2026-12-16").
+std::string Today() {
     char date[16];
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     std::strftime(date, sizeof date, "%Y-%m-%d", &local);
+    return date;
+}
+
+} // namespace
+
+FileResult KeepAside(const std::string& path, std::string& aside) {
+    const std::string date = Today();
     std::vector<std::uint8_t> bytes;
     if (FileResult r = ReadFile(path, bytes, std::size_t(256) << 20); !r)
         return FileResult::Fail(path + ": " + r.Reason);
@@ -415,11 +425,7 @@ bool Present(const std::string& path, bool* link) {
 }
 
 FileResult MoveAside(const std::string& path, std::string& aside) {
-    char date[16];
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    std::strftime(date, sizeof date, "%Y-%m-%d", &local);
+    const std::string date = Today();
     for (int n = 1; n < 1000; ++n) {
         aside = path + "." + date + (n > 1 ? "-" + std::to_string(n) : "");
         struct stat st;

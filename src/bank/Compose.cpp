@@ -272,10 +272,6 @@ bool PutBelow(Rows& rows, const Box& box, const MarkShape& m) {
 
 } // namespace
 
-bool ComposableLetter(char16_t cu) {
-    return PartsOf(cu).has_value();
-}
-
 namespace {
 
 // A letter and its accented forms in the bank, in code point order.

@@ -1,7 +1,6 @@
 #include "bank/Legibility.h"
 
 #include "bank/Designs.h"
-#include "format/Format.h"
 #include "text/Text.h"
 
 #include <algorithm>
@@ -37,10 +36,10 @@ CellInk InkOf(const GlyphRecord& record) {
 
 namespace {
 
-// How far ink is from each of designs, each pixel counted by weights (none:
-// each once), with the ink moved by each row and column shift of a pixel at
-// most: the distance at each shift, a move costing a little so that of two
-// equal fits the one in place wins.
+// How far ink is from a design's coverage, each pixel counted by weights
+// (none: each once), with the ink moved by each row and column shift of a
+// pixel at most: the distance at each shift, a move costing a little so
+// that of two equal fits the one in place wins.
 std::array<long, 9> ShiftedDistances(const CellInk& ink, const CellCoverage& coverage,
                                      const std::vector<int>& weights) {
     std::array<long, 9> at;
@@ -83,10 +82,8 @@ std::array<long, 9> ShiftedDistances(const CellInk& ink, const CellCoverage& cov
     return at;
 }
 
-} // namespace
-
-namespace {
-
+// How much nearer the ink is to the design measured by a than to the one by
+// b, at the shift that fits it to the two best.
 long NearerAt(const std::array<long, 9>& a, const std::array<long, 9>& b) {
     std::size_t best = 0;
     for (std::size_t s = 1; s < a.size(); ++s)
@@ -139,8 +136,9 @@ bool ToldApart(const CellInk& a, const CellInk& b, const CellCoverage& da,
     if (PixelsApart(a, b) <= kStrayPixels)
         return false;
     // A glyph with no design to measure (a bitmap's) is its own design.
-    const CellCoverage ca = da.empty() ? AsDesign(a) : da;
-    const CellCoverage cb = db.empty() ? AsDesign(b) : db;
+    CellCoverage ownA, ownB;
+    const CellCoverage& ca = da.empty() ? (ownA = AsDesign(a)) : da;
+    const CellCoverage& cb = db.empty() ? (ownB = AsDesign(b)) : db;
     return NearerBy(a, ca, cb) > 0 && NearerBy(b, cb, ca) > 0;
 }
 

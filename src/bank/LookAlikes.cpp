@@ -13,13 +13,12 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <bit>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <set>
 #include <tuple>
-#include <unordered_map>
 
 namespace {
 
@@ -152,8 +151,7 @@ struct LookAlikes::Group {
     std::vector<std::vector<std::uint8_t>> Coverage;
     std::vector<bool> Fixed;
     std::vector<Drawn> CoverageDrawn;
-    std::vector<std::pair<int, int>> Shapes;
-    std::vector<bool> Shaped;
+    std::vector<std::optional<std::pair<int, int>>> Shapes; // drawn when first asked
     std::vector<std::vector<Drawn>> Cands;
     std::vector<std::vector<bool>> Tellings;
     // The designs, the most read first, and how much each is read (its text
@@ -216,21 +214,14 @@ void LookAlikes::Prepare(Group& g, std::uint16_t first, const GlyphFacts* notes,
     g.Coverage.resize(n);
     g.Fixed.resize(n);
     g.CoverageDrawn = std::move(covered);
-    g.Shapes.resize(n);
-    g.Shaped.assign(n, false);
+    g.Shapes.assign(n, std::nullopt);
     g.Cands.resize(n);
     g.Tellings.resize(n);
     for (std::size_t k = 0; k < n; ++k) {
         g.Fixed[k] = std::any_of(g.Clusters[k].begin(), g.Clusters[k].end(),
                                  [&](char16_t cu) { return !movable(cu); });
-        if (!g.Fixed[k])
-            g.Coverage[k] = g.CoverageDrawn[k].Coverage;
-        if (g.Coverage[k].size() != g.RecordInk.size()) {
-            g.Fixed[k] = true;
-            g.Coverage[k].resize(g.RecordInk.size());
-            for (std::size_t p = 0; p < g.RecordInk.size(); ++p)
-                g.Coverage[k][p] = g.RecordInk[p] ? 255 : 0;
-        }
+        // A design that cannot be drawn again is measured as its record.
+        g.Coverage[k] = g.Fixed[k] ? AsDesign(g.RecordInk) : g.CoverageDrawn[k].Coverage;
     }
     g.Order.resize(n);
     for (std::size_t k = 0; k < n; ++k)
@@ -332,11 +323,9 @@ void LookAlikes::Resolve(Group& g, std::uint16_t first, BankBytes bank, GlyphFac
     // apart from its letter, every stroke. The design's are drawn once a
     // design, when first asked.
     auto whole = [&](const CellInk& ink, std::size_t k) {
-        if (!g.Shaped[k]) {
+        if (!g.Shapes[k])
             g.Shapes[k] = DesignsOf(canvas).Shape(g.Clusters[k].front());
-            g.Shaped[k] = true;
-        }
-        return Topology(ink, kCellSize) == g.Shapes[k];
+        return Topology(ink, kCellSize) == *g.Shapes[k];
     };
     // The designs settled in turn: the first keeps the record, as does any
     // that cannot be drawn again; each other takes the first candidate that

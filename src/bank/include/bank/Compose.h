@@ -25,7 +25,3 @@
 // canvas is left with font. Returns how many were composed.
 int ComposeAccented(std::uint16_t first, BankBytes bank, GlyphFacts* notes, BankPainter& painter,
                     const TFont& font);
-
-// Whether cu is a letter ComposeAccented may draw from its parts (its
-// canonical parts a Latin letter and marks it has shapes for).
-bool ComposableLetter(char16_t cu);

@@ -1,7 +1,9 @@
 // libFuzzer target: a fixes file's bytes from anywhere. Whatever reads is
 // applied to a set of banks, written back and read again: the second read
 // must hold every fix of the first, with the same records, and put the same
-// bytes in the banks; nothing may crash.
+// bytes in the banks; a changed set (a fix added, one changed, one removed)
+// written over the file reads back as that set, and taking the added one
+// out again gives back the file's bytes; nothing may crash.
 #include "bank/Fixes.h"
 
 #include <unistd.h>
@@ -75,5 +77,47 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FixSet third;
     if (!WriteFixes(in, first) || !ReadFixes(in, third) || third != first)
         std::abort();
+    // A changed set: a code unit the file does not fix added (chosen by the
+    // input's size), its first fix changed, its last removed.
+    const std::vector<std::uint8_t> kept = [&] {
+        std::vector<std::uint8_t> b;
+        FILE* f = std::fopen(in.c_str(), "rb");
+        for (int c; f && (c = std::fgetc(f)) != EOF;)
+            b.push_back(std::uint8_t(c));
+        if (f)
+            std::fclose(f);
+        return b;
+    }();
+    FixSet changed = first;
+    auto added = std::uint16_t(size % (kGlyphsPerBank * kBankTable.size()));
+    while (changed.count(added))
+        added = std::uint16_t((added + 1) % (kGlyphsPerBank * kBankTable.size()));
+    GlyphRecord record{};
+    record[0] = 0x80;
+    changed[added] = record;
+    FixSet fourth;
+    if (!WriteFixes(in, changed) || !ReadFixes(in, fourth) || fourth != changed)
+        std::abort();
+    changed.erase(added);
+    FixSet fifth;
+    if (!WriteFixes(in, changed) || !ReadFixes(in, fifth) || fifth != changed)
+        std::abort();
+    // Only the count lines and the glyph changed: the same text again.
+    FILE* f = std::fopen(in.c_str(), "rb");
+    std::vector<std::uint8_t> back;
+    for (int c; f && (c = std::fgetc(f)) != EOF;)
+        back.push_back(std::uint8_t(c));
+    if (f)
+        std::fclose(f);
+    if (back != kept)
+        std::abort();
+    if (!first.empty()) {
+        for (std::uint8_t& b : changed.begin()->second)
+            b = std::uint8_t(~b);
+        changed.erase(std::prev(changed.end()));
+        FixSet sixth;
+        if (!WriteFixes(in, changed) || !ReadFixes(in, sixth) || sixth != changed)
+            std::abort();
+    }
     return 0;
 }

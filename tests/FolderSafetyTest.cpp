@@ -650,30 +650,106 @@ TEST(Fixes, AFullSetOfFixesIsReadWhateverLineEndsItHas) {
     }
 }
 
-TEST(Fixes, ASaveKeepsWhatTheFileSaysBeforeItsGlyphs) {
-    // A fixes file a user has edited (comments, a FONT name and properties
-    // of their own, CR LF line ends): a fix saved from the browser keeps
-    // all of it, in LF, with both glyphs.
+TEST(Fixes, ASaveChangesOnlyTheGlyphItSavesHoweverTheFileIsWritten) {
+    // Files a user or another editor wrote, read as every read reads them:
+    // a fix added, then removed again, gives back the file byte for byte
+    // (CHARS counted anew wherever it stands), and a changed one leaves the
+    // others as they were.
+    struct Case {
+        const char* name;
+        std::string (*text)(int chars); // the file, CHARS saying chars
+        int glyphs;
+    };
+    const std::vector<Case> cases = {
+        {"a property named CHARS",
+         [](int n) {
+             return "STARTFONT 2.1\nFONT f\nSIZE 16 75 75\nFONTBOUNDINGBOX 16 16 0 0\n"
+                    "STARTPROPERTIES 2\nCHARS 7\nCHARSET_REGISTRY \"ISO10646\"\nENDPROPERTIES\n"
+                    "CHARS " + std::to_string(n) + "\n" + Glyph("66") + "ENDFONT\n";
+         },
+         1},
+        {"CHARS twice",
+         [](int n) {
+             return "STARTFONT 2.1\nCHARS " + std::to_string(n) + "\nCOMMENT again\nCHARS " +
+                    std::to_string(n) + "\n" + Glyph("66") + "ENDFONT\n";
+         },
+         1},
+        {"keywords inside a glyph, in any order",
+         [](int n) {
+             return "STARTFONT 2.1\nCHARS " + std::to_string(n) + "\n" + Glyph("0") +
+                    "STARTCHAR B\nBBX 16 16 0 0\nENCODING_NOTE 0\nSWIDTH 1000 0\nENCODING 66\n"
+                    "DWIDTH 16 0\nBITMAP\n" + [] {
+                        std::string rows;
+                        for (int i = 0; i < 16; ++i)
+                            rows += "C003\n";
+                        return rows;
+                    }() + "ENDCHAR\nENDFONT\n";
+         },
+         2},
+        {"CR LF line ends, no line end at the end",
+         [](int n) {
+             std::string crlf;
+             for (char c : "STARTFONT 2.1\nCOMMENT mine\nCHARS " + std::to_string(n) + "\n" +
+                               Glyph("66") + "ENDFONT")
+                 crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+             return crlf;
+         },
+         1},
+    };
     TempDir dir;
     ASSERT_EQ(testing_helpers::Run(MakeUnifont(dir.path())).status, 0);
-    const std::string header =
-        "STARTFONT 2.1\nCOMMENT drawn by hand for the device\n"
-        "FONT -me-fixes-medium-r-normal--16-160-75-75-c-160-ISO10646-1\nSIZE 16 75 75\n"
-        "FONTBOUNDINGBOX 16 16 0 0\nSTARTPROPERTIES 2\nFONT_ASCENT 16\nCOPYRIGHT \"mine\"\n"
-        "ENDPROPERTIES\n";
-    std::string crlf;
-    for (char c : header + "CHARS 1\n" + Glyph("66") + "ENDFONT\n")
-        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    WriteBytes(FixesPath(dir.path()), Bytes(crlf));
-    ASSERT_TRUE(SaveFix(dir.path(), 'A', BoxRecord(1)));
-    const auto saved = ReadBytes(FixesPath(dir.path()));
-    const std::string text(saved.begin(), saved.end());
-    EXPECT_EQ(text.rfind(header + "CHARS 2\n", 0), 0u) << text;
+    auto text = [&] {
+        const auto bytes = ReadBytes(FixesPath(dir.path()));
+        return std::string(bytes.begin(), bytes.end());
+    };
+    for (const Case& c : cases) {
+        const std::string file = c.text(c.glyphs);
+        FixSet before;
+        std::string error;
+        WriteBytes(FixesPath(dir.path()), Bytes(file));
+        ASSERT_TRUE(Ok(ReadFixes(FixesPath(dir.path()), before), error)) << c.name << ": " << error;
+        ASSERT_TRUE(before.count('B')) << c.name;
+
+        ASSERT_TRUE(SaveFix(dir.path(), 0x4E00, BoxRecord(2))) << c.name;
+        FixSet after;
+        ASSERT_TRUE(Ok(ReadFixes(FixesPath(dir.path()), after), error)) << c.name << ": " << error;
+        FixSet expected = before;
+        expected[0x4E00] = BoxRecord(2);
+        EXPECT_EQ(after, expected) << c.name << ":\n" << text();
+        ASSERT_TRUE(RemoveFix(dir.path(), 0x4E00)) << c.name;
+        EXPECT_EQ(text(), file) << c.name;
+
+        ASSERT_TRUE(SaveFix(dir.path(), 'B', BoxRecord(3))) << c.name;
+        ASSERT_TRUE(Ok(ReadFixes(FixesPath(dir.path()), after), error)) << c.name << ": " << error;
+        expected = before;
+        expected['B'] = BoxRecord(3);
+        EXPECT_EQ(after, expected) << c.name << ":\n" << text();
+        EXPECT_EQ(RecordArt(RecordOf(Banks(dir.path()), 'B')), RecordArt(BoxRecord(3).data()))
+            << c.name;
+    }
+}
+
+TEST(Fixes, ASaveThatWouldPassTheReadLimitIsRefusedAndNothingWritten) {
+    TempDir dir;
+    ASSERT_EQ(testing_helpers::Run(MakeUnifont(dir.path())).status, 0);
+    std::string file = FixesText(Glyph("66"), 1);
+    const std::string comment = "COMMENT " + std::string(71, 'x') + "\n";
+    std::string comments;
+    while (comments.size() + comment.size() + file.size() + 100 <= kMaxFixesBytes)
+        comments += comment;
+    file.insert(file.find('\n') + 1, comments);
+    WriteBytes(FixesPath(dir.path()), Bytes(file));
     FixSet fixes;
     std::string error;
     ASSERT_TRUE(Ok(ReadFixes(FixesPath(dir.path()), fixes), error)) << error;
-    EXPECT_EQ(fixes.size(), 2u);
-    EXPECT_TRUE(fixes.count('A') && fixes.count('B'));
+    const BankSet banks = Banks(dir.path());
+    const auto saved = SaveFix(dir.path(), 'A', BoxRecord(1));
+    EXPECT_FALSE(saved);
+    EXPECT_NE(saved.Reason.find("past the 16 MiB it may hold"), std::string::npos) << saved.Reason;
+    EXPECT_EQ(ReadBytes(FixesPath(dir.path())), Bytes(file));
+    EXPECT_EQ(Banks(dir.path()), banks);
+    // Changing a glyph in place keeps the size, and is saved.
+    EXPECT_TRUE(SaveFix(dir.path(), 'B', BoxRecord(1)));
 }
 
 TEST(Fixes, SavesAndRemovalsKeepTheGlyphsOrderAndTheCommentsAmongThem) {

@@ -6,6 +6,8 @@
 #include "bank/Run.h"
 #include "files/FileIO.h"
 
+#include <optional>
+
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,6 +86,44 @@ TEST(ReplaceFile, RefusesWhatItMustNotReplace) {
         if (std::string(c.name) == "symbolic link") {
             EXPECT_EQ(ReadBytes(p + ".target"), Filled(100, 0x44));
         }
+    }
+}
+
+TEST(ReplaceFile, AFileChangedSinceItWasReadIsNotWrittenOver) {
+    // What the caller read, and what is there at the rename: replaced only
+    // when they are the same (nothing read and nothing there included).
+    struct Case {
+        const char* name;
+        std::optional<std::vector<std::uint8_t>> there, read;
+        bool replaced;
+    };
+    const auto a = Filled(100, 'a'), b = Filled(100, 'b'), longer = Filled(101, 'a');
+    const std::vector<Case> cases = {
+        {"unchanged", a, a, true},
+        {"nothing read, nothing there", std::nullopt, std::nullopt, true},
+        {"rewritten by another program", b, a, false},
+        {"grown by another program", longer, a, false},
+        {"made by another program meanwhile", a, std::nullopt, false},
+        {"removed by another program", std::nullopt, a, false},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string p = dir / "fixes.bdf";
+        if (c.there)
+            WriteBytes(p, *c.there);
+        const auto fresh = Filled(50, 'n');
+        bool changed = false;
+        const auto r = platform::ReplaceFileIfUnchanged(p, fresh.data(), fresh.size(),
+                                                        c.read ? &*c.read : nullptr, changed);
+        EXPECT_EQ(bool(r), c.replaced) << c.name << ": " << r.Reason;
+        EXPECT_EQ(changed, !c.replaced) << c.name;
+        if (c.replaced)
+            EXPECT_EQ(ReadBytes(p), fresh) << c.name;
+        else if (c.there)
+            EXPECT_EQ(ReadBytes(p), *c.there) << c.name;
+        else
+            EXPECT_FALSE(platform::Present(p)) << c.name;
+        EXPECT_TRUE(NoTemporaryFiles(dir)) << c.name;
     }
 }
 

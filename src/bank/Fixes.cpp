@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <set>
-#include <filesystem>
 
 namespace {
 
@@ -78,23 +78,43 @@ std::vector<KeptFile> KeptFiles(const std::string& dir) {
     return files;
 }
 
-platform::FileResult ReadFixes(const std::string& path, FixSet& fixes) {
-    fixes.clear();
-    std::error_code ec;
-    if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found)
+namespace {
+
+// A fixes file as it was read, line by line, with what each line is: the
+// one reading of the file that both the fixes and a save's writing come
+// from, so that a save writes back exactly what a read reads.
+struct FixesFile {
+    bool Exists = false;
+    std::vector<std::uint8_t> Bytes; // as read: a save checks the file still holds them
+    std::vector<std::string> Lines;  // without their line ends
+    bool Crlf = false, EndsWithLineEnd = true;
+    std::vector<std::size_t> CharsLines; // the CHARS lines (outside the properties)
+    struct Glyph {
+        std::size_t From, To; // STARTCHAR .. ENDCHAR
+        std::uint16_t Cu;
+    };
+    std::vector<Glyph> Glyphs; // in the file's order
+    std::size_t EndFont = 0;
+    FixSet Fixes;
+};
+
+platform::FileResult ParseFixes(const std::string& path, FixesFile& file) {
+    file = {};
+    if (!platform::Present(path))
         return {}; // no fixes yet
-    std::vector<std::uint8_t> bytes;
-    if (platform::FileResult r = platform::ReadFile(path, bytes, kMaxFixesBytes); !r)
+    if (platform::FileResult r = platform::ReadFile(path, file.Bytes, kMaxFixesBytes); !r)
         return platform::FileResult::Fail(path + ": " + r.Reason);
-    const std::string text(bytes.begin(), bytes.end());
+    file.Exists = true;
+    const std::string text(file.Bytes.begin(), file.Bytes.end());
     std::size_t line = 0;
     auto fail = [&](const std::string& why) {
-        fixes.clear();
+        file.Fixes.clear();
         return platform::FileResult::Fail(path + ": line " + std::to_string(line) + ": " + why);
     };
     // Line endings: LF throughout, or CR LF throughout.
-    const bool crlf = text.find("\r\n") != std::string::npos;
-    std::vector<std::string> lines;
+    const bool crlf = file.Crlf = text.find("\r\n") != std::string::npos;
+    file.EndsWithLineEnd = !text.empty() && text.back() == '\n';
+    std::vector<std::string>& lines = file.Lines;
     for (std::size_t at = 0; at < text.size();) {
         std::size_t end = text.find('\n', at);
         const bool last = end == std::string::npos;
@@ -120,6 +140,7 @@ platform::FileResult ReadFixes(const std::string& path, FixSet& fixes) {
     line = 1;
     if (lines.empty() || lines[0].rfind("STARTFONT", 0) != 0)
         return fail("not a BDF font (it does not start with STARTFONT)");
+    FixSet& fixes = file.Fixes;
     long chars = -1, glyphsRead = 0;
     bool ended = false, inProperties = false;
     std::map<std::uint16_t, std::size_t> lineOf; // a code unit's glyph, by line
@@ -148,6 +169,7 @@ platform::FileResult ReadFixes(const std::string& path, FixSet& fixes) {
         } else if (w[0] == "CHARS") {
             if (w.size() != 2 || !WholeNumber(w[1], chars) || chars < 0)
                 return fail("CHARS takes the number of glyphs");
+            file.CharsLines.push_back(i);
         } else if (w[0] == "ENDFONT") {
             if (chars < 0)
                 return fail("no CHARS line: the number of glyphs is not known");
@@ -155,13 +177,14 @@ platform::FileResult ReadFixes(const std::string& path, FixSet& fixes) {
                 return fail("CHARS says " + std::to_string(chars) + " glyphs, the file has " +
                             std::to_string(glyphsRead));
             ended = true;
+            file.EndFont = i;
         } else if (w[0] == "ENCODING" || w[0] == "BBX" || w[0] == "BITMAP" || w[0] == "ENDCHAR" ||
                    w[0] == "SWIDTH" || w[0] == "DWIDTH") {
             return fail(w[0] + " outside a glyph (no STARTCHAR before it)");
         } else if (w[0] == "STARTCHAR") {
             if (chars < 0)
                 return fail("a glyph before the CHARS line");
-            const std::size_t startLine = line;
+            const std::size_t startLine = line, from = i;
             long encoding = -1, bw = -1, bh = -1, bx = 0, by = 0;
             bool hasEncoding = false, done = false;
             for (++i; i < lines.size() && !done; ++i) {
@@ -233,6 +256,7 @@ platform::FileResult ReadFixes(const std::string& path, FixSet& fixes) {
                     }
                     lineOf[cu] = startLine;
                     fixes[cu] = RecordOfRows(rows);
+                    file.Glyphs.push_back({from, i, cu});
                     ++glyphsRead;
                     done = true;
                 } else if (gw[0] == "ENDCHAR") {
@@ -253,114 +277,101 @@ platform::FileResult ReadFixes(const std::string& path, FixSet& fixes) {
     return {};
 }
 
-namespace {
-
-// The CHARS line that ends a BDF file's header (not CHARSET_REGISTRY).
-bool IsCharsLine(const std::string& line) {
-    return line.rfind("CHARS", 0) == 0 && (line.size() == 5 || line[5] == ' ' || line[5] == '\t');
+// The text of a fixes file holding fixes, from the file as it was read:
+// every line kept as it was but the glyphs changed (rewritten in their
+// place), removed (dropped) or new (added before ENDFONT, in code order) and
+// the CHARS lines (the new count), in the file's own line ends. A file
+// that was not there gets a header of its own.
+std::string FixesText(const FixesFile& was, const FixSet& fixes) {
+    std::vector<std::string> out;
+    auto addText = [&](const std::string& text) { // lines ended by LF
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = text.find('\n', at);
+            out.push_back(text.substr(at, end - at));
+            at = end + 1;
+        }
+    };
+    std::set<std::uint16_t> inFile;
+    for (const FixesFile::Glyph& g : was.Glyphs)
+        inFile.insert(g.Cu);
+    auto addNew = [&] {
+        for (const auto& [cu, record] : fixes)
+            if (!inFile.count(cu))
+                addText(BdfGlyph(cu, record.data()));
+    };
+    const std::string chars = "CHARS " + std::to_string(fixes.size());
+    if (!was.Exists) {
+        addText("STARTFONT 2.1\n"
+                "FONT -glyphsmith-fixes-medium-r-normal--16-160-75-75-c-160-ISO10646-1\n"
+                "SIZE 16 75 75\nFONTBOUNDINGBOX 16 16 0 0\n"
+                "STARTPROPERTIES 3\nFAMILY_NAME \"Glyphsmith Fixes\"\nCHARSET_REGISTRY "
+                "\"ISO10646\"\nCHARSET_ENCODING \"1\"\nENDPROPERTIES\n");
+        out.push_back(chars);
+        addNew();
+        out.push_back("ENDFONT");
+    } else {
+        std::size_t g = 0;
+        for (std::size_t i = 0; i < was.Lines.size(); ++i) {
+            if (g < was.Glyphs.size() && was.Glyphs[g].From == i) {
+                const FixesFile::Glyph& glyph = was.Glyphs[g++];
+                const auto now = fixes.find(glyph.Cu);
+                if (now != fixes.end()) {
+                    if (now->second == was.Fixes.at(glyph.Cu))
+                        out.insert(out.end(), was.Lines.begin() + std::ptrdiff_t(i),
+                                   was.Lines.begin() + std::ptrdiff_t(glyph.To) + 1);
+                    else
+                        addText(BdfGlyph(glyph.Cu, now->second.data()));
+                }
+                i = glyph.To;
+                continue;
+            }
+            if (i == was.EndFont)
+                addNew();
+            const bool isChars = std::find(was.CharsLines.begin(), was.CharsLines.end(), i) !=
+                                 was.CharsLines.end();
+            out.push_back(isChars ? chars : was.Lines[i]);
+        }
+    }
+    const char* end = was.Crlf ? "\r\n" : "\n";
+    std::string text;
+    for (std::size_t i = 0; i < out.size(); ++i)
+        if (text += out[i]; i + 1 < out.size() || !was.Exists || was.EndsWithLineEnd)
+            text += end;
+    return text;
 }
 
-// What a fixes file already holds, kept when it is written again, its lines
-// ending in LF. Header: what it says before its glyphs (its comments, FONT
-// name, size and properties, a user's or an editor's); empty where there is
-// no such file, or it is not a BDF font. Parts: between its CHARS line and
-// ENDFONT, in order, each glyph's block (with its code unit) and the lines
-// between them (comments), and Held the fixes it holds; Body is false (no
-// parts) when ReadFixes does not read it whole.
-struct BodyPart {
-    std::string Text;
-    long Cu = -1; // -1: lines between glyphs
-};
-struct KeptText {
-    std::string Header;
-    std::vector<BodyPart> Parts;
-    FixSet Held;
-    bool Body = false;
-};
-KeptText KeptTextOf(const std::string& path) {
-    KeptText kept;
-    std::vector<std::uint8_t> bytes;
-    if (!platform::ReadFile(path, bytes, kMaxFixesBytes))
-        return kept;
-    const std::string text(bytes.begin(), bytes.end());
-    if (text.rfind("STARTFONT", 0) != 0)
-        return kept;
-    kept.Body = bool(ReadFixes(path, kept.Held));
-    std::string header;
-    bool inBody = false, inGlyph = false;
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) {
-            if (!inBody)
-                break; // no CHARS line: not one this program reads
-            end = text.size();
-        }
-        std::string line = text.substr(at, end - at);
-        at = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (!inBody) {
-            inBody = IsCharsLine(line);
-            if (inBody)
-                kept.Header = header;
-            else
-                header += line + "\n";
-            continue;
-        }
-        if (!kept.Body || (!inGlyph && line == "ENDFONT"))
-            break;
-        if (!inGlyph && line.rfind("STARTCHAR", 0) == 0) {
-            inGlyph = true;
-            kept.Parts.push_back({});
-        } else if (!inGlyph && (kept.Parts.empty() || kept.Parts.back().Cu != -1)) {
-            kept.Parts.push_back({}); // lines after a glyph: a part of their own
-        }
-        BodyPart& part = kept.Parts.back();
-        part.Text += line + "\n";
-        if (inGlyph && line.rfind("ENCODING", 0) == 0)
-            part.Cu = std::strtol(line.c_str() + 8, nullptr, 10);
-        if (inGlyph && line == "ENDCHAR")
-            inGlyph = false;
+// Writes fixes over the file as it was read, refused when the text would
+// pass the largest read or the file changed since.
+platform::FileResult WriteFixesOver(const std::string& path, const FixesFile& was,
+                                    const FixSet& fixes) {
+    const std::string text = FixesText(was, fixes);
+    if (text.size() > kMaxFixesBytes) {
+        char why[160];
+        std::snprintf(why, sizeof why,
+                      "the fixes file would grow to %zu bytes, past the %zu MiB it may hold; it "
+                      "is not written",
+                      text.size(), kMaxFixesBytes >> 20);
+        return platform::FileResult::Fail(why);
     }
-    return kept;
+    bool changed = false;
+    return platform::ReplaceFileIfUnchanged(path, text.data(), text.size(),
+                                            was.Exists ? &was.Bytes : nullptr, changed);
 }
 
 } // namespace
 
+platform::FileResult ReadFixes(const std::string& path, FixSet& fixes) {
+    FixesFile file;
+    platform::FileResult r = ParseFixes(path, file);
+    fixes = std::move(file.Fixes);
+    return r;
+}
+
 platform::FileResult WriteFixes(const std::string& path, const FixSet& fixes) {
-    // The glyphs in the file's own order, with the lines between them: a
-    // glyph unchanged is kept as written, a changed one rewritten in its
-    // place, a removed one dropped; new ones go at the end.
-    const KeptText kept = KeptTextOf(path);
-    std::string glyphs;
-    std::set<std::uint16_t> written;
-    for (const BodyPart& part : kept.Parts) {
-        if (part.Cu < 0) {
-            glyphs += part.Text;
-            continue;
-        }
-        const auto cu = std::uint16_t(part.Cu);
-        const auto now = fixes.find(cu);
-        if (now == fixes.end() || !written.insert(cu).second)
-            continue;
-        const auto before = kept.Held.find(cu);
-        glyphs += before != kept.Held.end() && before->second == now->second
-                      ? part.Text
-                      : BdfGlyph(cu, now->second.data());
-    }
-    for (const auto& [cu, record] : fixes)
-        if (!written.count(cu))
-            glyphs += BdfGlyph(cu, record.data());
-    std::string header = kept.Header;
-    if (header.empty())
-        header = "STARTFONT 2.1\n"
-                 "FONT -glyphsmith-fixes-medium-r-normal--16-160-75-75-c-160-ISO10646-1\n"
-                 "SIZE 16 75 75\nFONTBOUNDINGBOX 16 16 0 0\n"
-                 "STARTPROPERTIES 3\nFAMILY_NAME \"Glyphsmith Fixes\"\nCHARSET_REGISTRY "
-                 "\"ISO10646\"\nCHARSET_ENCODING \"1\"\nENDPROPERTIES\n";
-    const std::string text =
-        header + "CHARS " + std::to_string(fixes.size()) + "\n" + glyphs + "ENDFONT\n";
-    return platform::ReplaceFile(path, text.data(), text.size());
+    FixesFile was;
+    if (platform::FileResult r = ParseFixes(path, was); !r)
+        return platform::FileResult::Fail(r.Reason + "; it is not written over");
+    return WriteFixesOver(path, was, fixes);
 }
 
 namespace {
@@ -370,10 +381,10 @@ namespace {
 // change), and its fixes read; a file that cannot be read is said with
 // what is then not done.
 platform::FileResult LockAndReadFixes(const std::string& dir, platform::FolderLock& lock,
-                                      FixSet& fixes, const char* notDone) {
+                                      FixesFile& fixes, const char* notDone) {
     if (platform::FileResult r = LockBankFolder(dir, lock); !r)
         return r;
-    if (platform::FileResult r = ReadFixes(FixesPath(dir), fixes); !r)
+    if (platform::FileResult r = ParseFixes(FixesPath(dir), fixes); !r)
         return platform::FileResult::Fail(r.Reason + "; " + notDone);
     return {};
 }
@@ -401,8 +412,8 @@ platform::FileResult SaveFix(const std::string& dir, std::uint16_t cu, const Gly
         return platform::FileResult::Fail(text);
     }
     platform::FolderLock lock;
-    FixSet fixes;
-    if (platform::FileResult r = LockAndReadFixes(dir, lock, fixes, "the fix is not saved over it"); !r)
+    FixesFile file;
+    if (platform::FileResult r = LockAndReadFixes(dir, lock, file, "the fix is not saved over it"); !r)
         return r;
     const std::string path = BankPath(dir, row);
     std::vector<std::uint8_t> bank;
@@ -424,9 +435,11 @@ platform::FileResult SaveFix(const std::string& dir, std::uint16_t cu, const Gly
     }
     // The fixes file first: a fix that is in it but not yet in the bank is
     // put there by the next run; the other way round it would be lost.
+    FixSet fixes = file.Fixes;
     fixes[cu] = record;
-    if (platform::FileResult r = WriteFixes(FixesPath(dir), fixes); !r)
-        return platform::FileResult::Fail(FixesPath(dir) + ": " + r.Reason);
+    if (platform::FileResult r = WriteFixesOver(FixesPath(dir), file, fixes); !r)
+        return platform::FileResult::Fail(FixesPath(dir) + ": " + r.Reason +
+                                          "; the fix is not saved");
     std::memcpy(bank.data() + (cu % kGlyphsPerBank) * kGlyphBytes, record.data(), kGlyphBytes);
     if (platform::FileResult r = platform::ReplaceFile(path, bank.data(), bank.size()); !r)
         return platform::FileResult::Fail(path + ": " + r.Reason + " (the fix is kept in " +
@@ -436,15 +449,16 @@ platform::FileResult SaveFix(const std::string& dir, std::uint16_t cu, const Gly
 
 platform::FileResult RemoveFix(const std::string& dir, std::uint16_t cu) {
     platform::FolderLock lock;
-    FixSet fixes;
-    if (platform::FileResult r = LockAndReadFixes(dir, lock, fixes, "no fix is removed from it"); !r)
+    FixesFile file;
+    if (platform::FileResult r = LockAndReadFixes(dir, lock, file, "no fix is removed from it"); !r)
         return r;
+    FixSet fixes = file.Fixes;
     if (fixes.erase(cu) == 0) {
         char text[40];
         std::snprintf(text, sizeof text, "U+%04X is not fixed by hand", unsigned(cu));
         return platform::FileResult::Fail(text);
     }
-    if (platform::FileResult r = WriteFixes(FixesPath(dir), fixes); !r)
+    if (platform::FileResult r = WriteFixesOver(FixesPath(dir), file, fixes); !r)
         return platform::FileResult::Fail(FixesPath(dir) + ": " + r.Reason);
     return {};
 }

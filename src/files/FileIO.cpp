@@ -349,7 +349,13 @@ FileResult CanReplace(const std::string& path) {
     return CheckTarget(path, mode);
 }
 
-FileResult ReplaceFile(const std::string& path, const void* data, std::size_t size) {
+namespace {
+
+// ReplaceFile, with a last look at what the rename replaces: true when it
+// may go ahead.
+template <class Unchanged>
+FileResult Replace(const std::string& path, const void* data, std::size_t size,
+                   Unchanged unchanged) {
     std::string dir, base;
     SplitPath(path, dir, base);
     if (base.empty())
@@ -361,16 +367,40 @@ FileResult ReplaceFile(const std::string& path, const void* data, std::size_t si
     int slot = -1;
     if (FileResult r = WriteTemporary(dir, base, data, size, mode, tmp, slot); !r)
         return r;
-    const bool ok = rename(tmp.c_str(), path.c_str()) == 0;
+    FileResult kept = unchanged();
+    const bool ok = kept && rename(tmp.c_str(), path.c_str()) == 0;
     const int err = errno;
     if (!ok)
         unlink(tmp.c_str());
     Unregister(slot);
+    if (!kept)
+        return kept;
     if (!ok)
         return FileResult::Fail(ErrorText(err));
     // Make the rename itself durable.
     SyncFolder(dir);
     return {};
+}
+
+} // namespace
+
+FileResult ReplaceFile(const std::string& path, const void* data, std::size_t size) {
+    return Replace(path, data, size, [] { return FileResult{}; });
+}
+
+FileResult ReplaceFileIfUnchanged(const std::string& path, const void* data, std::size_t size,
+                                  const std::vector<std::uint8_t>* was, bool& changed) {
+    changed = false;
+    return Replace(path, data, size, [&]() -> FileResult {
+        std::vector<std::uint8_t> now;
+        const bool there = Present(path);
+        changed = there != (was != nullptr) ||
+                  (there && (!ReadFile(path, now, was->size() + 1) || now != *was));
+        if (changed)
+            return FileResult::Fail("the file changed since it was read (another program "
+                                    "writing it?); it is not written over");
+        return {};
+    });
 }
 
 namespace {

@@ -41,12 +41,15 @@ constexpr std::size_t kMaxFixesBytes = std::size_t(16) << 20;
 // held.
 platform::FileResult ReadFixes(const std::string& path, FixSet& fixes);
 
-// Writes fixes as a BDF font, replacing path safely. What a BDF file
-// already at path holds is kept as it is: what it says before its glyphs
-// (comments, its FONT name, size and properties), its glyphs' order, the
-// lines among them, and each glyph not changed as it was written; a changed
-// glyph is rewritten in its place, a removed one dropped, a new one added
-// at the end.
+// Writes fixes as a BDF font, replacing path safely. A file already at
+// path is read as ReadFixes reads it, and written back changed only where
+// the fixes differ: a changed glyph rewritten in its place, a removed one
+// dropped, a new one added before ENDFONT (in code order), and each CHARS
+// line outside the properties given the new count; every other line (its
+// comments, FONT name, properties, the lines among the glyphs) and its
+// line ends stay as they were. Refused, nothing written: a file at path
+// that ReadFixes refuses, a text that would pass kMaxFixesBytes, and a file
+// that changed between the read and the rename (another program writing it).
 platform::FileResult WriteFixes(const std::string& path, const FixSet& fixes);
 
 // Puts the fixed records of the bank whose first code unit is first into

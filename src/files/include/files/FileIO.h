@@ -31,6 +31,13 @@ struct FileResult {
 // the old file is untouched and no temporary file is left.
 FileResult ReplaceFile(const std::string& path, const void* data, std::size_t size);
 
+// ReplaceFile for a file read, changed and written back: just before the
+// rename, path must still hold exactly was (or, with was null, nothing be
+// there), else nothing is replaced and *changed is set: another program
+// wrote the file since it was read, and writing over it would lose that.
+FileResult ReplaceFileIfUnchanged(const std::string& path, const void* data, std::size_t size,
+                                  const std::vector<std::uint8_t>* was, bool& changed);
+
 // Whether ReplaceFile could replace path, as far as can be told before
 // writing: the reason it would refuse, or ok.
 FileResult CanReplace(const std::string& path);

@@ -46,6 +46,7 @@
 #include <QTextBrowser>
 #include <QMenu>
 #include <QMenuBar>
+#include <QDialogButtonBox>
 #include <QMessageBox>
 #include <QDropEvent>
 #include <QUrl>
@@ -488,21 +489,25 @@ private slots:
         QVERIFY(f.findChild<QAction*>(QStringLiteral("zoomPreview"))->isEnabled());
         QVERIFY(!f.findChild<QAction*>(QStringLiteral("showLastBanks"))->isEnabled());
 
-        // Quit during a run asks; Yes stops the run, and the window closes
-        // once it has.
+        // Quit during a run asks, and the run waits for the answer (it would
+        // otherwise put its set in place meanwhile); Yes stops the run, and
+        // the window closes once it has.
         lock = std::make_unique<platform::FolderLock>();
         QVERIFY(LockBankFolder(dir.path(), *lock));
         QString asked;
+        bool waited = false;
         QTimer::singleShot(50, &f, [&] {
             WhenModal<QMessageBox>([&](QMessageBox* m) {
                 asked = m->text();
-                m->button(QMessageBox::Yes)->click();
                 lock.reset();
+                waited = QTest::qWaitFor([&] { return f.RunWaiting(); }, 120000) && f.Running();
+                m->button(QMessageBox::Yes)->click();
             });
             f.findChild<QAction*>(QStringLiteral("quit"))->trigger();
         });
         f.ButtonCreate->click();
         QVERIFY2(asked.contains(QStringLiteral("Stop the run")), qPrintable(asked));
+        QVERIFY2(waited, "the run went on while the question waited");
         QVERIFY(!f.isVisible());
         for (std::size_t row = 0; row < kBankTable.size(); ++row)
             QVERIFY2(ReadBytes(dir / kBankTable[row].FileName) == old[row],
@@ -1292,7 +1297,7 @@ private slots:
             opened = true;
             struct Close { // a failed check leaves no dialog open
                 GlyphEditor* e;
-                ~Close() { if (e->isVisible()) e->reject(); }
+                ~Close() { if (e->isVisible()) e->Discard(); }
             } close{e};
             e->activateWindow(); // its keys go where a user's would
             QVERIFY(QTest::qWaitForWindowActive(e));
@@ -1794,13 +1799,66 @@ private slots:
                     keptOnNo = e->isVisible() && e->Changed();
             }
             if (e->isVisible())
-                e->reject(); // Quit did not reach it: the checks below fail
+                e->Discard(); // Quit did not reach it: the checks below fail
         });
         QCOMPARE(editor.exec(), int(QDialog::Rejected));
         QVERIFY(keptOnNo);
         QCOMPARE(asked.size(), 2);
         QVERIFY2(asked.front().contains(QStringLiteral("not saved")), qPrintable(asked.front()));
         QTRY_VERIFY(!f.isVisible());
+    }
+
+    void anEditedGlyphIsNeverDroppedUnasked() {
+        // Every way out of the fix editor asks about a changed glyph, and
+        // Cancel keeps it open with the drawing: Esc, its Cancel button, the
+        // close box; in a browser opened alone, Quit asks and then closes it.
+        TempDir dir;
+        QCOMPARE(Run(MakeDejaVu14(dir)).status, 0);
+        BankBrowser b;
+        QString error;
+        QVERIFY2(b.Open(QString::fromStdString(dir.path()), error), qPrintable(error));
+        b.QuitsAlone();
+        b.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&b));
+        QVERIFY(b.Grid->Select('A'));
+        QStringList asked;
+        bool keptEachTime = true, quitAsked = false;
+        WhenModal<GlyphEditor>([&](GlyphEditor* e) {
+            e->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(e));
+            e->Set(3, 3, !e->Ink(3, 3));
+            const GlyphRecord drawn = e->Record();
+            const std::vector<std::function<void()>> ways = {
+                [e] { QTest::keyClick(e->Pad, Qt::Key_Escape); },
+                [e] {
+                    e->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+                },
+                [e] { e->close(); },
+            };
+            for (const auto& way : ways) {
+                WhenModal<QMessageBox>([&](QMessageBox* m) {
+                    asked << m->text();
+                    m->button(QMessageBox::Cancel)->click();
+                });
+                way();
+                keptEachTime = keptEachTime && e->isVisible() && e->Record() == drawn;
+            }
+            WhenModal<QMessageBox>([&](QMessageBox* m) {
+                quitAsked = m->text().contains(QStringLiteral("not saved"));
+                m->button(QMessageBox::Yes)->click();
+            });
+            QTest::keyClick(e->Pad, Qt::Key_Q, Qt::ControlModifier);
+            if (e->isVisible())
+                e->Discard(); // Quit did not reach it: the checks below fail
+        });
+        b.EditSelected();
+        QCOMPARE(asked.size(), 3);
+        for (const QString& text : asked)
+            QVERIFY2(text.contains(QStringLiteral("not saved")), qPrintable(text));
+        QVERIFY(keptEachTime);
+        QVERIFY(quitAsked);
+        QTRY_VERIFY(!b.isVisible());
+        QVERIFY(!platform::Present(FixesPath(dir.path())));
     }
 
     void chooserEntriesAndFontNamesNameTheSameFace() {

@@ -111,7 +111,7 @@ BankSetRun& HalfInPlace(BankSetRun& run, std::size_t failed, const std::string& 
 } // namespace
 
 BankSetRun RunBanks(const std::string& dir, const BankStep& step, const BankDone& done,
-                    void (*beforeRename)(std::size_t)) {
+                    const LastWord& lastWord, void (*beforeRename)(std::size_t)) {
     BankSetRun run;
     platform::FolderLock lock;
     if (platform::FileResult r = LockBankFolder(dir, lock); !r) {
@@ -158,6 +158,14 @@ BankSetRun RunBanks(const std::string& dir, const BankStep& step, const BankDone
             r.Ok = false;
         return run;
     }
+    if (blocker.empty() && lastWord)
+        if (const std::string why = lastWord(); !why.empty()) {
+            for (BankRun& r : run.Banks) {
+                r.Ok = false;
+                r.Reason = why;
+            }
+            return run;
+        }
     if (blocker.empty()) {
         std::size_t failed = 0;
         if (platform::FileResult r = group.Commit(beforeRename, &failed); !r) {
@@ -197,7 +205,7 @@ BankSetRun WriteFontBanks(const std::string& dir, const TFont& font,
         r.Canvas = workspaces.front().Cell->Canvas();
         return written.Ok;
     };
-    return RunBanks(dir, step, done, beforeRename);
+    return RunBanks(dir, step, done, {}, beforeRename);
 }
 
 BankSetRun WriteFontBanks(const std::string& dir, const TFont& font, int threads, bool fallback,

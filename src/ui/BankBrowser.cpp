@@ -1,6 +1,7 @@
 #include "BankBrowser.h"
 
 #include "FontDialog.h"
+#include "QuitKeys.h"
 #include "Texts.h"
 #include "fontfind/Fonts.h"
 #include "text/Text.h"
@@ -67,6 +68,12 @@ QImage CellImage(const std::uint8_t* record, int zoom) {
 } // namespace
 
 // ---------------------------------------------------------------- BankBrowser
+
+void BankBrowser::QuitsAlone() {
+    auto* quit = new QShortcut(QKeySequence::Quit, this, [this] { close(); });
+    quit->setContext(Qt::ApplicationShortcut);
+    new QuitKeys(this);
+}
 
 void BankBrowser::dragEnterEvent(QDragEnterEvent* event) {
     if (!DroppedPath(event->mimeData(), true).isEmpty())

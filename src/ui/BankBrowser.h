@@ -62,6 +62,11 @@ public:
     // Cells that differ from the compared folder, per bank of the table.
     const std::vector<int>& DifferPerBank() const { return differPerBank_; }
 
+    // The browser opened alone, the program's one window: Quit (Ctrl+Q)
+    // closes it, from its dialogs too (a glyph changed in the fix editor is
+    // asked about first).
+    void QuitsAlone();
+
     // Opens the selected cell in the glyph editor; a saved fix replaces the
     // cell in its bank and is kept in the folder's fixes file (SaveFix).
     void EditSelected();

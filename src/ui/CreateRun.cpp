@@ -134,6 +134,7 @@ void TForm1::ButtonCreateClick() {
                 // together. Cancel is looked at before and after each bank:
                 // a bank refused for it keeps the whole set out of place.
                 auto step = [&](const BankJob& job, BankRun& r) {
+                    hold_.WaitWhileHeld();
                     if (cancel_) {
                         cancelled = true;
                         r.Reason = "cancelled";
@@ -144,6 +145,7 @@ void TForm1::ButtonCreateClick() {
                     const bool ok = WriteFontBank(job.Path, job.First);
                     job_ = nullptr;
                     bank_ = nullptr;
+                    hold_.WaitWhileHeld();
                     if (ok && cancel_) {
                         cancelled = true;
                         r.Reason = "cancelled";
@@ -165,7 +167,16 @@ void TForm1::ButtonCreateClick() {
                     QMetaObject::invokeMethod(bar, [bar, value] { bar->setValue(value); },
                                               Qt::QueuedConnection);
                 };
-                const BankSetRun run = RunBanks(dir, step, done);
+                // Nor are they put in place while a question holds the run,
+                // nor once it is cancelled.
+                auto lastWord = [&]() -> std::string {
+                    hold_.WaitWhileHeld();
+                    if (!cancel_)
+                        return {};
+                    cancelled = true;
+                    return "cancelled";
+                };
+                const BankSetRun run = RunBanks(dir, step, done, lastWord);
                 if (!run.Refused.empty())
                     throw std::runtime_error(run.Refused);
                 recorder.Finish(run);

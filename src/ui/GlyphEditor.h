@@ -43,6 +43,12 @@ public:
     // The pixel the keyboard works on.
     QPoint Cursor() const { return cursor_; }
 
+    // Esc, Cancel and the close box: a changed glyph is asked about first
+    // (No keeps the editor open with the drawing).
+    void reject() override;
+    // Ends the editor without a question (the user was asked already).
+    void Discard() { QDialog::reject(); }
+
     QWidget* Pad;
     QPushButton* UndoButton;
     QPushButton* RedoButton;

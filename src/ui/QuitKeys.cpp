@@ -56,7 +56,9 @@ bool QuitKeys::eventFilter(QObject* watched, QEvent* event) {
         QPointer<QWidget> top = QApplication::activeModalWidget();
         if (!top)
             break;
-        if (auto* dialog = qobject_cast<QDialog*>(top.data()))
+        if (auto* editor = qobject_cast<GlyphEditor*>(top.data()))
+            editor->Discard(); // asked above
+        else if (auto* dialog = qobject_cast<QDialog*>(top.data()))
             dialog->reject();
         else
             top->close();

@@ -226,6 +226,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->ignore();
         if (closeAfterRun_)
             return;
+        // The run waits for the answer: nothing is put in place meanwhile.
+        hold_.Hold(true);
         const auto answer = QMessageBox::question(
             this, windowTitle(),
             tr("The banks are being made. Stop the run and quit? The banks in the folder stay "
@@ -235,6 +237,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
             closeAfterRun_ = true;
             CancelRun();
         }
+        hold_.Hold(false);
         return;
     }
     if (browser_ && browser_->isVisible() && !browser_->close()) {

@@ -5,6 +5,7 @@
 
 #include "FontDialog.h"
 #include "BankBrowser.h"
+#include "RunHold.h"
 #include "bank/Bank.h"
 #include "bank/LookAlikes.h"
 #include "bank/Preview.h"
@@ -112,6 +113,7 @@ private:
     void SetRunning(bool running);
     bool running_ = false;
     std::atomic<bool> cancel_{false};
+    RunHold hold_; // while Quit's question waits
     bool closeAfterRun_ = false;
     QHash<QAction*, bool> enabledBeforeRun_;
 
@@ -149,6 +151,8 @@ public:
     QString LastSummary() const { return lastSummary_; }
     // A create run is going (the window answers meanwhile).
     bool Running() const { return running_; }
+    // The run waits while a question about it is asked.
+    bool RunWaiting() const { return hold_.Waiting(); }
     // The choices kept between sessions (bank/Settings.h): read when the
     // window starts, written when a font is accepted or a folder chosen.
     // A file that cannot be read or written is said in a message box.

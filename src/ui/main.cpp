@@ -127,6 +127,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "glyphsmith: %s\n", error.toLocal8Bit().constData());
             return 2;
         }
+        browser.QuitsAlone();
         browser.show();
         return app.exec();
     }

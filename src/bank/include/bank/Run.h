@@ -114,10 +114,14 @@ using BankStep = std::function<bool(const BankJob& job, BankRun& run)>;
 // each bank with every workspace into its temporary file, and puts the five
 // in place together at the end: a run that fails, is refused or is killed
 // leaves the old set whole. notes, when given, gets the facts of each code
-// unit U+0000..U+9FFF (kGlyphsPerBank * 5). beforeRename is for tests
+// unit U+0000..U+9FFF (kGlyphsPerBank * 5). lastWord, when given, is asked
+// once the five are drawn and staged, before they are put in place: a
+// reason it gives (the run cancelled while it waited) keeps the old set,
+// every bank saying that reason. beforeRename is for tests
 // (FileGroup::Commit). Throws only what WriteFontBank lets through.
+using LastWord = std::function<std::string()>;
 BankSetRun RunBanks(const std::string& dir, const BankStep& step, const BankDone& done = {},
-                    void (*beforeRename)(std::size_t) = nullptr);
+                    const LastWord& lastWord = {}, void (*beforeRename)(std::size_t) = nullptr);
 BankSetRun WriteFontBanks(const std::string& dir, const TFont& font,
                           const std::vector<BankWorkspace>& workspaces, BankBytes buffer,
                           const BankDone& done = {}, GlyphFacts* notes = nullptr,

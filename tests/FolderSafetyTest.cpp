@@ -4,8 +4,9 @@
 #include "Helpers.h"
 
 #include "bank/Bank.h"
+#include "bank/Report.h"
 #include "bank/Run.h"
-#include "bank/Fixes.h"
+#include "bank/FixSave.h"
 #include "bank/Sheet.h"
 #include "files/FileIO.h"
 
@@ -791,6 +792,63 @@ TEST(Fixes, SavesAndRemovalsKeepTheGlyphsOrderAndTheCommentsAmongThem) {
     ASSERT_TRUE(Ok(ReadFixes(FixesPath(dir.path()), fixes), error)) << error;
     EXPECT_EQ(fixes.size(), 2u);
     EXPECT_TRUE(fixes.count('A') && fixes.count('C') && fixes.at('C') == BoxRecord(2));
+}
+
+TEST(Fixes, TheReportStaysTrueAndARemovedFixGivesBackTheDrawnGlyph) {
+    // A fix saved and removed from the browser: the report beside the banks
+    // names the banks as they are after each (so every cell keeps its
+    // facts), marks the cell fixed by hand while it is, and the removal puts
+    // the glyph the run drew back, banks and report byte for byte as before.
+    TempDir dir;
+    const std::string report = dir / kReportFileName;
+    auto make = MakeDejaVu(dir.path());
+    make.insert(make.end(), {"--report", report});
+    ASSERT_EQ(testing_helpers::Run(make).status, 0);
+    const BankSet banks = Banks(dir.path());
+    const auto text = ReadBytes(report);
+    auto facts = [&](RunRecord& rec) {
+        const BankSet now = Banks(dir.path());
+        std::string error;
+        EXPECT_TRUE(Ok(ReadReport(report, rec, &now), error)) << error;
+    };
+    GlyphRecord drawn{};
+    std::copy_n(RecordOf(banks, 'A'), kGlyphBytes, drawn.begin());
+    std::string note;
+    ASSERT_TRUE(SaveFix(dir.path(), 'A', BoxRecord(1), nullptr, nullptr, &note));
+    ASSERT_TRUE(SaveFix(dir.path(), 'A', BoxRecord(2), nullptr, nullptr, &note)); // a second fix
+    EXPECT_EQ(note, "");
+    RunRecord rec;
+    facts(rec);
+    EXPECT_TRUE(rec.fixed['A']);
+    EXPECT_EQ(rec.ink['A'], RecordInk(BoxRecord(2).data()));
+    ASSERT_TRUE(rec.drawnUnderFix.count('A'));
+    EXPECT_EQ(RecordArt(rec.drawnUnderFix.at('A').data()), RecordArt(drawn.data()));
+
+    // A run puts the fix over the glyph it draws and keeps that glyph too:
+    // the report it writes is the one the saves left.
+    const auto saved = ReadBytes(report);
+    ASSERT_EQ(testing_helpers::Run(make).status, 0);
+    EXPECT_EQ(ReadBytes(report), saved);
+    facts(rec);
+    EXPECT_TRUE(rec.fixed['A']);
+    ASSERT_TRUE(rec.drawnUnderFix.count('A'));
+    EXPECT_EQ(RecordArt(rec.drawnUnderFix.at('A').data()), RecordArt(drawn.data()));
+
+    bool restored = false;
+    ASSERT_TRUE(RemoveFix(dir.path(), 'A', &restored, &note));
+    EXPECT_TRUE(restored);
+    EXPECT_EQ(note, "");
+    EXPECT_EQ(Banks(dir.path()), banks);
+    EXPECT_EQ(ReadBytes(report), text);
+
+    // A report of other banks is left as it is, and the removal then leaves
+    // the bank as it is until the next run.
+    ASSERT_TRUE(SaveFix(dir.path(), 'B', BoxRecord(3)));
+    WriteBytes(report, text);
+    ASSERT_TRUE(RemoveFix(dir.path(), 'B', &restored, &note));
+    EXPECT_FALSE(restored);
+    EXPECT_EQ(ReadBytes(report), text);
+    EXPECT_EQ(RecordArt(RecordOf(Banks(dir.path()), 'B')), RecordArt(BoxRecord(3).data()));
 }
 
 TEST(Fixes, WholeFilesAreReadAsTheyStand) {

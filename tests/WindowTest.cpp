@@ -1458,6 +1458,41 @@ private slots:
         QCOMPARE(CreateIn(f, dir), QString());
         const auto windowBank = ReadBytes(dir / kBankTable[0].FileName);
         QVERIFY(std::equal(saved.begin(), saved.end(), windowBank.begin() + long(at)));
+        // A fix saved in a browser on those banks: the folder opened again
+        // keeps every cell's facts from the report; removing the fix gives
+        // the cell back as the run drew it.
+        auto reopened = [&](BankBrowser& again) {
+            QString why;
+            QVERIFY2(again.Open(QString::fromStdString(dir.path()), why), qPrintable(why));
+            if (again.ReadingReport())
+                QVERIFY(QTest::qWaitFor([&] { return !again.ReadingReport(); }, 60000));
+            QVERIFY2(again.FactsSource().startsWith(QStringLiteral("the report")),
+                     qPrintable(again.FactsSource()));
+        };
+        {
+            BankBrowser second;
+            reopened(second);
+            QVERIFY(second.Grid->Select('B'));
+            WhenModal<GlyphEditor>([&](GlyphEditor* e) {
+                e->Set(0, 0, !e->Ink(0, 0));
+                e->SaveButton->click();
+            });
+            second.EditSelected();
+        }
+        {
+            BankBrowser third;
+            reopened(third);
+            QVERIFY2(third.FactsText('B').contains(QStringLiteral("fixed by hand")),
+                     qPrintable(third.FactsText('B')));
+            QVERIFY2(third.FactsText('C').contains(QStringLiteral("DejaVu")),
+                     qPrintable(third.FactsText('C')));
+            QVERIFY(third.Grid->Select('B'));
+            WhenModal<QMessageBox>([](QMessageBox* m) { m->button(QMessageBox::Yes)->click(); });
+            third.RemoveSelectedFix();
+            QVERIFY(ReadBytes(dir / kBankTable[0].FileName) == windowBank);
+            QVERIFY2(!third.FactsText('B').contains(QStringLiteral("fixed by hand")),
+                     qPrintable(third.FactsText('B')));
+        }
         // A fixes file that cannot be read writes no bank, and says why.
         WriteBytes(FixesPath(dir.path()), {'S', 'T', 'A', 'R', 'T', 'F', 'O', 'N', 'T', '\n', 'E', 'N',
                                             'C', 'O', 'D', 'I', 'N', 'G', ' ', '6', '5', '\n', 'B',

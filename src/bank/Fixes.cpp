@@ -4,7 +4,6 @@
 #include "bank/Sheet.h"
 #include "files/FileIO.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -78,27 +77,8 @@ std::vector<KeptFile> KeptFiles(const std::string& dir) {
     return files;
 }
 
-namespace {
 
-// A fixes file as it was read, line by line, with what each line is: the
-// one reading of the file that both the fixes and a save's writing come
-// from, so that a save writes back exactly what a read reads.
-struct FixesFile {
-    bool Exists = false;
-    std::vector<std::uint8_t> Bytes; // as read: a save checks the file still holds them
-    std::vector<std::string> Lines;  // without their line ends
-    bool Crlf = false, EndsWithLineEnd = true;
-    std::vector<std::size_t> CharsLines; // the CHARS lines (outside the properties)
-    struct Glyph {
-        std::size_t From, To; // STARTCHAR .. ENDCHAR
-        std::uint16_t Cu;
-    };
-    std::vector<Glyph> Glyphs; // in the file's order
-    std::size_t EndFont = 0;
-    FixSet Fixes;
-};
-
-platform::FileResult ParseFixes(const std::string& path, FixesFile& file) {
+platform::FileResult ReadFixesFile(const std::string& path, FixesFile& file) {
     file = {};
     if (!platform::Present(path))
         return {}; // no fixes yet
@@ -277,6 +257,8 @@ platform::FileResult ParseFixes(const std::string& path, FixesFile& file) {
     return {};
 }
 
+namespace {
+
 // The text of a fixes file holding fixes, from the file as it was read:
 // every line kept as it was but the glyphs changed (rewritten in their
 // place), removed (dropped) or new (added before ENDFONT, in code order) and
@@ -340,6 +322,8 @@ std::string FixesText(const FixesFile& was, const FixSet& fixes) {
     return text;
 }
 
+} // namespace
+
 // Writes fixes over the file as it was read, refused when the text would
 // pass the largest read or the file changed since.
 platform::FileResult WriteFixesOver(const std::string& path, const FixesFile& was,
@@ -358,119 +342,31 @@ platform::FileResult WriteFixesOver(const std::string& path, const FixesFile& wa
                                             was.Exists ? &was.Bytes : nullptr, changed);
 }
 
-} // namespace
-
 platform::FileResult ReadFixes(const std::string& path, FixSet& fixes) {
     FixesFile file;
-    platform::FileResult r = ParseFixes(path, file);
+    platform::FileResult r = ReadFixesFile(path, file);
     fixes = std::move(file.Fixes);
     return r;
 }
 
 platform::FileResult WriteFixes(const std::string& path, const FixSet& fixes) {
     FixesFile was;
-    if (platform::FileResult r = ParseFixes(path, was); !r)
+    if (platform::FileResult r = ReadFixesFile(path, was); !r)
         return platform::FileResult::Fail(r.Reason + "; it is not written over");
     return WriteFixesOver(path, was, fixes);
 }
 
-namespace {
-
-// The folder's lock, taken so that a run or another save into it waits
-// (the fixes file is read and written whole, and a run reads it with the
-// change), and its fixes read; a file that cannot be read is said with
-// what is then not done.
-platform::FileResult LockAndReadFixes(const std::string& dir, platform::FolderLock& lock,
-                                      FixesFile& fixes, const char* notDone) {
-    if (platform::FileResult r = LockBankFolder(dir, lock); !r)
-        return r;
-    if (platform::FileResult r = ParseFixes(FixesPath(dir), fixes); !r)
-        return platform::FileResult::Fail(r.Reason + "; " + notDone);
-    return {};
-}
-
-} // namespace
-
-std::vector<std::uint16_t> ApplyFixes(const FixSet& fixes, std::uint16_t first,
-                                      std::span<std::uint8_t> bank) {
-    std::vector<std::uint16_t> put;
+std::vector<FixedCell> ApplyFixes(const FixSet& fixes, std::uint16_t first,
+                                  std::span<std::uint8_t> bank) {
+    std::vector<FixedCell> put;
     for (auto it = fixes.lower_bound(first);
          it != fixes.end() && it->first < std::size_t(first) + kGlyphsPerBank; ++it) {
-        const std::size_t i = it->first - first;
-        std::memcpy(bank.data() + i * kGlyphBytes, it->second.data(), kGlyphBytes);
-        put.push_back(it->first);
+        std::uint8_t* cell = bank.data() + (it->first - first) * kGlyphBytes;
+        FixedCell& f = put.emplace_back();
+        f.Cu = it->first;
+        std::memcpy(f.Drawn.data(), cell, kGlyphBytes);
+        std::memcpy(cell, it->second.data(), kGlyphBytes);
     }
     return put;
 }
 
-platform::FileResult SaveFix(const std::string& dir, std::uint16_t cu, const GlyphRecord& record,
-                             const GlyphRecord* expected, bool* stale) {
-    const std::size_t row = cu / kGlyphsPerBank;
-    if (row >= kBankTable.size()) {
-        char text[48];
-        std::snprintf(text, sizeof text, "U+%04X is past the banks (U+9FFF)", unsigned(cu));
-        return platform::FileResult::Fail(text);
-    }
-    platform::FolderLock lock;
-    FixesFile file;
-    if (platform::FileResult r = LockAndReadFixes(dir, lock, file, "the fix is not saved over it"); !r)
-        return r;
-    const std::string path = BankPath(dir, row);
-    std::vector<std::uint8_t> bank;
-    if (platform::FileResult r = ReadBank(path, bank); !r)
-        return platform::FileResult::Fail(path + ": " + r.Reason);
-    // A fix drawn over a glyph the bank no longer holds would put the old
-    // font's glyph back: refused.
-    if (expected &&
-        std::memcmp(bank.data() + (cu % kGlyphsPerBank) * kGlyphBytes, expected->data(),
-                    kGlyphBytes) != 0) {
-        if (stale)
-            *stale = true;
-        char text[160];
-        std::snprintf(text, sizeof text,
-                      "U+%04X changed in its bank since it was read (another run into the "
-                      "folder?); the fix is not saved",
-                      unsigned(cu));
-        return platform::FileResult::Fail(text);
-    }
-    // The fixes file first: a fix that is in it but not yet in the bank is
-    // put there by the next run; the other way round it would be lost.
-    FixSet fixes = file.Fixes;
-    fixes[cu] = record;
-    if (platform::FileResult r = WriteFixesOver(FixesPath(dir), file, fixes); !r)
-        return platform::FileResult::Fail(FixesPath(dir) + ": " + r.Reason +
-                                          "; the fix is not saved");
-    std::memcpy(bank.data() + (cu % kGlyphsPerBank) * kGlyphBytes, record.data(), kGlyphBytes);
-    if (platform::FileResult r = platform::ReplaceFile(path, bank.data(), bank.size()); !r)
-        return platform::FileResult::Fail(path + ": " + r.Reason + " (the fix is kept in " +
-                                          kFixesFileName + "; the next run puts it in the bank)");
-    return {};
-}
-
-platform::FileResult RemoveFix(const std::string& dir, std::uint16_t cu) {
-    platform::FolderLock lock;
-    FixesFile file;
-    if (platform::FileResult r = LockAndReadFixes(dir, lock, file, "no fix is removed from it"); !r)
-        return r;
-    FixSet fixes = file.Fixes;
-    if (fixes.erase(cu) == 0) {
-        char text[40];
-        std::snprintf(text, sizeof text, "U+%04X is not fixed by hand", unsigned(cu));
-        return platform::FileResult::Fail(text);
-    }
-    if (platform::FileResult r = WriteFixesOver(FixesPath(dir), file, fixes); !r)
-        return platform::FileResult::Fail(FixesPath(dir) + ": " + r.Reason);
-    return {};
-}
-
-platform::FileResult SetFixesAside(const std::string& dir, std::string& aside) {
-    platform::FolderLock lock;
-    if (platform::FileResult r = LockBankFolder(dir, lock); !r)
-        return r;
-    if (platform::FileResult r = platform::KeepAside(FixesPath(dir), aside); !r)
-        return r;
-    // The fixes now live in the copy alone: the folder has none until the next save.
-    if (std::remove(FixesPath(dir).c_str()) != 0)
-        return platform::FileResult::Fail(FixesPath(dir) + ": " + std::strerror(errno));
-    return {};
-}

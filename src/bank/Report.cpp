@@ -20,6 +20,33 @@ constexpr const char* kReportHeader =
     "code unit\tcharacter\tsource\thinting\tclipped\tink\tlost stroke";
 // The heading of the banks a report describes.
 constexpr const char* kBanksHeader = "bank\tbytes\tsha-256";
+// The heading of the glyphs the run drew under fixes: a row a fixed cell,
+// its code unit and the drawn record in hex.
+constexpr const char* kDrawnHeader = "code unit\tdrawn under its fix";
+
+std::string CodeUnitName(std::size_t cu) {
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04zX", cu);
+    return text;
+}
+
+std::string DrawnLine(std::uint16_t cu, const GlyphRecord& drawn) {
+    std::string line = CodeUnitName(cu) + "\t";
+    char hex[3];
+    for (std::uint8_t b : drawn) {
+        std::snprintf(hex, sizeof hex, "%02x", b);
+        line += hex;
+    }
+    return line + "\n";
+}
+
+bool ParseDrawn(const std::string& hex, GlyphRecord& out) {
+    if (hex.size() != kGlyphBytes * 2 || hex.find_first_not_of("0123456789abcdef") != std::string::npos)
+        return false;
+    for (std::size_t i = 0; i < kGlyphBytes; ++i)
+        out[i] = std::uint8_t(std::stoul(hex.substr(i * 2, 2), nullptr, 16));
+    return true;
+}
 // What the source column adds to a glyph's face, by the fact it tells.
 constexpr std::pair<const char*, bool GlyphFacts::*> kSourceMarks[] = {
     {"; empty in the font", &GlyphFacts::EmptyInFont},
@@ -91,6 +118,11 @@ std::string ReportText(const RunRecord& run) {
         std::snprintf(range, sizeof range, "U+%04X\tU+%04X", unsigned(b.First), unsigned(b.Last));
         text += b.Name + "\t" + range + "\t" + std::to_string(counts.FromFont) + "\t" +
                 std::to_string(counts.FromFallback) + "\t" + std::to_string(counts.Blank) + "\n";
+    }
+    if (!run.drawnUnderFix.empty()) {
+        text += std::string("\n") + kDrawnHeader + "\n";
+        for (const auto& [cu, drawn] : run.drawnUnderFix)
+            text += DrawnLine(cu, drawn);
     }
     text += std::string("\n") + kBanksHeader + "\n";
     for (std::size_t row = 0; row < kBankTable.size(); ++row)
@@ -190,6 +222,24 @@ platform::FileResult ReadReport(const std::string& path, RunRecord& out, const B
         g.LostStroke = fields[6] == "yes";
         g.Repaired = fields[6] == "repaired";
     }
+    // The glyphs drawn under fixes, where the report keeps them.
+    const std::string drawnHeading = std::string("\n") + kDrawnHeader + "\n";
+    if (const std::size_t section = text.find(drawnHeading, at); section != std::string::npos) {
+        for (std::size_t p = section + drawnHeading.size(); p < text.size() && text[p] != '\n';) {
+            const std::size_t end = std::min(text.find('\n', p), text.size());
+            const std::string line = text.substr(p, end - p);
+            const bool shaped =
+                line.size() == 7 + kGlyphBytes * 2 && line.rfind("U+", 0) == 0 && line[6] == '\t';
+            const auto cu = shaped ? ParseCodeUnit(line.substr(2, 4)) : std::nullopt;
+            GlyphRecord drawn{};
+            if (!cu || !ParseDrawn(line.substr(7), drawn))
+                return platform::FileResult::Fail(
+                    "not a report of this program (a glyph drawn under a fix that is no row of "
+                    "a code unit and 64 hex digits)");
+            f.drawnUnderFix[*cu] = drawn;
+            p = end + 1;
+        }
+    }
     if (banks) {
         // The banks it describes: each of these must be named with its SHA-256.
         const std::string heading = std::string("\n") + kBanksHeader + "\n";
@@ -249,4 +299,130 @@ std::string CoverageLine(const SetCoverage& c, const CoverageLineWords& w) {
     if (c.Outside)
         line += ", " + std::to_string(c.Outside) + " " + w.Outside;
     return line;
+}
+
+namespace {
+
+// The line of text that starts at the start of a line with prefix, from
+// its start to its end (the '\n' left out), or npos.
+std::pair<std::size_t, std::size_t> LineStarting(const std::string& text, const std::string& prefix,
+                                                 std::size_t from = 0) {
+    for (std::size_t at = text.find(prefix, from); at != std::string::npos;
+         at = text.find(prefix, at + 1))
+        if (at == 0 || text[at - 1] == '\n')
+            return {at, std::min(text.find('\n', at), text.size())};
+    return {std::string::npos, std::string::npos};
+}
+
+// The line naming a bank with the SHA-256 of its bytes.
+std::string BankLineOf(std::size_t row, std::span<const std::uint8_t> bytes) {
+    return std::string(kBankTable[row].FileName) + "\t" + std::to_string(kBankSize) + "\t" +
+           Sha256Hex(bytes.data(), bytes.size()) + "\n";
+}
+
+// The section of the banks a report names: where its heading ends.
+std::size_t BanksSection(const std::string& text) {
+    const std::string heading = std::string("\n") + kBanksHeader + "\n";
+    const std::size_t at = text.rfind(heading);
+    return at == std::string::npos ? at : at + heading.size();
+}
+
+} // namespace
+
+platform::FileResult KeepReportTrue(const std::string& path, std::uint16_t cu,
+                                    std::span<const std::uint8_t> before,
+                                    std::span<const std::uint8_t> after, bool fixed,
+                                    const GlyphRecord* drawn) {
+    if (!platform::Present(path))
+        return {};
+    std::vector<std::uint8_t> bytes;
+    if (platform::FileResult r = platform::ReadFile(path, bytes, std::size_t(64) << 20); !r)
+        return r;
+    std::string text(bytes.begin(), bytes.end());
+    const std::size_t row = cu / kGlyphsPerBank;
+    const std::size_t banks = BanksSection(text);
+    const std::string was = BankLineOf(row, before);
+    const std::size_t bankAt = banks == std::string::npos ? banks : text.find(was, banks);
+    if (bankAt == std::string::npos || text[bankAt - 1] != '\n')
+        return {}; // it describes other banks already
+    text.replace(bankAt, was.size(), BankLineOf(row, after));
+
+    // The glyph drawn under the fix: kept from the first fix of the cell,
+    // dropped with the fix.
+    const std::string heading = std::string("\n") + kDrawnHeader + "\n";
+    std::size_t section = text.find(heading);
+    const std::size_t end = BanksSection(text) - std::string_view(kBanksHeader).size() - 2;
+    if (section == std::string::npos && fixed && drawn) {
+        text.insert(end, heading);
+        section = text.find(heading);
+    }
+    if (section != std::string::npos) {
+        const std::size_t rows = section + heading.size();
+        const auto [at, lineEnd] = LineStarting(text, CodeUnitName(cu) + "\t", rows);
+        const bool inSection = at != std::string::npos && at < BanksSection(text);
+        if (!fixed && inSection)
+            text.erase(at, lineEnd + 1 - at);
+        else if (fixed && drawn && !inSection) {
+            // In code unit order.
+            std::size_t put = rows;
+            while (put < text.size() && text[put] != '\n' &&
+                   text.compare(put, 6, CodeUnitName(cu)) < 0)
+                put = text.find('\n', put) + 1;
+            text.insert(put, DrawnLine(cu, *drawn));
+        }
+        // A section left with no rows goes.
+        if (const std::size_t now = text.find(heading); now != std::string::npos &&
+                                                        text.compare(now + heading.size(), 1, "\n") == 0)
+            text.erase(now, heading.size());
+    }
+
+    // The cell's row: fixed by hand or not, and its ink now.
+    const auto [at, lineEnd] = LineStarting(text, CodeUnitName(cu) + "\t");
+    if (at == std::string::npos)
+        return platform::FileResult::Fail("not a report of this program (no row of " +
+                                          CodeUnitName(cu) + ")");
+    std::vector<std::string> fields;
+    for (std::size_t p = at; p <= lineEnd;) {
+        const std::size_t tab = std::min(text.find('\t', p), lineEnd);
+        fields.push_back(text.substr(p, tab - p));
+        p = tab + 1;
+    }
+    if (fields.size() != 7)
+        return platform::FileResult::Fail("not a report of this program (the row of " +
+                                          CodeUnitName(cu) + " is not one)");
+    constexpr std::string_view mark = "; fixed by hand";
+    if (const auto m = fields[2].find(mark); m != std::string::npos)
+        fields[2].erase(m, mark.size());
+    if (fixed)
+        fields[2] += mark;
+    const std::size_t i = cu % kGlyphsPerBank;
+    fields[5] = std::to_string(RecordInk(after.data() + i * kGlyphBytes));
+    std::string line = fields[0];
+    for (std::size_t k = 1; k < fields.size(); ++k)
+        line += "\t" + fields[k];
+    text.replace(at, lineEnd - at, line);
+    return platform::ReplaceFile(path, text.data(), text.size());
+}
+
+std::optional<GlyphRecord> DrawnUnderFix(const std::string& path, std::uint16_t cu,
+                                         std::span<const std::uint8_t> bank) {
+    std::vector<std::uint8_t> bytes;
+    if (!platform::ReadFile(path, bytes, std::size_t(64) << 20))
+        return std::nullopt;
+    const std::string text(bytes.begin(), bytes.end());
+    const std::size_t banks = BanksSection(text);
+    const std::string line = BankLineOf(cu / kGlyphsPerBank, bank);
+    const std::size_t bankAt = banks == std::string::npos ? banks : text.find(line, banks);
+    if (bankAt == std::string::npos || text[bankAt - 1] != '\n')
+        return std::nullopt; // a report of other banks
+    const std::string heading = std::string("\n") + kDrawnHeader + "\n";
+    const std::size_t section = text.find(heading);
+    if (section == std::string::npos)
+        return std::nullopt;
+    const auto [at, end] = LineStarting(text, CodeUnitName(cu) + "\t", section + heading.size());
+    GlyphRecord drawn{};
+    if (at == std::string::npos || at > banks || end - at != 7 + kGlyphBytes * 2 ||
+        !ParseDrawn(text.substr(at + 7, kGlyphBytes * 2), drawn))
+        return std::nullopt;
+    return drawn;
 }

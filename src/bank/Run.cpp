@@ -62,7 +62,7 @@ void DrawBankSet(const TFont& font, int threads, bool fallback, BankSet& banks,
 platform::FileResult WriteFontBank(const std::string& path, std::uint16_t first,
                                    const TFont& font, BankPainter& painter, BankBytes buffer,
                                    GlyphFacts* notes, const FixSet* fixes,
-                                   platform::FileGroup* group, std::vector<std::uint16_t>* fixed,
+                                   platform::FileGroup* group, std::vector<FixedCell>* fixed,
                                    LookAlikes* apart, std::vector<AlikePair>* alike) {
     try {
         DrawBank(first, font, painter, buffer, notes, apart, alike);
@@ -70,7 +70,7 @@ platform::FileResult WriteFontBank(const std::string& path, std::uint16_t first,
         return platform::FileResult::Fail(e.what());
     }
     if (fixes) {
-        std::vector<std::uint16_t> put = ApplyFixes(*fixes, first, buffer);
+        std::vector<FixedCell> put = ApplyFixes(*fixes, first, buffer);
         if (fixed)
             *fixed = std::move(put);
     }

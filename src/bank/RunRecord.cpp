@@ -21,8 +21,10 @@ void RunRecorder::Bank(std::size_t row, const BankRun& r) {
     const std::size_t first = row * kGlyphsPerBank;
     for (std::size_t i = 0; i < kGlyphsPerBank; ++i)
         run_.ink[first + i] = std::uint16_t(RecordInk(&r.Bytes[i * kGlyphBytes]));
-    for (std::uint16_t cu : r.Fixed)
-        run_.fixed[cu] = true;
+    for (const FixedCell& f : r.Fixed) {
+        run_.fixed[f.Cu] = true;
+        run_.drawnUnderFix[f.Cu] = f.Drawn;
+    }
     if (digests_)
         run_.digest[row] = Sha256Hex(r.Bytes.data(), r.Bytes.size());
     // Each face is named once, when its first glyph is met; its glyphs take

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "bank/Bank.h"
-#include "bank/Fixes.h"
+#include "bank/FixSave.h"
 #include "bank/Report.h"
 
 #include "BankGrid.h"
@@ -71,8 +71,8 @@ public:
     // cell in its bank and is kept in the folder's fixes file (SaveFix).
     void EditSelected();
     // Takes the selected cell's fix out of the folder's fixes file, once
-    // the user has said yes (RemoveFix); the bank keeps the glyph until the
-    // next run draws the cell from the font.
+    // the user has said yes (RemoveFix); the cell takes back the glyph the
+    // run drew, where the report keeps it.
     void RemoveSelectedFix();
     // The filter shows the cells fixed by hand alone.
     bool ShowsFixedOnly() const;
@@ -115,6 +115,9 @@ public:
 private:
     // After a fix of cu is saved or removed: the grid, the filter, the facts.
     void ShowFixesChanged(std::uint16_t cu);
+    // The facts of cu as its cell now is (fixed by hand or not, its ink),
+    // and a report that could not be changed with it said.
+    void KeepFactsTrue(std::uint16_t cu, bool fixed, const std::string& reportNote);
     // Reads dir's five banks; false with the failure said in error.
     static bool ReadFolder(const QString& dir, BankSet& banks, QString& error);
     // Shows what is known of the cells: the grid, the filters and the legend.

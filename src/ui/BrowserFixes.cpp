@@ -23,6 +23,7 @@ void BankBrowser::EditSelected() {
     GlyphRecord base{};
     std::copy_n(RecordOf(banks_, *cu), kGlyphBytes, base.begin());
     std::optional<GlyphRecord> drawn;
+    std::string reportNote; // the report beside the banks could not be kept true
     for (;;) {
         GlyphEditor editor(*cu, base, this);
         if (drawn)
@@ -31,7 +32,8 @@ void BankBrowser::EditSelected() {
             return;
         drawn = editor.Record();
         bool stale = false;
-        platform::FileResult saved = SaveFix(dir_.toStdString(), *cu, *drawn, &base, &stale);
+        platform::FileResult saved =
+            SaveFix(dir_.toStdString(), *cu, *drawn, &base, &stale, &reportNote);
         FixSet unused;
         platform::FileResult readable;
         if (!saved && !stale && !(readable = ReadFixes(FixesPath(dir_.toStdString()), unused))) {
@@ -52,7 +54,7 @@ void BankBrowser::EditSelected() {
             std::string kept;
             saved = SetFixesAside(dir_.toStdString(), kept);
             if (saved) {
-                saved = SaveFix(dir_.toStdString(), *cu, *drawn, &base, &stale);
+                saved = SaveFix(dir_.toStdString(), *cu, *drawn, &base, &stale, &reportNote);
                 if (saved)
                     QMessageBox::information(
                         this, windowTitle(),
@@ -104,11 +106,23 @@ void BankBrowser::EditSelected() {
     }
     banks_ = std::move(banks);
     fixes_[*cu] = *drawn;
+    KeepFactsTrue(*cu, true, reportNote);
     if (!otherDir_.isEmpty()) {
         QString ignored; // the compared folder was read a moment ago
         CompareWith(otherDir_, ignored, otherName_);
     }
     ShowFixesChanged(*cu);
+}
+
+void BankBrowser::KeepFactsTrue(std::uint16_t cu, bool fixed, const std::string& reportNote) {
+    if (facts_.Known) {
+        facts_.fixed[cu] = fixed;
+        facts_.ink[cu] = std::uint16_t(RecordInk(RecordOf(banks_, cu)));
+    }
+    if (!reportNote.empty())
+        QMessageBox::warning(this, windowTitle(),
+                             tr("The folder's report could not be changed with the fix: ") +
+                                 QString::fromStdString(Printable(reportNote)));
 }
 
 void BankBrowser::ShowFixesChanged(std::uint16_t cu) {
@@ -127,20 +141,28 @@ void BankBrowser::RemoveSelectedFix() {
     if (!cu || !fixes_.count(*cu))
         return;
     QMessageBox ask(QMessageBox::Question, windowTitle(),
-                    tr("Remove the fix of %1? The glyph drawn by hand is taken out of %2; the "
-                       "bank keeps it until the next run draws the cell from the font.")
+                    tr("Remove the fix of %1? The glyph drawn by hand is taken out of %2, and "
+                       "the cell takes back the glyph the run drew (where the folder's report "
+                       "keeps it; else the next run draws the cell from the font).")
                         .arg(CodeUnitText(*cu), QString::fromLatin1(kFixesFileName)),
                     QMessageBox::Yes | QMessageBox::No, this);
     ask.setObjectName(QStringLiteral("removeFixAsk"));
     ask.setDefaultButton(QMessageBox::No);
     if (ask.exec() != QMessageBox::Yes)
         return;
-    if (platform::FileResult r = RemoveFix(dir_.toStdString(), *cu); !r) {
+    bool restored = false;
+    std::string note;
+    if (platform::FileResult r = RemoveFix(dir_.toStdString(), *cu, &restored, &note); !r) {
         QMessageBox::warning(this, windowTitle(),
                              tr("Could not remove the fix: ") +
                                  QString::fromStdString(Printable(r.Reason)));
         return;
     }
     fixes_.erase(*cu);
+    BankSet banks;
+    QString error;
+    if (restored && ReadFolder(dir_, banks, error))
+        banks_ = std::move(banks);
+    KeepFactsTrue(*cu, false, note);
     ShowFixesChanged(*cu);
 }

@@ -41,6 +41,27 @@ constexpr std::size_t kMaxFixesBytes = std::size_t(16) << 20;
 // held.
 platform::FileResult ReadFixes(const std::string& path, FixSet& fixes);
 
+// A fixes file as it was read, line by line, with what each line is: the
+// one reading of the file that both the fixes and a save's writing come
+// from, so that a save writes back exactly what a read reads.
+struct FixesFile {
+    bool Exists = false;
+    std::vector<std::uint8_t> Bytes; // as read: a save checks the file still holds them
+    std::vector<std::string> Lines;  // without their line ends
+    bool Crlf = false, EndsWithLineEnd = true;
+    std::vector<std::size_t> CharsLines; // the CHARS lines (outside the properties)
+    struct Glyph {
+        std::size_t From, To; // STARTCHAR .. ENDCHAR
+        std::uint16_t Cu;
+    };
+    std::vector<Glyph> Glyphs; // in the file's order
+    std::size_t EndFont = 0;
+    FixSet Fixes;
+};
+
+// ReadFixes, keeping the file as it was read, for a save to write back.
+platform::FileResult ReadFixesFile(const std::string& path, FixesFile& file);
+
 // Writes fixes as a BDF font, replacing path safely. A file already at
 // path is read as ReadFixes reads it, and written back changed only where
 // the fixes differ: a changed glyph rewritten in its place, a removed one
@@ -51,31 +72,18 @@ platform::FileResult ReadFixes(const std::string& path, FixSet& fixes);
 // that ReadFixes refuses, a text that would pass kMaxFixesBytes, and a file
 // that changed between the read and the rename (another program writing it).
 platform::FileResult WriteFixes(const std::string& path, const FixSet& fixes);
+// The same over the file as ReadFixesFile read it (was).
+platform::FileResult WriteFixesOver(const std::string& path, const FixesFile& was,
+                                    const FixSet& fixes);
+
+// A glyph fixed by hand put over a drawn one: its code unit, and the glyph
+// the run drew there, which the cell takes back when the fix is removed.
+struct FixedCell {
+    std::uint16_t Cu;
+    GlyphRecord Drawn;
+};
 
 // Puts the fixed records of the bank whose first code unit is first into
-// its bytes; the code units it put, ascending.
-std::vector<std::uint16_t> ApplyFixes(const FixSet& fixes, std::uint16_t first,
-                                      std::span<std::uint8_t> bank);
-
-// Saves one glyph fixed by hand into the folder, holding its lock (a run
-// into it or another save waits, up to kFolderWaitMs): the fix is added to
-// the folder's fixes file, then its bank file is replaced with the record
-// changed. When the bank cannot be written the fix stays in the fixes file,
-// for the next run to put in the bank, and the reason says so. A fixes file
-// that cannot be read is not written over (see SetFixesAside). With expected
-// given (the glyph the fix was drawn over), a bank whose cell no longer
-// holds it (another run into the folder since it was read) is refused,
-// nothing written, and stale, when given, set.
-platform::FileResult SaveFix(const std::string& dir, std::uint16_t cu, const GlyphRecord& record,
-                             const GlyphRecord* expected = nullptr, bool* stale = nullptr);
-
-// Takes the fix of cu out of the folder's fixes file, holding its lock as
-// SaveFix does. The bank keeps the glyph until the next run draws the cell
-// from the font again. A code unit with no fix, or a fixes file that cannot
-// be read, is refused and nothing written.
-platform::FileResult RemoveFix(const std::string& dir, std::uint16_t cu);
-
-// Keeps a fixes file that cannot be read aside (platform::KeepAside: beside
-// it, named with the date; aside gets its path), so that the next save
-// starts a new one.
-platform::FileResult SetFixesAside(const std::string& dir, std::string& aside);
+// its bytes; the cells it put, ascending, with what they covered.
+std::vector<FixedCell> ApplyFixes(const FixSet& fixes, std::uint16_t first,
+                                  std::span<std::uint8_t> bank);

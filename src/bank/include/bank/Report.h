@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,3 +64,19 @@ constexpr const char* kReportFileName = "report.tsv";
 // their SHA-256 (one written for other banks, or by an earlier version).
 platform::FileResult ReadReport(const std::string& path, RunRecord& out,
                                 const BankSet* banks = nullptr);
+
+// Keeps the report at path true when a cell of its banks is changed by hand
+// (a fix saved or removed): when it names cu's bank as the bytes before,
+// it is made to name after instead, cu's row says "fixed by hand" or no
+// longer, with the ink it has now, and the glyph drawn under the fix is
+// kept (drawn, given with the cell's first fix) or dropped with it. A
+// report of other banks, or no report, is left as it is; only one that
+// cannot be read or written fails.
+platform::FileResult KeepReportTrue(const std::string& path, std::uint16_t cu,
+                                    std::span<const std::uint8_t> before,
+                                    std::span<const std::uint8_t> after, bool fixed,
+                                    const GlyphRecord* drawn = nullptr);
+// The glyph the run drew under cu's fix, as the report at path keeps it,
+// when the report names bank as cu's bank; else none.
+std::optional<GlyphRecord> DrawnUnderFix(const std::string& path, std::uint16_t cu,
+                                         std::span<const std::uint8_t> bank);

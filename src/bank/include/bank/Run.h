@@ -9,6 +9,7 @@
 #pragma once
 
 #include "bank/Bank.h"
+#include "bank/Fixes.h"
 #include "files/FileGroup.h"
 #include "files/FileIO.h"
 
@@ -39,7 +40,7 @@ void DrawBankSet(const TFont& font, int threads, bool fallback, BankSet& banks,
 // painter into buffer and replaces the file path with it, or, with a group,
 // stages it there to be put in place with the rest of the set. Glyphs fixed
 // by hand (fixes, when given) are put over the drawn ones first, and their
-// code units go into fixed. With apart, characters drawn alike though their
+// cells (with the glyphs drawn under them) go into fixed. With apart, characters drawn alike though their
 // designs differ are drawn apart before that (LookAlikes::Settle), and the
 // pairs still alike go into alike. A font that cannot be opened or a file
 // that cannot be written fails with the reason, and the old file as it was;
@@ -48,7 +49,7 @@ platform::FileResult WriteFontBank(const std::string& path, std::uint16_t first,
                                    const TFont& font, BankPainter& painter, BankBytes buffer,
                                    GlyphFacts* notes = nullptr, const FixSet* fixes = nullptr,
                                    platform::FileGroup* group = nullptr,
-                                   std::vector<std::uint16_t>* fixed = nullptr,
+                                   std::vector<FixedCell>* fixed = nullptr,
                                    LookAlikes* apart = nullptr,
                                    std::vector<AlikePair>* alike = nullptr);
 
@@ -61,8 +62,8 @@ platform::FileResult WriteFontBank(const std::string& path, std::uint16_t first,
 struct BankRun {
     bool Ok = false;    // in place (while BankDone runs: drawn and staged)
     std::string Reason; // why the bank was not written
-    // The code units whose glyphs fixed by hand were put over the drawn ones.
-    std::vector<std::uint16_t> Fixed;
+    // The glyphs fixed by hand put over the drawn ones.
+    std::vector<FixedCell> Fixed;
     // Characters still drawn alike though their designs differ.
     std::vector<AlikePair> Alike;
     // Only while BankDone runs (the buffer and the canvas are the next

@@ -18,6 +18,8 @@ struct RunRecord {
     std::vector<std::uint16_t> ink = std::vector<std::uint16_t>(kCodeUnits, 0);
     // A glyph fixed by hand (the folder's fixes file) replaced the drawn one.
     std::vector<bool> fixed = std::vector<bool>(kCodeUnits, false);
+    // The glyph each fix covers, as the run drew it (where known).
+    std::map<std::uint16_t, GlyphRecord> drawnUnderFix;
     std::vector<bool> written = std::vector<bool>(kCodeUnits, false);
     // Why each bank of the table was not written; empty for a bank written.
     std::vector<std::string> failed = std::vector<std::string>(kBankTable.size());

@@ -482,16 +482,21 @@ TEST(OneSet, TwoRunsIntoOneFolderEndAsOneWholeSet) {
     }
 }
 
-TEST(OneSet, ARunIsRefusedWhileAnotherHoldsTheFolder) {
-    TempDir dir;
-    platform::FolderLock held;
-    ASSERT_TRUE(LockBankFolder(dir.path(), held));
-    const auto r = testing_helpers::Run(MakeUnifont(dir.path()));
-    EXPECT_EQ(r.status, 2) << r.err;
-    EXPECT_NE(r.err.find("another run or save is writing into this folder (waited 10 s)"),
-              std::string::npos)
-        << r.err;
-    EXPECT_TRUE(dir.List().empty());
+TEST(OneSet, ARunIsRefusedWhileAnotherHoldsTheFolderAndNamesIt) {
+    // Held by a writer, then by a reader: the refusal names which, and the
+    // process (this test's).
+    const std::string process = "(process " + std::to_string(getpid()) + ", core_tests; waited 10 s)";
+    for (bool shared : {false, true}) {
+        TempDir dir;
+        platform::FolderLock held;
+        ASSERT_TRUE(held.Take(dir.path(), 0, BankFileNames(), shared));
+        const auto r = testing_helpers::Run(MakeUnifont(dir.path()));
+        EXPECT_EQ(r.status, 2) << r.err;
+        const std::string who =
+            shared ? "a reader holds this folder " : "another run or save is writing into this folder ";
+        EXPECT_NE(r.err.find(who + process), std::string::npos) << r.err;
+        EXPECT_TRUE(dir.List().empty());
+    }
 }
 
 TEST(OneSet, SavesAndRunsTakeTurnsAndEverySavedFixLands) {

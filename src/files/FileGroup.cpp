@@ -4,11 +4,15 @@
 
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 #include <utility>
 
 namespace platform {
@@ -316,6 +320,68 @@ void FolderLock::Release() {
     fd_ = -1;
 }
 
+namespace {
+
+// The program a process runs and its first word ("glyphsmith-cli make"),
+// or empty where it cannot be seen (another user's, or gone).
+std::string CommandOf(long pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+    std::string args(512, '\0');
+    in.read(args.data(), std::streamsize(args.size()));
+    args.resize(std::size_t(in.gcount()));
+    std::vector<std::string> words;
+    for (std::size_t at = 0; at < args.size() && words.size() < 2;) {
+        const std::size_t end = std::min(args.find('\0', at), args.size());
+        words.push_back(args.substr(at, end - at));
+        at = end + 1;
+    }
+    if (words.empty())
+        return {};
+    std::string text = words[0].substr(words[0].rfind('/') + 1);
+    if (words.size() > 1 && !words[1].empty() && words[1][0] != '-')
+        text += " " + words[1];
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '?';
+    return text;
+}
+
+// Who holds dir's lock, as the system's table of locks tells it: found,
+// a reader or a writer, and "process 1234, glyphsmith-cli view".
+struct Holder {
+    bool Found = false, Reader = false;
+    std::string Process;
+};
+Holder HolderOf(const std::string& dir) {
+    Holder h;
+    struct stat st {};
+    if (stat(dir.c_str(), &st) != 0)
+        return h;
+    char inode[64];
+    std::snprintf(inode, sizeof inode, "%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    // "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF"; a waiter's line
+    // ("1: -> FLOCK ...") holds nothing.
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    for (int n = 0; n < 100000 && std::getline(locks, line); ++n) {
+        std::istringstream words(line);
+        std::string id, kind, advisory, mode, where;
+        long pid = 0;
+        if (!(words >> id >> kind >> advisory >> mode >> pid >> where) || kind != "FLOCK" ||
+            where != inode)
+            continue;
+        const std::string command = CommandOf(pid);
+        h.Found = true;
+        h.Reader = mode == "READ";
+        h.Process = "process " + std::to_string(pid) + (command.empty() ? "" : ", " + command);
+        break;
+    }
+    return h;
+}
+
+} // namespace
+
 FileResult FolderLock::Take(const std::string& dir0, int waitMs,
                             const std::vector<std::string>& members, bool shared) {
     Release();
@@ -343,11 +409,14 @@ FileResult FolderLock::Take(const std::string& dir0, int waitMs,
         }
         if (waited >= waitMs) {
             close(fd);
+            const Holder holder = HolderOf(dir);
+            const std::string waited = (holder.Found ? holder.Process + "; " : std::string()) +
+                                       "waited " + std::to_string((waitMs + 999) / 1000) + " s";
             return FileResult::Fail(dir +
-                                    ": another run or save is writing into this folder "
-                                    "(waited " +
-                                    std::to_string((waitMs + 999) / 1000) +
-                                    " s); try again when it is done");
+                                    (holder.Reader ? ": a reader holds this folder ("
+                                                   : ": another run or save is writing into "
+                                                     "this folder (") +
+                                    waited + "); try again when it is done");
         }
         constexpr int kStep = 20;
         usleep(kStep * 1000);

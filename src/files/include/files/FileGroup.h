@@ -76,7 +76,8 @@ bool FolderOpens(const std::string& dir);
 // An exclusive lock on a folder, held by whoever writes into it (a run of
 // the banks, a saved fix), released when the object goes or the process
 // ends, however it ends. Another holder is waited for up to waitMs, then
-// refused.
+// refused, naming it as the system's table of locks does (a reader or a
+// run or save, its process and command).
 class FolderLock {
 public:
     FolderLock() = default;

@@ -2180,57 +2180,75 @@ private slots:
     }
 
     void aStateFileTheProgramCannotUseIsMovedAsideAndNothingWrittenThroughIt() {
-        // windows.ini as a link to another file, a FIFO, 200 MB, or text of
-        // another program: the window starts at once and says so, the link's
-        // file is as it was after the window is closed, and the next file is
-        // a regular one of the program's own.
+        // windows.ini, and the toolkit's own settings beside it, as a link to
+        // another file, a FIFO, 200 MB, or (windows.ini) text of another
+        // program: the window starts at once and says so, the link's file is
+        // as it was after a file dialog has come and gone and the window is
+        // closed, and the next file is a regular one.
         form_.reset();
-        const std::string path = window_state::Path().toStdString();
-        const std::string dir = std::filesystem::path(path).parent_path().string();
+        const std::string windows = window_state::Path().toStdString();
+        const std::string dir = std::filesystem::path(windows).parent_path().string();
         TempDir other;
         const std::string target = other / "someone-elses.txt";
         struct Case {
             const char* name;
-            std::function<void()> make;
+            std::function<void(const std::string&)> make;
+            bool toolkitsToo;
         } const cases[] = {
-            {"a link", [&] {
+            {"a link",
+             [&](const std::string& path) {
                  WriteBytes(target, {'k', 'e', 'e', 'p'});
                  QVERIFY(symlink(target.c_str(), path.c_str()) == 0);
-             }},
-            {"a FIFO", [&] { QVERIFY(mkfifo(path.c_str(), 0644) == 0); }},
-            {"200 MB", [&] {
+             },
+             true},
+            {"a FIFO", [&](const std::string& path) { QVERIFY(mkfifo(path.c_str(), 0644) == 0); },
+             true},
+            {"200 MB",
+             [&](const std::string& path) {
                  WriteBytes(path, {});
                  QVERIFY(truncate(path.c_str(), 200l << 20) == 0);
-             }},
-            {"another program's", [&] { WriteBytes(path, {'[', 'x', ']', '\n'}); }},
+             },
+             true},
+            {"another program's",
+             [&](const std::string& path) { WriteBytes(path, {'[', 'x', ']', '\n'}); }, false},
         };
-        for (const Case& c : cases) {
-            std::filesystem::remove_all(dir);
-            std::filesystem::create_directories(dir);
-            c.make();
-            QElapsedTimer clock;
-            clock.start();
-            form_ = std::make_unique<TForm1>();
-            form_->show();
-            QVERIFY2(QTest::qWaitForWindowExposed(form_.get()), c.name);
-            QVERIFY2(clock.elapsed() < 10000, c.name);
-            QCOMPARE(form_->RunNotice()->accessibleName(),
-                     QStringLiteral("Window places and recent lists start afresh"));
-            QVERIFY2(form_->RunNotice()->toolTip().contains(QStringLiteral("moved aside")),
-                     qPrintable(form_->RunNotice()->toolTip()));
-            QVERIFY(form_->close());
-            form_.reset();
-            // What was there is beside it, as it was; the file is the program's.
-            bool link = true;
-            QVERIFY2(platform::Present(path, &link) && !link, c.name);
-            QCOMPARE(ReadBytes(path).size() < 4096, true);
-            if (std::string(c.name) == "a link")
-                QCOMPARE(ReadBytes(target), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
-            std::size_t aside = 0;
-            for (const auto& e : std::filesystem::directory_iterator(dir))
-                aside += e.path().filename().string().rfind("windows.ini.", 0) == 0;
-            QCOMPARE(aside, std::size_t(1));
-        }
+        for (const std::string& path : {windows, dir + "/QtProject.conf"})
+            for (const Case& c : cases) {
+                if (path != windows && !c.toolkitsToo)
+                    continue;
+                const QByteArray name = QByteArray(c.name) + " at " + path.c_str();
+                std::filesystem::remove_all(dir);
+                std::filesystem::create_directories(dir);
+                c.make(path);
+                QElapsedTimer clock;
+                clock.start();
+                form_ = std::make_unique<TForm1>();
+                form_->show();
+                QVERIFY2(QTest::qWaitForWindowExposed(form_.get()), name);
+                QVERIFY2(clock.elapsed() < 10000, name);
+                QCOMPARE(form_->RunNotice()->accessibleName(),
+                         QStringLiteral("Window places and recent lists start afresh"));
+                QVERIFY2(form_->RunNotice()->toolTip().contains(QStringLiteral("moved aside")),
+                         qPrintable(form_->RunNotice()->toolTip()));
+                WhenModal<QFileDialog>([](QFileDialog* d) { d->reject(); });
+                form_->ChooseFolder();
+                QVERIFY(form_->close());
+                form_.reset();
+                // What was there is beside it, as it was; the file is a
+                // regular one.
+                bool link = true;
+                QVERIFY2(platform::Present(path, &link) && !link, name);
+                QCOMPARE(ReadBytes(path).size() < 4096, true);
+                if (std::string(c.name) == "a link")
+                    QCOMPARE(ReadBytes(target), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
+                const std::string file = std::filesystem::path(path).filename().string();
+                std::size_t aside = 0;
+                for (const auto& e : std::filesystem::directory_iterator(dir)) {
+                    const std::string n = e.path().filename().string();
+                    aside += n.rfind(file + ".", 0) == 0 && n != file + ".lock";
+                }
+                QVERIFY2(aside == 1, name);
+            }
         std::filesystem::remove_all(dir);
         form_ = std::make_unique<TForm1>();
         form_->show();

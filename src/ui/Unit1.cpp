@@ -118,6 +118,7 @@ TForm1::TForm1(QWidget* parent)
     client_->setGeometry(0, menuHeight, 338, 141);
     setFixedSize(338, 141 + menuHeight);
     move(203, 113);
+    window_state::KeepToolkitSettings();
     window_state::Restore(this, QStringLiteral("main")); // where it stood last time
     ImagePreview->setAccessibleName(tr("Preview of the font as the banks get it"));
     Panel1->setAccessibleName(tr("Preview"));

@@ -8,8 +8,10 @@
 #include <QGuiApplication>
 #include <QMap>
 #include <QScreen>
+#include <QSettings>
 #include <QWidget>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,29 +79,40 @@ QByteArray Text(const Stored& s) {
 // The file as it stands, read bounded and never waiting on it. One the
 // program cannot use (a link, a FIFO, a device, too large, not its own) is
 // moved aside, said once, and the windows start as on a first start.
-Stored Load() {
-    Stored s;
-    const std::string path = Path().toStdString();
+// A state file at path read bounded, never waiting on it: its bytes, or,
+// for one the program cannot use (a link, a FIFO, a device, too large, not
+// its own by usable), false, the file moved aside and that said once.
+bool ReadOrSetAside(const std::string& path, std::vector<std::uint8_t>& bytes,
+                    const std::function<bool(const std::vector<std::uint8_t>&)>& usable) {
     bool link = false;
     if (!platform::Present(path, &link))
-        return s;
-    std::vector<std::uint8_t> bytes;
+        return true;
     std::string why;
     if (link)
         why = "is a symbolic link";
     else if (platform::FileResult r = platform::ReadFile(path, bytes, kMaxBytes); !r)
         why = r.Reason;
-    else if (!Parse(bytes, s))
+    else if (!usable(bytes))
         why = "is not a file this program wrote";
     if (why.empty())
-        return s;
+        return true;
+    bytes.clear();
     std::string aside;
     if (platform::FileResult r = platform::MoveAside(path, aside); !r)
         Problem() = QString::fromStdString(path + " " + why + ", and cannot be moved aside: " +
                                            r.Reason);
     else
         Problem() = QString::fromStdString(path + " " + why + "; moved aside to " + aside);
-    return Stored{};
+    return false;
+}
+
+Stored Load() {
+    Stored s;
+    std::vector<std::uint8_t> bytes;
+    if (!ReadOrSetAside(Path().toStdString(), bytes,
+                        [&](const std::vector<std::uint8_t>& b) { return Parse(b, s); }))
+        return Stored{};
+    return s;
 }
 
 void Save(const Stored& s) {
@@ -124,6 +137,16 @@ QString Path() {
     if (!base.startsWith(QLatin1Char('/')))
         base = QDir::homePath() + QStringLiteral("/.local/state");
     return base + QStringLiteral("/glyphsmith/windows.ini");
+}
+
+void KeepToolkitSettings() {
+    const QString dir = QFileInfo(Path()).absolutePath();
+    QDir().mkpath(dir);
+    std::vector<std::uint8_t> bytes;
+    ReadOrSetAside((dir + QStringLiteral("/QtProject.conf")).toStdString(), bytes,
+                   [](const std::vector<std::uint8_t>&) { return true; });
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, dir);
 }
 
 QString TakeProblem() {

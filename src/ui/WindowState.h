@@ -18,6 +18,13 @@ namespace window_state {
 // device or a FIFO); one the program cannot use is moved aside.
 QString Path();
 
+// The toolkit's own settings (its file dialog's last folder and history),
+// which it writes itself: kept beside the state file, in QtProject.conf,
+// rather than in the user's configuration folder, and one there that the
+// program cannot use (a link, a FIFO, a device, too large) moved aside as
+// the state file is. Called before any dialog opens.
+void KeepToolkitSettings();
+
 // What went wrong with the file since last asked (moved aside, not
 // written), for the window to say; empty when nothing did.
 QString TakeProblem();

@@ -1,5 +1,6 @@
 // The process entry: the application, its main window, the message loop.
 #include "BankBrowser.h"
+#include "WindowState.h"
 #include "Icon.h"
 #include "Texts.h"
 #include "Unit1.h"
@@ -121,6 +122,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!folder.isEmpty()) {
+        window_state::KeepToolkitSettings();
         BankBrowser browser;
         QString error;
         if (!browser.Open(folder, error, nullptr, report)) {

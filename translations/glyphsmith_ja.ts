@@ -304,10 +304,6 @@ Right: %2</source>
         <translation>手で修正したもの</translation>
     </message>
     <message>
-        <source>Remove the fix of %1? The glyph drawn by hand is taken out of %2; the bank keeps it until the next run draws the cell from the font.</source>
-        <translation>%1 の修正を取り消しますか? 手で描いたグリフは %2 から取り除かれます。次の実行でフォントから描き直すまで、バンクにはそのまま残ります。</translation>
-    </message>
-    <message>
         <source>Could not remove the fix: </source>
         <translation>修正を取り消せませんでした: </translation>
     </message>
@@ -342,6 +338,14 @@ Right: %2</source>
     <message>
         <source>alike with %1, which no rendering tells it apart from</source>
         <translation>%1 と同じ形 (どの描き方でも見分けられない)</translation>
+    </message>
+    <message>
+        <source>The folder&apos;s report could not be changed with the fix: </source>
+        <translation>フォルダーのレポートを修正に合わせて変更できませんでした: </translation>
+    </message>
+    <message>
+        <source>Remove the fix of %1? The glyph drawn by hand is taken out of %2, and the cell takes back the glyph the run drew (where the folder&apos;s report keeps it; else the next run draws the cell from the font).</source>
+        <translation>%1 の修正を取り除きますか? 手で描いたグリフを %2 から取り除き、セルは作成で描かれたグリフに戻ります(フォルダーのレポートにそのグリフがある場合。ない場合は次の作成でフォントから描かれます)。</translation>
     </message>
 </context>
 <context>
@@ -588,6 +592,10 @@ Right: %2</source>
     <message>
         <source>Click a pixel to set or clear it; drag to paint; or move with the arrows and press Space</source>
         <translation>ピクセルをクリックすると付けたり消したりします。ドラッグで塗れます。矢印キーで動いてスペースを押しても同じです</translation>
+    </message>
+    <message>
+        <source>This glyph is changed and not saved. Discard the changes?</source>
+        <translation>このグリフは変更されていて保存されていません。変更を破棄しますか?</translation>
     </message>
 </context>
 <context>

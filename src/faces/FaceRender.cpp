@@ -126,6 +126,11 @@ bool Face::LoadAndRender(unsigned gi, FT_Int32 flags, GlyphImage& img) const {
     FT_GlyphSlot slot = face_->glyph;
     const long adv = slot->advance.x;
     img.Facts.Bitmap = slot->format == FT_GLYPH_FORMAT_BITMAP;
+    // The bound on an outline's points, read from the load that draws it:
+    // a denser one is not rendered.
+    loadedPoints_ = slot->format == FT_GLYPH_FORMAT_OUTLINE ? slot->outline.n_points : 0;
+    if (loadedPoints_ > kMaxOutlinePoints)
+        return false;
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
         if (italicSynth_)
             FT_GlyphSlot_Oblique(slot);
@@ -169,27 +174,18 @@ FT_Int32 Face::LoadFlags() const {
     return flags;
 }
 
-int Face::OutlinePoints(unsigned gi) const {
-    if (!FT_IS_SCALABLE(face_) ||
-        FT_Load_Glyph(face_, gi, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
-        face_->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
-        return 0;
-    return face_->glyph->outline.n_points;
-}
-
 bool Face::Render(unsigned gi, GlyphImage& img) const {
     if (const auto kept = kept_.find(gi); kept != kept_.end()) {
         TakeDrawing(kept->second.Image, img);
         return kept->second.Drawn;
     }
-    const int points = OutlinePoints(gi);
-    bool drawn = false;
+    loadedPoints_ = 0;
+    const bool drawn = Draw(gi, img);
+    const int points = loadedPoints_;
     if (points > kMaxOutlinePoints) {
         GlyphImage none;
         none.Facts.DrawnWith = hinting_;
         TakeDrawing(none, img);
-    } else {
-        drawn = Draw(gi, img);
     }
     // At most 16 MiB of kept glyphs a face; past that each is drawn again.
     constexpr std::size_t kKeptBytes = std::size_t(16) << 20;

@@ -112,10 +112,10 @@ private:
     void MapLegacyCodes();
     // Render's drawing, every time it is asked.
     bool Draw(unsigned gi, GlyphImage& img) const;
-    // How many points glyph gi's outline has, unscaled and unhinted; 0 for
-    // a bitmap face, a bitmap glyph or a glyph that does not load.
-    int OutlinePoints(unsigned gi) const;
-    // Loads glyph gi with flags and renders it in mono into img (no bold).
+    // Loads glyph gi with flags and renders it in mono into img (no bold);
+    // an outline of more than kMaxOutlinePoints points is not rendered
+    // (false). loadedPoints_ gets the points of the outline loaded (0 for a
+    // bitmap).
     bool LoadAndRender(unsigned gi, FT_Int32 flags, GlyphImage& img) const;
     // The flags every load of the face starts from: its hinting, its raster
     // and whether strikes are drawn.
@@ -203,6 +203,7 @@ private:
     };
     mutable std::unordered_map<unsigned, KeptGlyph> kept_;
     mutable std::size_t keptBytes_ = 0;
+    mutable int loadedPoints_ = 0; // LoadAndRender's last outline
     bool truetype_ = false;                     // glyphs fitted by the TrueType engine
 };
 

@@ -393,6 +393,9 @@ TEST(Cli, BadInputIsSaidInJapaneseUnderAJapaneseMessagesLanguage) {
         {{"make", "--range", "U+0041-U+005A=IPAGothic,layout=square"}, "layout は line か em です"},
         {{"make", "-j", "9"}, "--jobs: 9 は範囲外です: 1〜5 スレッド"},
         {{"make", "--bogus"}, "このコマンドのオプションでも引数でもありません: --bogus"},
+        // The file named first, what it is in the brackets.
+        {{"make", "--font", "/dev/null"},
+         "エラー: /dev/null: 通常のファイルではないので、フォントとして読みません (is a device"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = c.args;

@@ -937,6 +937,21 @@ TEST(BitmapFamilies, AFamilySeveralFoundriesMakeIsTakenFromTheOneWithTheStrikeAs
                   std::string::npos)
             << r.err;
     }
+    // Two foundries alike in every way (a 16-px strike, one face each): the
+    // first by name is taken, whatever order the files come in.
+    BdfFont first, second;
+    first.Family = second.Family = "Mincho";
+    first.Foundry = "bbb";
+    second.Foundry = "ccc";
+    first.Glyphs = {{'A', std::vector<std::string>(16, "#......#")}};
+    second.Glyphs = {{'A', std::vector<std::string>(16, "########")}};
+    WriteBdf(dir / "a-second.bdf", second);
+    WriteBdf(dir / "b-first.bdf", first);
+    const auto r = Cli({"preview", "--font", "Mincho", "--height", "16", "-o", out / "p.png"},
+                       OwnFontconfig(dir));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("font: " + (dir / "b-first.bdf")), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("took bbb's (drawn at 16 px; others: ccc"), std::string::npos) << r.err;
 }
 
 TEST(FontNames, AFacesSpacingIsItsOwnWhateverItsFamilysOtherFacesAre) {

@@ -170,6 +170,15 @@ TEST(EmLayout, AGlyphSitsByTheFontsEmBoxWhereTheLineIsTooTall) {
         EXPECT_EQ(InkRows(RecordIn(em, 'x')).back(), baseline - 1) << c.name;
         EXPECT_GT(InkRows(RecordIn(em, 'g')).back(), baseline) << c.name;
         EXPECT_LE(InkRows(RecordIn(em, 'g')).back(), 15) << c.name;
+        // The capitals of straight edges are one height on that baseline,
+        // W's advance as wide as the em notwithstanding: ASCII letters are
+        // never taken for a full-width design.
+        const std::vector<int> h = InkRows(RecordIn(em, 'H'));
+        for (char capital : std::string("EFIKLMNTVWXYZ")) {
+            const std::vector<int> rows = InkRows(RecordIn(em, std::uint16_t(capital)));
+            EXPECT_EQ(rows.front(), h.front()) << c.name << ": " << capital;
+            EXPECT_EQ(rows.back(), h.back()) << c.name << ": " << capital;
+        }
     }
 }
 

@@ -8,36 +8,16 @@
 
 #include "bank/Bank.h"
 #include "bank/Legibility.h"
+#include "bank/RecordIndex.h"
 #include "bank/Report.h"
 #include "bank/RunRecord.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 using namespace testing_helpers;
-
-namespace {
-
-// The record of code unit cu as a run draws it with no look-alike pass: the
-// font's own drawing through the one cell call.
-GlyphRecord Drawn(const TFont& font, std::uint16_t cu) {
-    TBitmap cell;
-    cell.SetPixelFormat(TPixelFormat::pf8bit);
-    cell.SetSize(kCellSize, kCellSize);
-    CFormat_1bpp format;
-    GlyphRecord r{};
-    RenderGlyphs(cu, 1, font, &cell, &format, r.data());
-    return r;
-}
-
-GlyphRecord Record(const BankSet& banks, std::uint16_t cu) {
-    GlyphRecord r{};
-    std::copy_n(RecordOf(banks, cu), kGlyphBytes, r.begin());
-    return r;
-}
-
-} // namespace
 
 namespace {
 
@@ -128,7 +108,8 @@ TEST(Accents, AccentedLettersAreTheirLetterWithAMarkThatShowsItsKind) {
     struct Case {
         char16_t letter, grave, acute;
     } const cases[] = {{u'e', u'è', u'é'}, {u'a', u'à', u'á'}, {u'o', u'ò', u'ó'},
-                       {u'u', u'ù', u'ú'}, {u'E', u'È', u'É'}, {u'A', u'À', u'Á'}};
+                       {u'u', u'ù', u'ú'}, {u'E', u'È', u'É'}, {u'A', u'À', u'Á'},
+                       {u'O', u'Ò', u'Ó'}};
     for (const char* layout : {"line", "em"}) {
         SCOPED_TRACE(layout);
         TempDir out;
@@ -298,6 +279,105 @@ TEST(LookAlikes, TheCharacterReadMoreKeepsItsDrawingAndOneCharacterIsNeverSplit)
         EXPECT_GT(BankCount(r.out, 2, " alike with a look-alike no rendering tells apart"), 0)
             << r.out;
     }
+}
+
+TEST(LookAlikes, TheRecordIndexKeepsEachCharacterOnItsRecord) {
+    // Characters moved off a record, the last one among them: those added
+    // after still follow the ones left, and each is on one record alone.
+    GlyphRecord r1{}, r2{};
+    r1[0] = 0x80;
+    r2[0] = 0x40;
+    struct Case {
+        const char* name;
+        std::u16string added, moved; // added to r1 in order, then moved to r2
+        std::u16string onR1, onR2;   // after u'z' is added to r1
+    } const cases[] = {
+        {"the last moved", u"abc", u"c", u"abz", u"c"},
+        {"the first moved", u"abc", u"a", u"bcz", u"a"},
+        {"the middle moved", u"abc", u"b", u"acz", u"b"},
+        {"all moved", u"ab", u"ba", u"z", u"ba"},
+    };
+    for (const Case& c : cases) {
+        RecordIndex index;
+        for (char16_t cu : c.added)
+            index.Add(r1, cu);
+        for (char16_t cu : c.moved)
+            index.Move(cu, r1, r2);
+        index.Add(r1, u'z');
+        const std::vector<char16_t> on1 = index.On(r1), on2 = index.On(r2);
+        EXPECT_EQ(std::u16string(on1.begin(), on1.end()), c.onR1) << c.name;
+        EXPECT_EQ(std::u16string(on2.begin(), on2.end()), c.onR2) << c.name;
+    }
+}
+
+TEST(LookAlikes, EveryCellThePassLeavesIsTheFontsOwnDrawing) {
+    // The pass keeps the drawn records by code unit while it works: every
+    // cell it neither drew apart nor composed (nor the stroke check mended)
+    // is, byte for byte, the cell --keep-hinting draws, where FreeType's
+    // drawing is kept whole. (WenQuanYi Zen Hei at 12 px and DejaVu Sans at
+    // 14 have look-alikes of their own, ⁽ ⁾ and I ㅣ, that a record put in
+    // another's place would make.)
+    struct Case {
+        std::string font, height;
+    };
+    int ran = 0;
+    for (const Case& c : {Case{"/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc", "12"},
+                          Case{kDejaVuSans, "14"}}) {
+        if (!Exists(c.font))
+            continue;
+        ++ran;
+        SCOPED_TRACE(c.font);
+        TempDir drawn, kept;
+        const auto r = Cli({"make", "--font", c.font, "--height", c.height, "-o", drawn.path(),
+                            "--report", drawn / "report.tsv"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_EQ(Cli({"make", "--font", c.font, "--height", c.height, "--keep-hinting", "-o",
+                       kept.path()})
+                      .status,
+                  0);
+        BankSet a, b;
+        ASSERT_TRUE(ReadBankFolder(drawn.path(), a));
+        ASSERT_TRUE(ReadBankFolder(kept.path(), b));
+        RunRecord run;
+        std::string why;
+        ASSERT_TRUE(Ok(ReadReport(drawn / "report.tsv", run, &a), why)) << why;
+        // A glyph drawn apart is drawn as no other character is, but those
+        // drawn alike before (one design, drawn apart together): no new pair.
+        std::map<GlyphRecord, std::vector<std::size_t>> holders;
+        for (std::size_t cu = 0; cu < kCodeUnits; ++cu) {
+            GlyphRecord rec{};
+            std::copy_n(RecordOf(a, std::uint16_t(cu)), kGlyphBytes, rec.begin());
+            holders[rec].push_back(cu);
+        }
+        auto before = [&](std::size_t cu) {
+            return std::vector<std::uint8_t>(RecordOf(b, std::uint16_t(cu)),
+                                             RecordOf(b, std::uint16_t(cu)) + kGlyphBytes);
+        };
+        for (const auto& [rec, cus] : holders)
+            for (std::size_t cu : cus)
+                for (std::size_t other : cus)
+                    if (run.notes[cu].KeptApart && other != cu && before(cu) != before(other))
+                        ADD_FAILURE() << "U+" << std::hex << cu << ", drawn apart, is drawn as U+"
+                                      << other << " is";
+        int changed = 0, wrong = 0;
+        for (std::size_t cu = 0; cu < kCodeUnits; ++cu) {
+            const GlyphFacts& n = run.notes[cu];
+            if (n.KeptApart || n.Composed || n.Repaired || n.LostStroke) {
+                ++changed;
+                continue;
+            }
+            if (!std::equal(RecordOf(a, std::uint16_t(cu)), RecordOf(a, std::uint16_t(cu)) + kGlyphBytes,
+                            RecordOf(b, std::uint16_t(cu))) &&
+                ++wrong <= 3)
+                ADD_FAILURE() << "U+" << std::hex << cu << " is not the font's own drawing:\n"
+                              << RecordArt(RecordOf(a, std::uint16_t(cu))) << "\n"
+                              << RecordArt(RecordOf(b, std::uint16_t(cu)));
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(changed, 0) << "the pass drew nothing apart: the check proves nothing";
+    }
+    if (ran == 0)
+        GTEST_SKIP() << "neither WenQuanYi Zen Hei nor DejaVu Sans is installed";
 }
 
 TEST(LookAlikes, HandDrawnDesignsAreLeftAsTheyAre) {

@@ -191,45 +191,67 @@ TEST(Faults, AFailedBankIsNamedAndTheOldSetKeptWhole) {
     }
 }
 
-// A rename failing after some banks are in place: the run says which are
-// new and which old, the next read finishes the set, and a read that finds a
-// staged bank gone refuses the folder and keeps the note.
-TEST(Faults, ARenameFailingPartWayIsToldAndTheNextReadFinishesTheSet) {
+// A rename failing at each bank in turn: at the first, the old set stays
+// whole and no note is left; after some banks are in place, the run says
+// which are new and which old, and the next read finishes the set; a read
+// that finds a staged bank gone refuses the folder and keeps the note.
+TEST(Faults, ARenameFailingAtAnyBankIsToldAndTheNextReadFinishesTheSet) {
     if (!HaveStrace())
         GTEST_FAIL() << "strace cannot run here";
-    // The first rename puts the note in place, the next ones banks 0, 1, 2:
-    // the fourth fails as on a folder remounted read-only.
-    auto failBank2 = [](const std::string& dir) {
-        return testing_helpers::Run(MakeUnderStrace(dir, "rename", "rename:error=EROFS:when=4"));
-    };
     TempDir reference;
     ASSERT_EQ(testing_helpers::Run(MakeArgs(reference.path())).status, 0);
-    for (bool stagedGone : {false, true}) {
+    // The first rename puts the note in place, the next ones banks 0 to 4;
+    // a bank's fails as on a folder remounted read-only. The third bank's
+    // is tried twice: once with a staged bank removed before the read.
+    struct Case {
+        int failing;
+        bool stagedGone;
+    };
+    for (const Case c : {Case{0, false}, Case{1, false}, Case{2, false}, Case{2, true},
+                         Case{3, false}, Case{4, false}}) {
+        const std::string name = "bank " + std::to_string(c.failing) + (c.stagedGone ? ", staged bank gone" : "");
         OldBanks old;
-        const ProcessResult r = failBank2(old.dir.path());
-        EXPECT_EQ(r.status, 1) << r.err;
-        EXPECT_NE(r.err.find("error: the set is not whole: 2 of the banks are new and 3 old; the "
-                             "next run, save or read into " +
-                             old.dir.path() + " puts the new ones in place"),
-                  std::string::npos)
-            << r.err;
-        EXPECT_EQ(r.err.find("no bank written"), std::string::npos) << r.err;
-        for (int row = 0; row < 5; ++row) {
-            const std::string said = std::string(kBankTable[row].FileName) + ": " +
-                                     (row < 2    ? "new, in place"
-                                      : row == 2 ? "Read-only file system; the old one stays until"
-                                                 : "old until the next run, save or read");
-            EXPECT_NE(r.err.find(said), std::string::npos) << said << "\n" << r.err;
-            EXPECT_EQ(ReadBytes(old.dir / kBankTable[row].FileName),
-                      row < 2 ? ReadBytes(reference / kBankTable[row].FileName) : OldBank(row))
-                << row;
+        const ProcessResult r = testing_helpers::Run(MakeUnderStrace(
+            old.dir.path(), "rename", "rename:error=EROFS:when=" + std::to_string(c.failing + 2)));
+        if (c.failing == 0) {
+            // Nothing in place: the old set, whole, and nothing left behind.
+            EXPECT_EQ(r.status, 1) << name << r.err;
+            EXPECT_NE(r.err.find("no bank written: the five are replaced together, and the old "
+                                 "set is left as it was"),
+                      std::string::npos)
+                << r.err;
+            for (int row = 0; row < 5; ++row)
+                EXPECT_EQ(ReadBytes(old.dir / kBankTable[row].FileName), OldBank(row)) << row;
+            EXPECT_FALSE(platform::GroupPending(old.dir.path())) << name;
+            EXPECT_TRUE(old.Temporaries().empty()) << name;
+            continue;
         }
-        ASSERT_TRUE(platform::GroupPending(old.dir.path()));
+        EXPECT_EQ(r.status, 1) << name << r.err;
+        EXPECT_NE(r.err.find("error: the set is not whole: " + std::to_string(c.failing) +
+                             " of the banks are new and " + std::to_string(5 - c.failing) +
+                             " old; the next run, save or read into " + old.dir.path() +
+                             " puts the new ones in place"),
+                  std::string::npos)
+            << name << r.err;
+        EXPECT_EQ(r.err.find("no bank written"), std::string::npos) << name << r.err;
+        for (int row = 0; row < 5; ++row) {
+            const std::string said =
+                std::string(kBankTable[row].FileName) + ": " +
+                (row < c.failing    ? "new, in place"
+                 : row == c.failing ? "Read-only file system; the old one stays until"
+                                    : "old until the next run, save or read");
+            EXPECT_NE(r.err.find(said), std::string::npos) << name << ": " << said << "\n" << r.err;
+            EXPECT_EQ(ReadBytes(old.dir / kBankTable[row].FileName),
+                      row < c.failing ? ReadBytes(reference / kBankTable[row].FileName)
+                                      : OldBank(row))
+                << name << " row " << row;
+        }
+        ASSERT_TRUE(platform::GroupPending(old.dir.path())) << name;
         TempDir out;
-        if (stagedGone) {
-            for (const std::string& name : old.Temporaries())
-                if (platform::IsTemporaryFor(name, kBankTable[3].FileName))
-                    std::filesystem::remove(old.dir / name);
+        if (c.stagedGone) {
+            for (const std::string& file : old.Temporaries())
+                if (platform::IsTemporaryFor(file, kBankTable[3].FileName))
+                    std::filesystem::remove(old.dir / file);
             const auto before = old.dir.List();
             const ProcessResult read = Cli({"export", old.dir.path(), "-o", out / "x.bdf"});
             EXPECT_EQ(read.status, 2) << read.err;
@@ -243,12 +265,12 @@ TEST(Faults, ARenameFailingPartWayIsToldAndTheNextReadFinishesTheSet) {
             continue;
         }
         const ProcessResult read = Cli({"export", old.dir.path(), "-o", out / "x.bdf"});
-        EXPECT_EQ(read.status, 0) << read.err;
+        EXPECT_EQ(read.status, 0) << name << read.err;
         for (int row = 0; row < 5; ++row)
             EXPECT_EQ(ReadBytes(old.dir / kBankTable[row].FileName),
                       ReadBytes(reference / kBankTable[row].FileName))
-                << row;
-        EXPECT_EQ(old.dir.List().size(), 5u);
+                << name << " row " << row;
+        EXPECT_EQ(old.dir.List().size(), 5u) << name;
     }
 }
 

@@ -463,31 +463,42 @@ private slots:
         auto* cancel = f.findChild<QPushButton*>(QStringLiteral("cancelRunButton"));
         QVERIFY(cancel && cancel->isHidden());
 
-        auto lock = std::make_unique<platform::FolderLock>();
-        QVERIFY(LockBankFolder(dir.path(), *lock));
-        bool answered = false;
-        QTimer::singleShot(50, &f, [&] {
-            // The run is going: the buttons are off, Cancel is offered, and
-            // what would draw with the run's objects waits for it.
-            answered = f.Running() && !f.ButtonFont->isEnabled() &&
-                       !f.ButtonCreate->isEnabled() && cancel->isVisible() &&
-                       cancel->isEnabled() &&
-                       !f.findChild<QAction*>(QStringLiteral("zoomPreview"))->isEnabled();
-            f.repaint(); // the window paints while the run goes
-            cancel->click();
-            lock.reset();
-        });
-        QCOMPARE(CreateIn(f, dir), QString()); // cancelled: no warning
-        QVERIFY2(answered, "the window did not answer during the run");
-        QVERIFY(!f.Running());
-        for (std::size_t row = 0; row < kBankTable.size(); ++row)
-            QVERIFY2(ReadBytes(dir / kBankTable[row].FileName) == old[row],
-                     kBankTable[row].FileName);
-        QCOMPARE(f.RunNotice()->accessibleName(), QStringLiteral("Cancelled"));
-        QVERIFY(cancel->isHidden());
-        QVERIFY(f.ButtonFont->isEnabled() && f.ButtonCreate->isEnabled());
-        QVERIFY(f.findChild<QAction*>(QStringLiteral("zoomPreview"))->isEnabled());
-        QVERIFY(!f.findChild<QAction*>(QStringLiteral("showLastBanks"))->isEnabled());
+        // Cancel by its button, by Esc and from the menu.
+        auto* cancelAction = f.findChild<QAction*>(QStringLiteral("cancelRun"));
+        QVERIFY(cancelAction);
+        const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+            {"the button", [&] { cancel->click(); }},
+            {"Esc", [&] { QTest::keyClick(&f, Qt::Key_Escape); }},
+            {"the menu", [&] { cancelAction->trigger(); }},
+        };
+        std::unique_ptr<platform::FolderLock> lock;
+        for (const auto& [way, cancelIt] : ways) {
+            lock = std::make_unique<platform::FolderLock>();
+            QVERIFY(LockBankFolder(dir.path(), *lock));
+            bool answered = false;
+            QTimer::singleShot(50, &f, [&] {
+                // The run is going: the buttons are off, Cancel is offered, and
+                // what would draw with the run's objects waits for it.
+                answered = f.Running() && !f.ButtonFont->isEnabled() &&
+                           !f.ButtonCreate->isEnabled() && cancel->isVisible() &&
+                           cancel->isEnabled() && cancelAction->isEnabled() &&
+                           !f.findChild<QAction*>(QStringLiteral("zoomPreview"))->isEnabled();
+                f.repaint(); // the window paints while the run goes
+                f.activateWindow();
+                cancelIt();
+                lock.reset();
+            });
+            QCOMPARE(CreateIn(f, dir), QString()); // cancelled: no warning
+            QVERIFY2(answered, way);
+            QVERIFY(!f.Running());
+            for (std::size_t row = 0; row < kBankTable.size(); ++row)
+                QVERIFY2(ReadBytes(dir / kBankTable[row].FileName) == old[row], way);
+            QVERIFY2(f.RunNotice()->accessibleName() == QStringLiteral("Cancelled"), way);
+            QVERIFY(cancel->isHidden());
+            QVERIFY(f.ButtonFont->isEnabled() && f.ButtonCreate->isEnabled());
+            QVERIFY(f.findChild<QAction*>(QStringLiteral("zoomPreview"))->isEnabled());
+            QVERIFY(!f.findChild<QAction*>(QStringLiteral("showLastBanks"))->isEnabled());
+        }
 
         // Quit during a run asks, and the run waits for the answer (it would
         // otherwise put its set in place meanwhile); Yes stops the run, and

@@ -911,6 +911,37 @@ TEST(FontNames, AFamilyOfTwoFoundriesIsNamedByEachAsAFontChooserWritesIt) {
         << taken.out;
 }
 
+TEST(FontNames, FoundriesThatDifferOnlyInCaseAreListedByNamesThatDrawEachFace) {
+    // "acme" and "ACME" make a family each: --font reads names without
+    // case, so each line of `fonts` names its face by a name that draws it.
+    TempDir fonts, out;
+    BdfFont lower, upper;
+    lower.Family = upper.Family = "Casefold";
+    lower.Foundry = "acme";
+    upper.Foundry = "ACME";
+    lower.Glyphs = {{'A', std::vector<std::string>(16, "#......#")}};
+    upper.Glyphs = {{'A', std::vector<std::string>(16, "########")}};
+    WriteBdf(fonts / "lower.bdf", lower);
+    WriteBdf(fonts / "upper.bdf", upper);
+    const auto listed =
+        testing_helpers::Run({kCli, "fonts", "Casefold"}, "", OwnFontconfig(fonts));
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    std::istringstream lines(listed.out);
+    std::set<std::string> files;
+    for (std::string line; std::getline(lines, line);) {
+        const std::string name = line.substr(0, line.find(", Regular:"));
+        const std::string file = line.substr(line.rfind("; ") + 2);
+        files.insert(file);
+        const auto r = testing_helpers::Run(
+            {kCli, "preview", "--font", name, "--height", "16", "-o", out / "p.png"}, "",
+            OwnFontconfig(fonts));
+        EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+        EXPECT_NE(r.out.find("font: " + file + " "), std::string::npos) << line << "\n" << r.out;
+    }
+    EXPECT_EQ(files, (std::set<std::string>{fonts / "lower.bdf", fonts / "upper.bdf"}))
+        << listed.out;
+}
+
 TEST(BitmapFamilies, AFamilySeveralFoundriesMakeIsTakenFromTheOneWithTheStrikeAsked) {
     // Two foundries' "Gothic": one at 12 px only, with more faces, one at
     // 16 px. Asked at 16 px the second draws, and the run says so; at 12 px

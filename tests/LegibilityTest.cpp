@@ -8,6 +8,8 @@
 
 #include "bank/Bank.h"
 #include "bank/Legibility.h"
+#include "bank/Topology.h"
+#include "bank/Designs.h"
 #include "bank/RecordIndex.h"
 #include "bank/Report.h"
 #include "bank/RunRecord.h"
@@ -279,6 +281,34 @@ TEST(LookAlikes, TheCharacterReadMoreKeepsItsDrawingAndOneCharacterIsNeverSplit)
         EXPECT_GT(BankCount(r.out, 2, " alike with a look-alike no rendering tells apart"), 0)
             << r.out;
     }
+}
+
+TEST(LookAlikes, AGlyphDrawnApartKeepsItsDesignsPiecesAndHoles) {
+    // IPAGothic at 15 px: every glyph the pass draws again has as many
+    // pieces of ink and holes as its design (Ŭ, left alike with Ū, would
+    // otherwise be an O with its breve joined on).
+    if (!Exists(kIpaGothic))
+        GTEST_SKIP() << kIpaGothic << " is not installed (fonts-ipafont-gothic)";
+    TempDir out;
+    const auto r = Cli({"make", "--font", kIpaGothic, "--height", "15", "-o", out.path(),
+                        "--report", out / "report.tsv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    BankSet banks;
+    ASSERT_TRUE(ReadBankFolder(out.path(), banks));
+    RunRecord run;
+    std::string why;
+    ASSERT_TRUE(Ok(ReadReport(out / "report.tsv", run, &banks), why)) << why;
+    Designs designs(DesignFont(FontOf(kIpaGothic, 15)), true);
+    int drawnApart = 0;
+    for (std::size_t cu = 0; cu < kCodeUnits; ++cu) {
+        if (!run.notes[cu].KeptApart)
+            continue;
+        ++drawnApart;
+        EXPECT_EQ(Topology(Ink(RecordOf(banks, std::uint16_t(cu))), kCellSize),
+                  designs.Shape(char16_t(cu)))
+            << "U+" << std::hex << cu << "\n" << RecordArt(RecordOf(banks, std::uint16_t(cu)));
+    }
+    EXPECT_GT(drawnApart, 0) << "nothing drawn apart: the check proves nothing";
 }
 
 TEST(LookAlikes, TheRecordIndexKeepsEachCharacterOnItsRecord) {

@@ -58,6 +58,9 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Both commands copied, so that a build meanwhile changes neither.
+cp "$new" "$work/new-cli" && new=$work/new-cli
+cp "$old" "$work/old-cli" && old=$work/old-cli
 
 # name | arguments after the command (OUT stands for the output)
 cases=(

@@ -33,6 +33,7 @@
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QMap>
 #include <QSet>
 #include <QFontDatabase>
 #include <QFontDialog>
@@ -482,7 +483,10 @@ private slots:
                 answered = f.Running() && !f.ButtonFont->isEnabled() &&
                            !f.ButtonCreate->isEnabled() && cancel->isVisible() &&
                            cancel->isEnabled() && cancelAction->isEnabled() &&
-                           !f.findChild<QAction*>(QStringLiteral("zoomPreview"))->isEnabled();
+                           !f.findChild<QAction*>(QStringLiteral("zoomPreview"))->isEnabled() &&
+                           !f.findChild<QAction*>(QStringLiteral("chooseFont"))->isEnabled() &&
+                           !f.findChild<QMenu*>(QStringLiteral("recentFonts"))->isEnabled() &&
+                           !f.findChild<QMenu*>(QStringLiteral("recentFolders"))->isEnabled();
                 f.repaint(); // the window paints while the run goes
                 f.activateWindow();
                 cancelIt();
@@ -497,6 +501,8 @@ private slots:
             QVERIFY(cancel->isHidden());
             QVERIFY(f.ButtonFont->isEnabled() && f.ButtonCreate->isEnabled());
             QVERIFY(f.findChild<QAction*>(QStringLiteral("zoomPreview"))->isEnabled());
+            QVERIFY(f.findChild<QAction*>(QStringLiteral("chooseFont"))->isEnabled());
+            QVERIFY(f.findChild<QMenu*>(QStringLiteral("recentFonts"))->isEnabled());
             QVERIFY(!f.findChild<QAction*>(QStringLiteral("showLastBanks"))->isEnabled());
         }
 
@@ -2095,8 +2101,22 @@ private slots:
             QVERIFY2(a && inMenus.contains(a), name);
             QCOMPARE(a->shortcut(), keys);
         }
-        for (QAction* menu : f.MenuBar()->actions())
-            QVERIFY2(menu->text().contains('&'), qPrintable(menu->text())); // a mnemonic
+        // Each menu and each entry has a mnemonic, and no two entries of a
+        // menu share one (hidden ones included: they show during a run).
+        for (QAction* menu : f.MenuBar()->actions()) {
+            QVERIFY2(menu->text().contains('&'), qPrintable(menu->text()));
+            QMap<QChar, QString> taken;
+            for (QAction* a : menu->menu()->actions()) {
+                if (a->isSeparator())
+                    continue;
+                const qsizetype at = a->text().indexOf('&');
+                QVERIFY2(at >= 0 && at + 1 < a->text().size(), qPrintable(a->text()));
+                const QChar key = a->text().at(at + 1).toLower();
+                QVERIFY2(!taken.contains(key),
+                         qPrintable(a->text() + QStringLiteral(" and ") + taken.value(key)));
+                taken.insert(key, a->text());
+            }
+        }
         // The menu's create command follows the button.
         QAction* make = f.findChild<QAction*>(QStringLiteral("makeBanks"));
         QVERIFY(!make->isEnabled());

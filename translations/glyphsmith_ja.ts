@@ -1122,8 +1122,8 @@ FreeType %2</translation>
         <translation>作成できませんでした</translation>
     </message>
     <message>
-        <source>Look &amp;closer at the preview…</source>
-        <translation>プレビューを拡大(&amp;C)…</translation>
+        <source>&amp;Look closer at the preview…</source>
+        <translation>プレビューを拡大(&amp;L)…</translation>
     </message>
     <message>
         <source>A folder whose name holds a control character cannot be kept; choose another:</source>

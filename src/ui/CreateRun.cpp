@@ -56,8 +56,8 @@ void TForm1::SetRunning(bool running) {
     running_ = running;
     // What would draw with the run's working objects, change its font or
     // folder, or read its record waits for its end; the rest answers.
-    for (const char* name : {"zoomPreview", "chooseFolder", "showLastBanks", "showFolderBanks",
-                             "showSummary"})
+    for (const char* name : {"zoomPreview", "chooseFont", "chooseFolder", "showLastBanks",
+                             "showFolderBanks", "showSummary"})
         if (QAction* a = findChild<QAction*>(QString::fromLatin1(name))) {
             if (running)
                 enabledBeforeRun_.insert(a, a->isEnabled());
@@ -69,6 +69,7 @@ void TForm1::SetRunning(bool running) {
     }
     cancelButton_->setEnabled(running);
     cancelButton_->setVisible(running);
+    ShowRecent(); // the recent lists, which change the font or folder, wait too
 }
 
 void TForm1::ButtonCreateClick() {

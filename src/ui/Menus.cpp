@@ -43,7 +43,7 @@ void TForm1::BuildMenus() {
     summary->setObjectName(QStringLiteral("showSummary"));
     summary->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     summary->setEnabled(false);
-    auto* zoom = new QAction(tr("Look &closer at the preview…"), this);
+    auto* zoom = new QAction(tr("&Look closer at the preview…"), this);
     zoom->setObjectName(QStringLiteral("zoomPreview"));
     zoom->setShortcut(QKeySequence::ZoomIn);
     auto* cancelRun = new QAction(tr("&Cancel the run"), this);

@@ -88,7 +88,7 @@ void TForm1::ShowRecent() {
             KeepRecent();
         });
     }
-    recentFonts_->setEnabled(!recentFonts_->isEmpty());
+    recentFonts_->setEnabled(!running_ && !recentFonts_->isEmpty());
     Empty(recentFolders_);
     for (const QString& dir : window_state::Recent(kFolders)) {
         QAction* a = recentFolders_->addAction(dir);
@@ -109,5 +109,5 @@ void TForm1::ShowRecent() {
             KeepRecent();
         });
     }
-    recentFolders_->setEnabled(!recentFolders_->isEmpty());
+    recentFolders_->setEnabled(!running_ && !recentFolders_->isEmpty());
 }

@@ -1056,6 +1056,22 @@ private slots:
         b.Jump->setText(QStringLiteral("U+A000"));
         QTest::keyClick(b.Jump, Qt::Key_Return);
         QCOMPARE(b.Grid->Selected(), std::optional<std::uint16_t>(0x4E00));
+        // Alt+G reaches the jump box, and Return there leaves the grid
+        // with the focus, on the cell found; Alt+S and Alt+Z their fields.
+        b.show();
+        b.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&b));
+        for (const auto& [key, field] : {std::pair{Qt::Key_S, static_cast<QWidget*>(b.Filter)},
+                                         std::pair{Qt::Key_Z, static_cast<QWidget*>(b.ZoomBox)},
+                                         std::pair{Qt::Key_G, static_cast<QWidget*>(b.Jump)}}) {
+            QTest::keyClick(&b, key, Qt::AltModifier);
+            QVERIFY2(field->hasFocus() || field->isAncestorOf(QApplication::focusWidget()),
+                     qPrintable(QKeySequence(key).toString()));
+        }
+        b.Jump->setText(QStringLiteral("A"));
+        QTest::keyClick(b.Jump, Qt::Key_Return);
+        QCOMPARE(b.Grid->Selected(), std::optional<std::uint16_t>('A'));
+        QVERIFY(b.Grid->hasFocus());
         // A click selects the cell under it, at any zoom.
         b.ZoomBox->setValue(8);
         b.resize(1400, 900);

@@ -64,16 +64,16 @@
         <translation>文字または U+XXXX</translation>
     </message>
     <message>
-        <source>Fix…</source>
-        <translation>修正…</translation>
+        <source>&amp;Fix…</source>
+        <translation>修正(&amp;F)…</translation>
     </message>
     <message>
-        <source>Compare…</source>
-        <translation>比較…</translation>
+        <source>&amp;Compare…</source>
+        <translation>比較(&amp;C)…</translation>
     </message>
     <message>
-        <source>Make with other settings and compare…</source>
-        <translation>別の設定で作って比較…</translation>
+        <source>Make with &amp;other settings and compare…</source>
+        <translation>別の設定で作って比較(&amp;O)…</translation>
     </message>
     <message>
         <source>Makes the same font with another hinting or layout into a temporary folder and shows the cells that differ</source>
@@ -84,28 +84,28 @@
         <translation>レポートを読んでいます…</translation>
     </message>
     <message>
-        <source>Show:</source>
-        <translation>表示:</translation>
+        <source>&amp;Show:</source>
+        <translation>表示(&amp;S):</translation>
     </message>
     <message>
-        <source>Go to:</source>
-        <translation>移動:</translation>
+        <source>&amp;Go to:</source>
+        <translation>移動(&amp;G):</translation>
     </message>
     <message>
-        <source>Zoom:</source>
-        <translation>拡大:</translation>
+        <source>&amp;Zoom:</source>
+        <translation>拡大(&amp;Z):</translation>
     </message>
     <message>
         <source>Folder of banks to compare with</source>
         <translation>比べるバンクのフォルダー</translation>
     </message>
     <message>
-        <source>Hinting:</source>
-        <translation>ヒンティング:</translation>
+        <source>&amp;Hinting:</source>
+        <translation>ヒンティング(&amp;H):</translation>
     </message>
     <message>
-        <source>Layout:</source>
-        <translation>配置:</translation>
+        <source>&amp;Layout:</source>
+        <translation>配置(&amp;L):</translation>
     </message>
     <message>
         <source>the bits alone (no report beside the banks)</source>
@@ -292,8 +292,8 @@ Right: %2</source>
         <translation>代替フォント</translation>
     </message>
     <message>
-        <source>Remove the fix…</source>
-        <translation>修正を取り消す…</translation>
+        <source>&amp;Remove the fix…</source>
+        <translation>修正を取り消す(&amp;R)…</translation>
     </message>
     <message>
         <source>Takes the selected cell&apos;s fix out of the folder&apos;s fixes file (Delete)</source>

@@ -109,15 +109,15 @@ BankBrowser::BankBrowser(QWidget* parent) : QWidget(parent, Qt::Window) {
     Facts->setWordWrap(true);
     Legend = new QLabel(this);
     Legend->setWordWrap(true);
-    EditButton = new QPushButton(tr("Fix…"), this);
+    EditButton = new QPushButton(tr("&Fix…"), this);
     EditButton->setEnabled(false);
-    RemoveFixButton = new QPushButton(tr("Remove the fix…"), this);
+    RemoveFixButton = new QPushButton(tr("&Remove the fix…"), this);
     RemoveFixButton->setObjectName(QStringLiteral("removeFix"));
     RemoveFixButton->setToolTip(tr("Takes the selected cell's fix out of the folder's fixes "
                                    "file (Delete)"));
     RemoveFixButton->setEnabled(false);
-    CompareButton = new QPushButton(tr("Compare…"), this);
-    SecondSetButton = new QPushButton(tr("Make with other settings and compare…"), this);
+    CompareButton = new QPushButton(tr("&Compare…"), this);
+    SecondSetButton = new QPushButton(tr("Make with &other settings and compare…"), this);
     SecondSetButton->setObjectName(QStringLiteral("makeSecondSet"));
     SecondSetButton->setEnabled(false);
     SecondSetButton->setToolTip(tr("Makes the same font with another hinting or layout into a "
@@ -136,13 +136,19 @@ BankBrowser::BankBrowser(QWidget* parent) : QWidget(parent, Qt::Window) {
     Filter->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     Filter->setMinimumContentsLength(18);
     auto* bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(tr("Show:"), this));
+    // Each field's label takes it by its mnemonic (Alt+S, Alt+G, Alt+Z).
+    auto labelled = [&](const QString& text, QWidget* field) {
+        auto* label = new QLabel(text, this);
+        label->setBuddy(field);
+        bar->addWidget(label);
+    };
+    labelled(tr("&Show:"), Filter);
     bar->addWidget(Filter, 1);
     bar->addSpacing(12);
-    bar->addWidget(new QLabel(tr("Go to:"), this));
+    labelled(tr("&Go to:"), Jump);
     bar->addWidget(Jump);
     bar->addSpacing(12);
-    bar->addWidget(new QLabel(tr("Zoom:"), this));
+    labelled(tr("&Zoom:"), ZoomBox);
     bar->addWidget(ZoomBox);
     auto* actions = new QHBoxLayout;
     actions->addWidget(EditButton);
@@ -199,8 +205,8 @@ BankBrowser::BankBrowser(QWidget* parent) : QWidget(parent, Qt::Window) {
         connect(buttons, &QDialogButtonBox::accepted, &ask, &QDialog::accept);
         connect(buttons, &QDialogButtonBox::rejected, &ask, &QDialog::reject);
         auto* form = new QFormLayout(&ask);
-        form->addRow(tr("Hinting:"), hinting);
-        form->addRow(tr("Layout:"), layout);
+        form->addRow(tr("&Hinting:"), hinting);
+        form->addRow(tr("&Layout:"), layout);
         form->addRow(buttons);
         if (ask.exec() != QDialog::Accepted)
             return;
@@ -399,6 +405,7 @@ void BankBrowser::JumpTo() {
         Filter->setCurrentIndex(0);
         Grid->Select(std::uint16_t(*cu));
     }
+    Grid->setFocus(); // the cell found is worked on from the grid, as it was reached
 }
 
 BankBrowser::~BankBrowser() {

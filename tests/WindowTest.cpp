@@ -2366,6 +2366,10 @@ private slots:
         TempDir out;
         {
             TForm1& f = *form_;
+            // With no font yet, the create button says what it waits for.
+            QVERIFY2(f.ButtonCreate->toolTip().contains(QStringLiteral("Choose a font first")),
+                     qPrintable(f.ButtonCreate->toolTip()));
+            QVERIFY(!f.findChild<QAction*>(QStringLiteral("showLastBanks"))->isEnabled());
             AnswerFileDialog(QString::fromStdString(out.path()));
             f.findChild<QAction*>(QStringLiteral("chooseFolder"))->trigger();
             AnswerFontDialog("IPAGothic", 11);
@@ -2375,6 +2379,8 @@ private slots:
             AnswerFontDialog("IPAGothic", 30); // refused: not worth offering again
             f.ButtonFont->click();
             QVERIFY(!f.ButtonCreate->isEnabled());
+            QVERIFY2(f.ButtonCreate->toolTip().contains(QStringLiteral("cannot be made into banks")),
+                     qPrintable(f.ButtonCreate->toolTip()));
             f.move(150, 90);
             QTRY_COMPARE(f.pos(), QPoint(150, 90));
             QVERIFY(f.close());
@@ -2419,6 +2425,24 @@ private slots:
         again.show();
         QVERIFY(QTest::qWaitForWindowExposed(&again));
         QCOMPARE(again.size(), QSize(700, 500));
+        again.close();
+
+        // A start whose kept output folder holds banks: Ctrl+B shows them.
+        form_ = std::make_unique<TForm1>();
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        auto* last = form_->findChild<QAction*>(QStringLiteral("showLastBanks"));
+        QVERIFY(last->isEnabled());
+        last->trigger();
+        BankBrowser* shown = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<BankBrowser*>(w); b && b->isVisible() && b != &again)
+                shown = b;
+        QVERIFY(shown);
+        QVERIFY2(shown->FactsText('A').startsWith(QStringLiteral("U+0041 A · ink ")) &&
+                     !shown->FactsText('A').startsWith(QStringLiteral("U+0041 A · ink 0 ")),
+                 qPrintable(shown->FactsText('A')));
+        shown->close();
     }
 
     void choicesAreKeptAndTheBatchCommandMakesTheSameSet() {

@@ -1209,6 +1209,14 @@ FreeType %2</translation>
         <source>Window places and recent lists start afresh</source>
         <translation>ウィンドウの位置と最近使った一覧を初めからにしました</translation>
     </message>
+    <message>
+        <source>Choose a font first (Ctrl+O)</source>
+        <translation>先にフォントを選んでください (Ctrl+O)</translation>
+    </message>
+    <message>
+        <source>The font chosen cannot be made into banks: beside the preview is why</source>
+        <translation>選んだフォントではバンクを作れません。理由はプレビューの横にあります</translation>
+    </message>
 </context>
 <context>
     <name>window_state</name>

@@ -385,6 +385,7 @@ bool TForm1::ShowChosenFont() {
     try {
         if (UpdatePreview())
             ButtonCreate->setEnabled(true);
+        ShowCreateTip();
         return true;
     } catch (const EFontError& e) {
         // The label no longer speaks of the font before: the size asked, no
@@ -393,9 +394,11 @@ bool TForm1::ShowChosenFont() {
         Label2->setToolTip(QString());
         ImagePreview->setToolTip(QString());
         ImagePreview->Changed();
+        ShowCreateTip();
         QMessageBox::critical(this, windowTitle(), FontErrorText(e));
     } catch (const std::bad_alloc&) {
         ImagePreview->Changed();
+        ShowCreateTip();
         QMessageBox::critical(this, windowTitle(), tr("Out of memory"));
     }
     return false;
@@ -405,11 +408,39 @@ std::string TForm1::OutputFolder() const {
     return outputFolder_.isEmpty() ? std::string(".") : outputFolder_.toStdString();
 }
 
+namespace {
+
+// Whether dir holds a set of banks: the five files, each a bank's size.
+bool HoldsBanks(const QString& dir) {
+    if (dir.isEmpty())
+        return false;
+    for (const std::string& path : BankPaths(dir.toStdString())) {
+        const QFileInfo bank(QString::fromStdString(path));
+        if (!bank.isFile() || bank.size() != qint64(kBankSize))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void TForm1::ShowCreateTip() {
+    ButtonCreate->setToolTip(
+        !fontChosen_ ? tr("Choose a font first (Ctrl+O)")
+        : !ButtonCreate->isEnabled() && !running_
+            ? tr("The font chosen cannot be made into banks: beside the preview is why")
+            : (outputFolder_.isEmpty() ? tr("Asks for a folder to write into")
+                                       : tr("Writes into: ") + outputFolder_) +
+                  tr(" (Alt+M, Ctrl+S)"));
+}
+
 void TForm1::SetOutputFolder(const QString& dir) {
     outputFolder_ = dir;
-    ButtonCreate->setToolTip((dir.isEmpty() ? tr("Asks for a folder to write into")
-                                            : tr("Writes into: ") + dir) +
-                             tr(" (Alt+M, Ctrl+S)"));
+    ShowCreateTip();
+    // Ctrl+B shows the banks just made, or, before any run, those the
+    // folder already holds.
+    if (auto* show = findChild<QAction*>(QStringLiteral("showLastBanks")); show && !running_)
+        show->setEnabled(lastRun_ != nullptr || HoldsBanks(dir));
     // Before a run, the menu bar's end says where the banks will go.
     if (lastSummary_.isEmpty())
         ShowNotice(dir.isEmpty() ? tr("No folder chosen") : tr("Into: %1").arg(QDir(dir).dirName()),
@@ -502,7 +533,9 @@ void TForm1::SaveSettings() {
 
 void TForm1::ShowBanks(bool lastRun) {
     QString folder = lastFolder_;
-    if (!lastRun || !lastRun_) {
+    if (lastRun && !lastRun_ && HoldsBanks(outputFolder_)) {
+        folder = outputFolder_; // no run yet: the banks the output folder holds
+    } else if (!lastRun || !lastRun_) {
         folder = QFileDialog::getExistingDirectory(this, tr("Folder of banks"),
                                                    QDir::currentPath());
         if (folder.isEmpty())

@@ -144,6 +144,8 @@ public:
     // Sets it (empty: none, asked for at the next run) and names it in the
     // create button's tooltip and, before a run, at the menu bar's end.
     void SetOutputFolder(const QString& dir);
+    // The create button's tooltip: where it writes, or why it cannot.
+    void ShowCreateTip();
     // Says notice at the menu bar's end, tip in its tooltip.
     void ShowNotice(const QString& notice, const QString& tip);
     // Shows what the last create run did, with a button to the bank browser.

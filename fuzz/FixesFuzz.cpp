@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string in = Folder() + "/in.bdf", out = Folder() + "/out.bdf";
     Put(in, data, size);
     FixSet first;
-    if (const platform::FileResult r = ReadFixes(in, first); !r) {
+    if (const files::FileResult r = ReadFixes(in, first); !r) {
         if (r.Reason.empty() || !first.empty())
             std::abort(); // a refusal names what is wrong and keeps nothing
         return 0;

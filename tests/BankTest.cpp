@@ -175,7 +175,7 @@ TEST(Bank, AFontThatCannotBeOpenedWritesNoFile) {
     cell.SetSize(16, 16);
     CFormat_1bpp format;
     std::vector<std::uint8_t> buf(kBankSize);
-    const platform::FileResult out = WriteFontBank(
+    const files::FileResult out = WriteFontBank(
         dir / kBankTable[0].FileName, 0, FontOf(dir / "gone.ttf", 12), &cell, &format, buf.data());
     EXPECT_FALSE(out.Ok);
     EXPECT_NE(out.Reason.find("gone.ttf"), std::string::npos) << out.Reason;

@@ -127,7 +127,7 @@ std::map<std::string, std::vector<std::uint8_t>> Snapshot(const std::string& dir
 // third, a toolkit's, stands by, the stop signals taken as the window takes
 // them; beforeRename as WriteFontBanks takes it. Never returns.
 [[noreturn]] void DrawUnifontInto(const std::string& dir, void (*beforeRename)(std::size_t)) {
-    platform::StopSignalsOnAThreadOfTheirOwn();
+    files::StopSignalsOnAThreadOfTheirOwn();
     std::thread([] {
         for (;;)
             pause();
@@ -158,10 +158,10 @@ void WriteSet(const TempDir& dir, const BankSet& set) {
 // its renames (its note is there), or has ended; true when the note is there.
 bool WaitForTheRenames(const std::string& dir, pid_t pid) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!platform::GroupPending(dir) && std::chrono::steady_clock::now() < deadline &&
+    while (!files::GroupPending(dir) && std::chrono::steady_clock::now() < deadline &&
            waitpid(pid, nullptr, WNOHANG) == 0)
         usleep(200);
-    return platform::GroupPending(dir);
+    return files::GroupPending(dir);
 }
 
 // Unifont 16's set drawn into dir on this thread, no fallback faces, as
@@ -184,7 +184,7 @@ BankSetRun DrawUnifont(const std::string& dir, const BankDone& done,
 // toolkit's thread standing by, and the set drawn on a worker thread while
 // the main thread waits. Never returns.
 [[noreturn]] void DrawUnifontAsTheWindowDoes(const std::string& dir) {
-    platform::StopSignalsOnAThreadOfTheirOwn();
+    files::StopSignalsOnAThreadOfTheirOwn();
     std::thread([] {
         for (;;)
             pause();
@@ -218,7 +218,7 @@ TEST(OneSet, AStopDuringTheWindowsRenamesLetsThemFinishWithNoNoteLeft) {
         int status = 0;
         waitpid(pid, &status, 0);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig << ": status " << status;
-        EXPECT_FALSE(platform::GroupPending(dir.path())) << sig << ": the note is left";
+        EXPECT_FALSE(files::GroupPending(dir.path())) << sig << ": the note is left";
         EXPECT_EQ(dir.List().size(), kBankTable.size()) << sig << ": files beside the banks";
         for (std::size_t row = 0; row < fresh.size(); ++row)
             EXPECT_TRUE(ReadBytes(dir / kBankTable[row].FileName) == fresh[row])
@@ -264,12 +264,12 @@ TEST(OneSet, ARunKilledAtAnyMomentLeavesTheOldSetOrTheNewOne) {
         EXPECT_EQ(view.status, 0) << c.name << ": " << view.err;
         EXPECT_NE(view.out.find(RecordArt(RecordOf(expected, 0x9FFF))), std::string::npos)
             << c.name << ": " << view.out;
-        EXPECT_FALSE(platform::GroupPending(dir.path())) << c.name;
+        EXPECT_FALSE(files::GroupPending(dir.path())) << c.name;
         // Reading the folder completes a set left half in place.
         const BankSet now = Banks(dir.path());
         EXPECT_EQ(now, c.expected ? fresh : old) << c.name;
         EXPECT_EQ(WholeSetOf(dir.path(), {old, fresh}), c.expected) << c.name;
-        EXPECT_FALSE(platform::GroupPending(dir.path())) << c.name;
+        EXPECT_FALSE(files::GroupPending(dir.path())) << c.name;
         // The next run finds nothing in its way and leaves no temporary file.
         ASSERT_EQ(testing_helpers::Run(MakeUnifont(dir.path())).status, 0) << c.name;
         EXPECT_EQ(dir.List().size(), kBankTable.size()) << c.name;
@@ -304,7 +304,7 @@ TEST(OneSet, StopsAtRandomMomentsLeaveTheOldSetOrTheNewOneWhole) {
             waitMs = std::uniform_int_distribution<int>(0, 800)(random);
         }
         usleep(unsigned(waitMs) * 1000);
-        stoppedInCommit += inCommit && platform::GroupPending(dir.path());
+        stoppedInCommit += inCommit && files::GroupPending(dir.path());
         kill(pid, sig);
         int status = 0;
         waitpid(pid, &status, 0);
@@ -345,7 +345,7 @@ TEST(OneSet, ANoteThatIsNotTheProgramsOwnIsRefusedAndNothingTouched) {
             DrawUnifontInto(dir, DieAtRename);
         }
         waitpid(pid, nullptr, 0);
-        ASSERT_TRUE(platform::GroupPending(dir));
+        ASSERT_TRUE(files::GroupPending(dir));
     };
     auto userFiles = [](const std::string& dir) {
         for (const char* name : {"fixes.bdf", "notes.txt", "report.tsv"})
@@ -353,14 +353,14 @@ TEST(OneSet, ANoteThatIsNotTheProgramsOwnIsRefusedAndNothingTouched) {
     };
     auto staged = [](const std::string& dir, const std::string& name) {
         for (const std::string& n : TempDir::ListOf(dir))
-            if (platform::IsTemporaryFor(n, name))
+            if (files::IsTemporaryFor(n, name))
                 return dir + "/" + n;
         return std::string();
     };
     auto put = [](const std::string& path, const std::string& text) {
         WriteBytes(path, std::vector<std::uint8_t>(text.begin(), text.end()));
     };
-    const std::string note = platform::kGroupNoteName;
+    const std::string note = files::kGroupNoteName;
     TempDir elsewhere; // a file outside the folder a link in it may name
     using namespace std::string_literals;
     struct Case {
@@ -374,7 +374,7 @@ TEST(OneSet, ANoteThatIsNotTheProgramsOwnIsRefusedAndNothingTouched) {
              userFiles(dir);
              const pid_t pid = fork();
              if (pid == 0) {
-                 platform::FileGroup group(dir, {"fixes.bdf", "notes.txt", "report.tsv"});
+                 files::FileGroup group(dir, {"fixes.bdf", "notes.txt", "report.tsv"});
                  for (const char* name : {"fixes.bdf", "notes.txt", "report.tsv"})
                      group.Stage(name, "theirs\n", 7);
                  gDieAt = 0;
@@ -443,7 +443,7 @@ TEST(OneSet, ANoteThatIsNotTheProgramsOwnIsRefusedAndNothingTouched) {
     for (const Case& c : cases) {
         TempDir dir;
         c.make(dir.path());
-        ASSERT_TRUE(platform::GroupPending(dir.path())) << c.name;
+        ASSERT_TRUE(files::GroupPending(dir.path())) << c.name;
         const auto before = Snapshot(dir.path());
         TempDir out;
         for (const std::vector<std::string>& args :
@@ -488,7 +488,7 @@ TEST(OneSet, ARunIsRefusedWhileAnotherHoldsTheFolderAndNamesIt) {
     const std::string process = "(process " + std::to_string(getpid()) + ", core_tests; waited 10 s)";
     for (bool shared : {false, true}) {
         TempDir dir;
-        platform::FolderLock held;
+        files::FolderLock held;
         ASSERT_TRUE(held.Take(dir.path(), 0, BankFileNames(), shared));
         const auto r = testing_helpers::Run(MakeUnifont(dir.path()));
         EXPECT_EQ(r.status, 2) << r.err;
@@ -915,10 +915,10 @@ TEST(KeptFiles, NoOutputNamesAFileTheUserKeeps) {
         {{"view", bank, "-o", dir / "fixes.bdf"}, dir / "fixes.bdf"},
         {{"view", bank, "-o", settings}, settings},
         {{"make", "--font", kUnifont, "--height", "16", "--no-fallback", "-o", dir.path(),
-          "--report", dir / platform::kGroupNoteName},
-         dir / platform::kGroupNoteName},
-        {{"export", dir.path(), "-o", dir / platform::kGroupNoteName},
-         dir / platform::kGroupNoteName},
+          "--report", dir / files::kGroupNoteName},
+         dir / files::kGroupNoteName},
+        {{"export", dir.path(), "-o", dir / files::kGroupNoteName},
+         dir / files::kGroupNoteName},
         {{"make", "--font", kUnifont, "--height", "16", "--no-fallback", "-o", dir.path(),
           "--report", settings},
          settings},
@@ -961,7 +961,7 @@ TEST(OneSet, AReaderWaitsWhileARunHoldsTheFolder) {
                    dir.path()})
                   .status,
               0);
-    platform::FolderLock lock;
+    files::FolderLock lock;
     ASSERT_TRUE(LockBankFolder(dir.path(), lock));
     const int pid = Spawn({kCli, "export", dir.path(), "-o", out / "x.bdf"});
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -978,9 +978,9 @@ TEST(OneSet, AStagedFileOfAnyProcessIdIsTheProgramsOwn) {
     // the program's own, so its leftovers are removed and its set completed.
     const std::string bank = kBankTable[2].FileName;
     for (const char* pid : {"7", "12345", "123456", "4194303"})
-        EXPECT_TRUE(platform::IsTemporaryFor("." + bank + ".tmp-" + pid + "-AbC123", bank)) << pid;
+        EXPECT_TRUE(files::IsTemporaryFor("." + bank + ".tmp-" + pid + "-AbC123", bank)) << pid;
     for (const std::string name : {"." + bank + ".tmp--AbC123", "." + bank + ".tmp-12a-AbC123",
                                    "." + bank + ".tmp-12345678901-AbC123",
                                    "." + bank + ".tmp-123-AbC12", bank + ".tmp-123-AbC123"})
-        EXPECT_FALSE(platform::IsTemporaryFor(name, bank)) << name;
+        EXPECT_FALSE(files::IsTemporaryFor(name, bank)) << name;
 }

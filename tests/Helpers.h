@@ -108,7 +108,7 @@ void WriteBdf(const std::string& path, const BdfFont& font);
 std::vector<std::string> OwnFontconfig(const TempDir& dir);
 
 // r's outcome, its reason put in why: for a check that prints the reason.
-inline bool Ok(const platform::FileResult& r, std::string& why) {
+inline bool Ok(const files::FileResult& r, std::string& why) {
     why = r.Reason;
     return r.Ok;
 }

@@ -156,7 +156,7 @@ TEST(RangeText, ReadsWhatUsersWriteAndWritesWhatItReads) {
     };
     for (const auto& [text, reason] : refused) {
         TFontRange r;
-        const platform::FileResult p = ParseRange(text, r);
+        const files::FileResult p = ParseRange(text, r);
         EXPECT_FALSE(p.Ok) << text;
         EXPECT_NE(p.Reason.find(reason), std::string::npos) << text << ": " << p.Reason;
     }
@@ -168,7 +168,7 @@ TEST(RangeText, ReadsWhatUsersWriteAndWritesWhatItReads) {
     };
     for (const auto& [text, reason] : long_) {
         TFontRange r;
-        const platform::FileResult p = ParseRange(text, r);
+        const files::FileResult p = ParseRange(text, r);
         EXPECT_FALSE(p.Ok);
         EXPECT_NE(p.Reason.find(reason), std::string::npos) << p.Reason.substr(0, 200);
         EXPECT_LT(p.Reason.size(), 200u);

@@ -187,7 +187,7 @@ TEST(Faults, AFailedBankIsNamedAndTheOldSetKeptWhole) {
             }
         }
         EXPECT_TRUE(old.Temporaries().empty()) << c.name;
-        EXPECT_FALSE(std::filesystem::exists(old.dir / platform::kGroupNoteName)) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(old.dir / files::kGroupNoteName)) << c.name;
     }
 }
 
@@ -222,7 +222,7 @@ TEST(Faults, ARenameFailingAtAnyBankIsToldAndTheNextReadFinishesTheSet) {
                 << r.err;
             for (int row = 0; row < 5; ++row)
                 EXPECT_EQ(ReadBytes(old.dir / kBankTable[row].FileName), OldBank(row)) << row;
-            EXPECT_FALSE(platform::GroupPending(old.dir.path())) << name;
+            EXPECT_FALSE(files::GroupPending(old.dir.path())) << name;
             EXPECT_TRUE(old.Temporaries().empty()) << name;
             continue;
         }
@@ -246,11 +246,11 @@ TEST(Faults, ARenameFailingAtAnyBankIsToldAndTheNextReadFinishesTheSet) {
                                       : OldBank(row))
                 << name << " row " << row;
         }
-        ASSERT_TRUE(platform::GroupPending(old.dir.path())) << name;
+        ASSERT_TRUE(files::GroupPending(old.dir.path())) << name;
         TempDir out;
         if (c.stagedGone) {
             for (const std::string& file : old.Temporaries())
-                if (platform::IsTemporaryFor(file, kBankTable[3].FileName))
+                if (files::IsTemporaryFor(file, kBankTable[3].FileName))
                     std::filesystem::remove(old.dir / file);
             const auto before = old.dir.List();
             const ProcessResult read = Cli({"export", old.dir.path(), "-o", out / "x.bdf"});

@@ -472,9 +472,9 @@ private slots:
             {"Esc", [&] { QTest::keyClick(&f, Qt::Key_Escape); }},
             {"the menu", [&] { cancelAction->trigger(); }},
         };
-        std::unique_ptr<platform::FolderLock> lock;
+        std::unique_ptr<files::FolderLock> lock;
         for (const auto& [way, cancelIt] : ways) {
-            lock = std::make_unique<platform::FolderLock>();
+            lock = std::make_unique<files::FolderLock>();
             QVERIFY(LockBankFolder(dir.path(), *lock));
             bool answered = false;
             QTimer::singleShot(50, &f, [&] {
@@ -509,7 +509,7 @@ private slots:
         // Quit during a run asks, and the run waits for the answer (it would
         // otherwise put its set in place meanwhile); Yes stops the run, and
         // the window closes once it has.
-        lock = std::make_unique<platform::FolderLock>();
+        lock = std::make_unique<files::FolderLock>();
         QVERIFY(LockBankFolder(dir.path(), *lock));
         QString asked;
         bool waited = false;
@@ -1926,7 +1926,7 @@ private slots:
         QVERIFY(keptEachTime);
         QVERIFY(quitAsked);
         QTRY_VERIFY(!b.isVisible());
-        QVERIFY(!platform::Present(FixesPath(dir.path())));
+        QVERIFY(!files::Present(FixesPath(dir.path())));
     }
 
     void chooserEntriesAndFontNamesNameTheSameFace() {
@@ -2284,7 +2284,7 @@ private slots:
                 // What was there is beside it, as it was; the file is a
                 // regular one.
                 bool link = true;
-                QVERIFY2(platform::Present(path, &link) && !link, name);
+                QVERIFY2(files::Present(path, &link) && !link, name);
                 QCOMPARE(ReadBytes(path).size() < 4096, true);
                 if (std::string(c.name) == "a link")
                     QCOMPARE(ReadBytes(target), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));

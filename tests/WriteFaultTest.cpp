@@ -37,7 +37,7 @@ TEST(ReplaceFile, OverLongOldFileBecomesExactlyTheNewBytes) {
     WriteBytes(p, Filled(kBankSize + 1000, 0x11));
     chmod(p.c_str(), 0640);
     const auto fresh = Filled(kBankSize, 0x22);
-    ASSERT_TRUE(platform::ReplaceFile(p, fresh.data(), fresh.size()).Ok);
+    ASSERT_TRUE(files::ReplaceFile(p, fresh.data(), fresh.size()).Ok);
     EXPECT_EQ(ReadBytes(p), fresh);
     struct stat st {};
     stat(p.c_str(), &st);
@@ -76,7 +76,7 @@ TEST(ReplaceFile, RefusesWhatItMustNotReplace) {
         if (lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode))
             oldBytes = ReadBytes(p);
         const auto fresh = Filled(kBankSize, 0x55);
-        const platform::FileResult r = platform::ReplaceFile(p, fresh.data(), fresh.size());
+        const files::FileResult r = files::ReplaceFile(p, fresh.data(), fresh.size());
         EXPECT_FALSE(r.Ok) << c.name;
         EXPECT_NE(r.Reason.find(c.reason), std::string::npos) << c.name << ": " << r.Reason;
         EXPECT_EQ(dir.List(), before) << c.name;
@@ -113,7 +113,7 @@ TEST(ReplaceFile, AFileChangedSinceItWasReadIsNotWrittenOver) {
             WriteBytes(p, *c.there);
         const auto fresh = Filled(50, 'n');
         bool changed = false;
-        const auto r = platform::ReplaceFileIfUnchanged(p, fresh.data(), fresh.size(),
+        const auto r = files::ReplaceFileIfUnchanged(p, fresh.data(), fresh.size(),
                                                         c.read ? &*c.read : nullptr, changed);
         EXPECT_EQ(bool(r), c.replaced) << c.name << ": " << r.Reason;
         EXPECT_EQ(changed, !c.replaced) << c.name;
@@ -122,7 +122,7 @@ TEST(ReplaceFile, AFileChangedSinceItWasReadIsNotWrittenOver) {
         else if (c.there)
             EXPECT_EQ(ReadBytes(p), *c.there) << c.name;
         else
-            EXPECT_FALSE(platform::Present(p)) << c.name;
+            EXPECT_FALSE(files::Present(p)) << c.name;
         EXPECT_TRUE(NoTemporaryFiles(dir)) << c.name;
     }
 }
@@ -149,7 +149,7 @@ TEST(ReplaceFile, FullDiskKeepsOldBanksAndLeavesNoTemporaryFile) {
     std::vector<bool> ok;
     std::vector<std::string> reasons;
     for (const BankSpec& b : kBankTable) {
-        const platform::FileResult out =
+        const files::FileResult out =
             WriteFontBank(dir / b.FileName, b.FirstCodeUnit, unifont, &cell, &format, buf.data());
         ok.push_back(out.Ok);
         reasons.push_back(out.Reason);

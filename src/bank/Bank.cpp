@@ -60,7 +60,7 @@ std::vector<std::string> BankFileNames() {
     return names;
 }
 
-platform::FileResult LockBankFolder(const std::string& dir, platform::FolderLock& lock) {
+files::FileResult LockBankFolder(const std::string& dir, files::FolderLock& lock) {
     return lock.Take(dir, kFolderWaitMs, BankFileNames());
 }
 
@@ -71,29 +71,29 @@ std::vector<std::string> BankPaths(const std::string& dir) {
     return paths;
 }
 
-platform::FileResult ReadBank(const std::string& path, std::vector<std::uint8_t>& out) {
+files::FileResult ReadBank(const std::string& path, std::vector<std::uint8_t>& out) {
     std::size_t size = 0;
-    platform::FileResult r = platform::ReadFile(path, out, kBankSize, &size);
+    files::FileResult r = files::ReadFile(path, out, kBankSize, &size);
     if (r && out.size() == kBankSize)
         return r;
     out.clear();
     if (r || size != 0)
-        return platform::FileResult::Fail("not a font bank (" + std::to_string(size) +
+        return files::FileResult::Fail("not a font bank (" + std::to_string(size) +
                                           " bytes; a bank has " + std::to_string(kBankSize) +
                                           ")");
     return r;
 }
 
-platform::FileResult ReadBankFolder(const std::string& dir, BankSet& banks,
+files::FileResult ReadBankFolder(const std::string& dir, BankSet& banks,
                                     std::string* failedPath) {
     banks.clear();
     // The five are read under the folder's lock, shared with other readers:
     // a run putting a new set in place waits, and so does this for it, so
     // what is read is one set. A folder that cannot be opened is read as
     // it is, and its banks say why they cannot be.
-    platform::FolderLock lock;
-    if (platform::FileResult r = lock.Take(dir, kFolderWaitMs, BankFileNames(), /*shared=*/true);
-        !r && platform::FolderOpens(dir)) {
+    files::FolderLock lock;
+    if (files::FileResult r = lock.Take(dir, kFolderWaitMs, BankFileNames(), /*shared=*/true);
+        !r && files::FolderOpens(dir)) {
         if (failedPath)
             *failedPath = dir;
         return r;
@@ -101,7 +101,7 @@ platform::FileResult ReadBankFolder(const std::string& dir, BankSet& banks,
     banks.assign(kBankTable.size(), {});
     for (std::size_t row = 0; row < kBankTable.size(); ++row) {
         const std::string path = BankPath(dir, row);
-        if (platform::FileResult r = ReadBank(path, banks[row]); !r) {
+        if (files::FileResult r = ReadBank(path, banks[row]); !r) {
             banks.clear();
             if (failedPath)
                 *failedPath = path;
@@ -111,15 +111,15 @@ platform::FileResult ReadBankFolder(const std::string& dir, BankSet& banks,
     return {};
 }
 
-platform::FileResult ReadBankAt(const std::string& path, std::vector<std::uint8_t>& out) {
+files::FileResult ReadBankAt(const std::string& path, std::vector<std::uint8_t>& out) {
     const std::filesystem::path p(path);
     if (!FindBank(p.filename().string()))
         return ReadBank(path, out);
     const std::string dir = p.has_parent_path() ? p.parent_path().string() : ".";
-    platform::FolderLock lock;
-    if (platform::FileResult r = lock.Take(dir, kFolderWaitMs, BankFileNames(), /*shared=*/true);
-        !r && platform::FolderOpens(dir))
-        return platform::FileResult::Fail(dir + ": " + r.Reason);
+    files::FolderLock lock;
+    if (files::FileResult r = lock.Take(dir, kFolderWaitMs, BankFileNames(), /*shared=*/true);
+        !r && files::FolderOpens(dir))
+        return files::FileResult::Fail(dir + ": " + r.Reason);
     return ReadBank(path, out);
 }
 
@@ -240,7 +240,7 @@ public:
     explicit Threads(const std::vector<BankWorkspace>& ws) {
         // The helpers are born with the stop signals held: a stop is handled
         // by the thread that runs the program.
-        platform::StopSignalsHeld hold;
+        files::StopSignalsHeld hold;
         for (std::size_t i = 1; i < ws.size(); ++i)
             helpers_.emplace_back([this, w = ws[i]] { Serve(w); });
     }

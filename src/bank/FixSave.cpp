@@ -15,12 +15,12 @@ namespace {
 // (the fixes file is read and written whole, and a run reads it with the
 // change), and its fixes read; a file that cannot be read is said with
 // what is then not done.
-platform::FileResult LockAndReadFixes(const std::string& dir, platform::FolderLock& lock,
+files::FileResult LockAndReadFixes(const std::string& dir, files::FolderLock& lock,
                                       FixesFile& fixes, const char* notDone) {
-    if (platform::FileResult r = LockBankFolder(dir, lock); !r)
+    if (files::FileResult r = LockBankFolder(dir, lock); !r)
         return r;
-    if (platform::FileResult r = ReadFixesFile(FixesPath(dir), fixes); !r)
-        return platform::FileResult::Fail(r.Reason + "; " + notDone);
+    if (files::FileResult r = ReadFixesFile(FixesPath(dir), fixes); !r)
+        return files::FileResult::Fail(r.Reason + "; " + notDone);
     return {};
 }
 
@@ -37,7 +37,7 @@ std::string ReportIn(const std::string& dir) {
 void KeepReportTrueIn(const std::string& dir, std::uint16_t cu,
                       const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after,
                       bool fixed, const GlyphRecord* drawn, std::string* note) {
-    if (platform::FileResult r = KeepReportTrue(ReportIn(dir), cu, before, after, fixed, drawn);
+    if (files::FileResult r = KeepReportTrue(ReportIn(dir), cu, before, after, fixed, drawn);
         !r && note)
         *note = ReportIn(dir) + ": " + r.Reason +
                 " (it no longer describes the bank: the cells are shown as bits alone)";
@@ -45,22 +45,22 @@ void KeepReportTrueIn(const std::string& dir, std::uint16_t cu,
 
 } // namespace
 
-platform::FileResult SaveFix(const std::string& dir, std::uint16_t cu, const GlyphRecord& record,
+files::FileResult SaveFix(const std::string& dir, std::uint16_t cu, const GlyphRecord& record,
                              const GlyphRecord* expected, bool* stale, std::string* note) {
     const std::size_t row = cu / kGlyphsPerBank;
     if (row >= kBankTable.size()) {
         char text[48];
         std::snprintf(text, sizeof text, "U+%04X is past the banks (U+9FFF)", unsigned(cu));
-        return platform::FileResult::Fail(text);
+        return files::FileResult::Fail(text);
     }
-    platform::FolderLock lock;
+    files::FolderLock lock;
     FixesFile file;
-    if (platform::FileResult r = LockAndReadFixes(dir, lock, file, "the fix is not saved over it"); !r)
+    if (files::FileResult r = LockAndReadFixes(dir, lock, file, "the fix is not saved over it"); !r)
         return r;
     const std::string path = BankPath(dir, row);
     std::vector<std::uint8_t> bank;
-    if (platform::FileResult r = ReadBank(path, bank); !r)
-        return platform::FileResult::Fail(path + ": " + r.Reason);
+    if (files::FileResult r = ReadBank(path, bank); !r)
+        return files::FileResult::Fail(path + ": " + r.Reason);
     // A fix drawn over a glyph the bank no longer holds would put the old
     // font's glyph back: refused.
     if (expected &&
@@ -73,22 +73,22 @@ platform::FileResult SaveFix(const std::string& dir, std::uint16_t cu, const Gly
                       "U+%04X changed in its bank since it was read (another run into the "
                       "folder?); the fix is not saved",
                       unsigned(cu));
-        return platform::FileResult::Fail(text);
+        return files::FileResult::Fail(text);
     }
     // The fixes file first: a fix that is in it but not yet in the bank is
     // put there by the next run; the other way round it would be lost.
     FixSet fixes = file.Fixes;
     fixes[cu] = record;
-    if (platform::FileResult r = WriteFixesOver(FixesPath(dir), file, fixes); !r)
-        return platform::FileResult::Fail(FixesPath(dir) + ": " + r.Reason +
+    if (files::FileResult r = WriteFixesOver(FixesPath(dir), file, fixes); !r)
+        return files::FileResult::Fail(FixesPath(dir) + ": " + r.Reason +
                                           "; the fix is not saved");
     const std::vector<std::uint8_t> before = bank;
     std::uint8_t* cell = bank.data() + (cu % kGlyphsPerBank) * kGlyphBytes;
     GlyphRecord drawn{};
     std::memcpy(drawn.data(), cell, kGlyphBytes);
     std::memcpy(cell, record.data(), kGlyphBytes);
-    if (platform::FileResult r = platform::ReplaceFile(path, bank.data(), bank.size()); !r)
-        return platform::FileResult::Fail(path + ": " + r.Reason + " (the fix is kept in " +
+    if (files::FileResult r = files::ReplaceFile(path, bank.data(), bank.size()); !r)
+        return files::FileResult::Fail(path + ": " + r.Reason + " (the fix is kept in " +
                                           kFixesFileName + "; the next run puts it in the bank)");
     // The cell's first fix covers the glyph the run drew, which the report
     // keeps for the fix's removal.
@@ -96,27 +96,27 @@ platform::FileResult SaveFix(const std::string& dir, std::uint16_t cu, const Gly
     return {};
 }
 
-platform::FileResult RemoveFix(const std::string& dir, std::uint16_t cu, bool* restored,
+files::FileResult RemoveFix(const std::string& dir, std::uint16_t cu, bool* restored,
                                std::string* note) {
     if (restored)
         *restored = false;
-    platform::FolderLock lock;
+    files::FolderLock lock;
     FixesFile file;
-    if (platform::FileResult r = LockAndReadFixes(dir, lock, file, "no fix is removed from it"); !r)
+    if (files::FileResult r = LockAndReadFixes(dir, lock, file, "no fix is removed from it"); !r)
         return r;
     FixSet fixes = file.Fixes;
     if (fixes.erase(cu) == 0) {
         char text[40];
         std::snprintf(text, sizeof text, "U+%04X is not fixed by hand", unsigned(cu));
-        return platform::FileResult::Fail(text);
+        return files::FileResult::Fail(text);
     }
-    if (platform::FileResult r = WriteFixesOver(FixesPath(dir), file, fixes); !r)
-        return platform::FileResult::Fail(FixesPath(dir) + ": " + r.Reason);
+    if (files::FileResult r = WriteFixesOver(FixesPath(dir), file, fixes); !r)
+        return files::FileResult::Fail(FixesPath(dir) + ": " + r.Reason);
     // The cell takes back the glyph the run drew, where the report keeps it.
     const std::size_t row = cu / kGlyphsPerBank;
     const std::string path = BankPath(dir, row);
     std::vector<std::uint8_t> bank;
-    if (platform::FileResult r = ReadBank(path, bank); !r) {
+    if (files::FileResult r = ReadBank(path, bank); !r) {
         if (note)
             *note = path + ": " + r.Reason;
         return {};
@@ -126,7 +126,7 @@ platform::FileResult RemoveFix(const std::string& dir, std::uint16_t cu, bool* r
         return {};
     const std::vector<std::uint8_t> before = bank;
     std::memcpy(bank.data() + (cu % kGlyphsPerBank) * kGlyphBytes, drawn->data(), kGlyphBytes);
-    if (platform::FileResult r = platform::ReplaceFile(path, bank.data(), bank.size()); !r) {
+    if (files::FileResult r = files::ReplaceFile(path, bank.data(), bank.size()); !r) {
         if (note)
             *note = path + ": " + r.Reason;
         return {};
@@ -137,14 +137,14 @@ platform::FileResult RemoveFix(const std::string& dir, std::uint16_t cu, bool* r
     return {};
 }
 
-platform::FileResult SetFixesAside(const std::string& dir, std::string& aside) {
-    platform::FolderLock lock;
-    if (platform::FileResult r = LockBankFolder(dir, lock); !r)
+files::FileResult SetFixesAside(const std::string& dir, std::string& aside) {
+    files::FolderLock lock;
+    if (files::FileResult r = LockBankFolder(dir, lock); !r)
         return r;
-    if (platform::FileResult r = platform::KeepAside(FixesPath(dir), aside); !r)
+    if (files::FileResult r = files::KeepAside(FixesPath(dir), aside); !r)
         return r;
     // The fixes now live in the copy alone: the folder has none until the next save.
     if (std::remove(FixesPath(dir).c_str()) != 0)
-        return platform::FileResult::Fail(FixesPath(dir) + ": " + std::strerror(errno));
+        return files::FileResult::Fail(FixesPath(dir) + ": " + std::strerror(errno));
     return {};
 }

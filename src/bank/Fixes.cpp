@@ -71,25 +71,25 @@ std::vector<KeptFile> KeptFiles(const std::string& dir) {
     for (const std::string& bank : BankPaths(dir))
         files.push_back({bank, "the bank"});
     files.push_back({FixesPath(dir), "the file of glyphs fixed by hand"});
-    files.push_back({InDir(dir, platform::kGroupNoteName), "the note of a set being put in place"});
+    files.push_back({InDir(dir, files::kGroupNoteName), "the note of a set being put in place"});
     if (const std::string settings = SettingsPath(); !settings.empty())
         files.push_back({settings, "the window's settings file"});
     return files;
 }
 
 
-platform::FileResult ReadFixesFile(const std::string& path, FixesFile& file) {
+files::FileResult ReadFixesFile(const std::string& path, FixesFile& file) {
     file = {};
-    if (!platform::Present(path))
+    if (!files::Present(path))
         return {}; // no fixes yet
-    if (platform::FileResult r = platform::ReadFile(path, file.Bytes, kMaxFixesBytes); !r)
-        return platform::FileResult::Fail(path + ": " + r.Reason);
+    if (files::FileResult r = files::ReadFile(path, file.Bytes, kMaxFixesBytes); !r)
+        return files::FileResult::Fail(path + ": " + r.Reason);
     file.Exists = true;
     const std::string text(file.Bytes.begin(), file.Bytes.end());
     std::size_t line = 0;
     auto fail = [&](const std::string& why) {
         file.Fixes.clear();
-        return platform::FileResult::Fail(path + ": line " + std::to_string(line) + ": " + why);
+        return files::FileResult::Fail(path + ": line " + std::to_string(line) + ": " + why);
     };
     // Line endings: LF throughout, or CR LF throughout.
     const bool crlf = file.Crlf = text.find("\r\n") != std::string::npos;
@@ -326,7 +326,7 @@ std::string FixesText(const FixesFile& was, const FixSet& fixes) {
 
 // Writes fixes over the file as it was read, refused when the text would
 // pass the largest read or the file changed since.
-platform::FileResult WriteFixesOver(const std::string& path, const FixesFile& was,
+files::FileResult WriteFixesOver(const std::string& path, const FixesFile& was,
                                     const FixSet& fixes) {
     const std::string text = FixesText(was, fixes);
     if (text.size() > kMaxFixesBytes) {
@@ -335,24 +335,24 @@ platform::FileResult WriteFixesOver(const std::string& path, const FixesFile& wa
                       "the fixes file would grow to %zu bytes, past the %zu MiB it may hold; it "
                       "is not written",
                       text.size(), kMaxFixesBytes >> 20);
-        return platform::FileResult::Fail(why);
+        return files::FileResult::Fail(why);
     }
     bool changed = false;
-    return platform::ReplaceFileIfUnchanged(path, text.data(), text.size(),
+    return files::ReplaceFileIfUnchanged(path, text.data(), text.size(),
                                             was.Exists ? &was.Bytes : nullptr, changed);
 }
 
-platform::FileResult ReadFixes(const std::string& path, FixSet& fixes) {
+files::FileResult ReadFixes(const std::string& path, FixSet& fixes) {
     FixesFile file;
-    platform::FileResult r = ReadFixesFile(path, file);
+    files::FileResult r = ReadFixesFile(path, file);
     fixes = std::move(file.Fixes);
     return r;
 }
 
-platform::FileResult WriteFixes(const std::string& path, const FixSet& fixes) {
+files::FileResult WriteFixes(const std::string& path, const FixSet& fixes) {
     FixesFile was;
-    if (platform::FileResult r = ReadFixesFile(path, was); !r)
-        return platform::FileResult::Fail(r.Reason + "; it is not written over");
+    if (files::FileResult r = ReadFixesFile(path, was); !r)
+        return files::FileResult::Fail(r.Reason + "; it is not written over");
     return WriteFixesOver(path, was, fixes);
 }
 

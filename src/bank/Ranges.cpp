@@ -15,7 +15,7 @@
 
 namespace {
 
-using platform::FileResult;
+using files::FileResult;
 
 constexpr char32_t kLastCodePoint = 0x10FFFF;
 constexpr int kMaxOffset = 16;

@@ -133,16 +133,16 @@ std::string ReportText(const RunRecord& run) {
 }
 
 
-platform::FileResult ReadReport(const std::string& path, RunRecord& out, const BankSet* banks) {
+files::FileResult ReadReport(const std::string& path, RunRecord& out, const BankSet* banks) {
     std::vector<std::uint8_t> bytes;
     // A report is some 2 MB; anything far larger is not one.
-    if (platform::FileResult r = platform::ReadFile(path, bytes, std::size_t(64) << 20); !r)
+    if (files::FileResult r = files::ReadFile(path, bytes, std::size_t(64) << 20); !r)
         return r;
     const std::string text(bytes.begin(), bytes.end());
     RunRecord f;
     std::size_t at = text.find('\n');
     if (at == std::string::npos || text.compare(0, at, kReportHeader) != 0) {
-        return platform::FileResult::Fail(
+        return files::FileResult::Fail(
             "not a report of this program (its first line is not the report's header)");
     }
     ++at;
@@ -159,7 +159,7 @@ platform::FileResult ReadReport(const std::string& path, RunRecord& out, const B
         char expect[16];
         std::snprintf(expect, sizeof expect, "U+%04zX", row);
         if (fields.size() != 7 || fields[0] != expect) {
-            return platform::FileResult::Fail("not a report of this program (row " +
+            return files::FileResult::Fail("not a report of this program (row " +
                                               std::to_string(row + 2) + " is not the row of " +
                                               expect + ")");
         }
@@ -193,7 +193,7 @@ platform::FileResult ReadReport(const std::string& path, RunRecord& out, const B
             const std::size_t hex = semi + std::string_view(mark).size();
             const auto other = ParseCodeUnit(name.substr(hex, 4));
             if (!other || name.size() < hex + 4)
-                return platform::FileResult::Fail("not a report of this program (row " +
+                return files::FileResult::Fail("not a report of this program (row " +
                                                   std::to_string(row + 2) +
                                                   " names no code unit of its look-alike)");
             if (mark == kKeptApartMark) {
@@ -233,7 +233,7 @@ platform::FileResult ReadReport(const std::string& path, RunRecord& out, const B
             const auto cu = shaped ? ParseCodeUnit(line.substr(2, 4)) : std::nullopt;
             GlyphRecord drawn{};
             if (!cu || !ParseDrawn(line.substr(7), drawn))
-                return platform::FileResult::Fail(
+                return files::FileResult::Fail(
                     "not a report of this program (a glyph drawn under a fix that is no row of "
                     "a code unit and 64 hex digits)");
             f.drawnUnderFix[*cu] = drawn;
@@ -245,7 +245,7 @@ platform::FileResult ReadReport(const std::string& path, RunRecord& out, const B
         const std::string heading = std::string("\n") + kBanksHeader + "\n";
         const std::size_t section = text.find(heading, at);
         if (section == std::string::npos) {
-            return platform::FileResult::Fail(
+            return files::FileResult::Fail(
                 "names no banks (an older report), so it cannot be told to describe these");
         }
         const std::string named = text.substr(section + heading.size());
@@ -255,7 +255,7 @@ platform::FileResult ReadReport(const std::string& path, RunRecord& out, const B
                                      std::to_string(kBankSize) + "\t" + digest + "\n";
             const std::size_t hit = named.find(line);
             if (hit == std::string::npos || (hit != 0 && named[hit - 1] != '\n')) {
-                return platform::FileResult::Fail(std::string("describes other banks: ") +
+                return files::FileResult::Fail(std::string("describes other banks: ") +
                                                   kBankTable[row].FileName +
                                                   " has changed since it was written");
             }
@@ -329,14 +329,14 @@ std::size_t BanksSection(const std::string& text) {
 
 } // namespace
 
-platform::FileResult KeepReportTrue(const std::string& path, std::uint16_t cu,
+files::FileResult KeepReportTrue(const std::string& path, std::uint16_t cu,
                                     std::span<const std::uint8_t> before,
                                     std::span<const std::uint8_t> after, bool fixed,
                                     const GlyphRecord* drawn) {
-    if (!platform::Present(path))
+    if (!files::Present(path))
         return {};
     std::vector<std::uint8_t> bytes;
-    if (platform::FileResult r = platform::ReadFile(path, bytes, std::size_t(64) << 20); !r)
+    if (files::FileResult r = files::ReadFile(path, bytes, std::size_t(64) << 20); !r)
         return r;
     std::string text(bytes.begin(), bytes.end());
     const std::size_t row = cu / kGlyphsPerBank;
@@ -379,7 +379,7 @@ platform::FileResult KeepReportTrue(const std::string& path, std::uint16_t cu,
     // The cell's row: fixed by hand or not, and its ink now.
     const auto [at, lineEnd] = LineStarting(text, CodeUnitName(cu) + "\t");
     if (at == std::string::npos)
-        return platform::FileResult::Fail("not a report of this program (no row of " +
+        return files::FileResult::Fail("not a report of this program (no row of " +
                                           CodeUnitName(cu) + ")");
     std::vector<std::string> fields;
     for (std::size_t p = at; p <= lineEnd;) {
@@ -388,7 +388,7 @@ platform::FileResult KeepReportTrue(const std::string& path, std::uint16_t cu,
         p = tab + 1;
     }
     if (fields.size() != 7)
-        return platform::FileResult::Fail("not a report of this program (the row of " +
+        return files::FileResult::Fail("not a report of this program (the row of " +
                                           CodeUnitName(cu) + " is not one)");
     constexpr std::string_view mark = "; fixed by hand";
     if (const auto m = fields[2].find(mark); m != std::string::npos)
@@ -401,13 +401,13 @@ platform::FileResult KeepReportTrue(const std::string& path, std::uint16_t cu,
     for (std::size_t k = 1; k < fields.size(); ++k)
         line += "\t" + fields[k];
     text.replace(at, lineEnd - at, line);
-    return platform::ReplaceFile(path, text.data(), text.size());
+    return files::ReplaceFile(path, text.data(), text.size());
 }
 
 std::optional<GlyphRecord> DrawnUnderFix(const std::string& path, std::uint16_t cu,
                                          std::span<const std::uint8_t> bank) {
     std::vector<std::uint8_t> bytes;
-    if (!platform::ReadFile(path, bytes, std::size_t(64) << 20))
+    if (!files::ReadFile(path, bytes, std::size_t(64) << 20))
         return std::nullopt;
     const std::string text(bytes.begin(), bytes.end());
     const std::size_t banks = BanksSection(text);

@@ -59,15 +59,15 @@ void DrawBankSet(const TFont& font, int threads, bool fallback, BankSet& banks,
                  notes ? notes + row * kGlyphsPerBank : nullptr, &apart, nullptr);
 }
 
-platform::FileResult WriteFontBank(const std::string& path, std::uint16_t first,
+files::FileResult WriteFontBank(const std::string& path, std::uint16_t first,
                                    const TFont& font, BankPainter& painter, BankBytes buffer,
                                    GlyphFacts* notes, const FixSet* fixes,
-                                   platform::FileGroup* group, std::vector<FixedCell>* fixed,
+                                   files::FileGroup* group, std::vector<FixedCell>* fixed,
                                    LookAlikes* apart, std::vector<AlikePair>* alike) {
     try {
         DrawBank(first, font, painter, buffer, notes, apart, alike);
     } catch (const EFontError& e) {
-        return platform::FileResult::Fail(e.what());
+        return files::FileResult::Fail(e.what());
     }
     if (fixes) {
         std::vector<FixedCell> put = ApplyFixes(*fixes, first, buffer);
@@ -75,10 +75,10 @@ platform::FileResult WriteFontBank(const std::string& path, std::uint16_t first,
             *fixed = std::move(put);
     }
     return group ? group->Stage(path.substr(path.rfind('/') + 1), buffer.data(), buffer.size())
-                 : platform::ReplaceFile(path, buffer.data(), buffer.size());
+                 : files::ReplaceFile(path, buffer.data(), buffer.size());
 }
 
-platform::FileResult WriteFontBank(const std::string& path, std::uint16_t first,
+files::FileResult WriteFontBank(const std::string& path, std::uint16_t first,
                                    const TFont& font, TBitmap* cell, CFormat* format,
                                    std::uint8_t* buffer) {
     BankPainter painter({{cell, format}});
@@ -113,25 +113,25 @@ BankSetRun& HalfInPlace(BankSetRun& run, std::size_t failed, const std::string& 
 BankSetRun RunBanks(const std::string& dir, const BankStep& step, const BankDone& done,
                     const LastWord& lastWord, void (*beforeRename)(std::size_t)) {
     BankSetRun run;
-    platform::FolderLock lock;
-    if (platform::FileResult r = LockBankFolder(dir, lock); !r) {
+    files::FolderLock lock;
+    if (files::FileResult r = LockBankFolder(dir, lock); !r) {
         run.Refused = r.Reason;
         return run;
     }
     FixSet fixes;
-    if (platform::FileResult r = ReadFixes(FixesPath(dir), fixes); !r) {
+    if (files::FileResult r = ReadFixes(FixesPath(dir), fixes); !r) {
         run.Refused = r.Reason;
         return run;
     }
     // Every bank that cannot be replaced is named before anything is drawn.
     std::string blocker;
     for (std::size_t row = 0; row < kBankTable.size(); ++row)
-        if (platform::FileResult r = platform::CanReplace(BankPath(dir, row)); !r) {
+        if (files::FileResult r = files::CanReplace(BankPath(dir, row)); !r) {
             run.Banks[row].Reason = r.Reason;
             if (blocker.empty())
                 blocker = kBankTable[row].FileName;
         }
-    platform::FileGroup group(dir, BankFileNames());
+    files::FileGroup group(dir, BankFileNames());
     bool inked = false;
     for (std::size_t row = 0; row < kBankTable.size() && blocker.empty(); ++row) {
         BankRun& r = run.Banks[row];
@@ -168,7 +168,7 @@ BankSetRun RunBanks(const std::string& dir, const BankStep& step, const BankDone
         }
     if (blocker.empty()) {
         std::size_t failed = 0;
-        if (platform::FileResult r = group.Commit(beforeRename, &failed); !r) {
+        if (files::FileResult r = group.Commit(beforeRename, &failed); !r) {
             if (failed > 0 && failed < kBankTable.size())
                 return HalfInPlace(run, failed, r.Reason);
             blocker = failed < kBankTable.size() ? kBankTable[failed].FileName : "the set";
@@ -196,7 +196,7 @@ BankSetRun WriteFontBanks(const std::string& dir, const TFont& font,
     auto step = [&](const BankJob& job, BankRun& r) {
         if (!painter)
             painter = std::make_unique<BankPainter>(workspaces);
-        const platform::FileResult written =
+        const files::FileResult written =
             WriteFontBank(job.Path, job.First, font, *painter, buffer,
                           notes ? notes + job.Row * kGlyphsPerBank : nullptr, job.Fixes,
                           job.Group, &r.Fixed, &apart, &r.Alike);

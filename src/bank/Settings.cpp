@@ -131,7 +131,7 @@ bool KeepableFolder(const std::string& dir) {
                         [](unsigned char c) { return c < 0x20 || c == 0x7F; });
 }
 
-platform::FileResult ParseSettings(const std::string& text, RunSettings& s) {
+files::FileResult ParseSettings(const std::string& text, RunSettings& s) {
     RunSettings out;
     out.HasFont = false;
     // A byte order mark, as some editors save UTF-8, is no part of the first key.
@@ -145,7 +145,7 @@ platform::FileResult ParseSettings(const std::string& text, RunSettings& s) {
         if (!l.empty() && l.back() == '\r')
             l.pop_back();
         auto fail = [&](const std::string& why) {
-            return platform::FileResult::Fail("line " + std::to_string(line) + ": " + why);
+            return files::FileResult::Fail("line " + std::to_string(line) + ": " + why);
         };
         // Control characters (a NUL that would cut a name short among them)
         // are written escaped, never as they are.
@@ -215,11 +215,11 @@ platform::FileResult ParseSettings(const std::string& text, RunSettings& s) {
             if (f.Ranges.size() == kMaxRanges)
                 return fail("more than " + std::to_string(kMaxRanges) + " ranges");
             TFontRange r;
-            if (platform::FileResult p = ParseRange(value, r); !p)
+            if (files::FileResult p = ParseRange(value, r); !p)
                 return fail(p.Reason);
             f.Ranges.push_back(std::move(r));
         } else if (key == "offset") {
-            if (platform::FileResult p = ParseOffset(value, f.Place); !p)
+            if (files::FileResult p = ParseOffset(value, f.Place); !p)
                 return fail(p.Reason);
         } else if (key == "align") {
             if (value != "ink" && value != "advance")
@@ -239,19 +239,19 @@ platform::FileResult ParseSettings(const std::string& text, RunSettings& s) {
     return {};
 }
 
-platform::FileResult ReadSettings(const std::string& path, RunSettings& s, bool* exists) {
+files::FileResult ReadSettings(const std::string& path, RunSettings& s, bool* exists) {
     std::error_code ec;
     const bool there =
         std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found;
     if (exists)
         *exists = there;
     if (!there)
-        return platform::FileResult::Fail(path + ": no such file");
+        return files::FileResult::Fail(path + ": no such file");
     std::vector<std::uint8_t> bytes;
-    if (platform::FileResult r = platform::ReadFile(path, bytes, kMaxSettingsBytes); !r)
-        return platform::FileResult::Fail(path + ": " + r.Reason);
-    if (platform::FileResult r = ParseSettings(std::string(bytes.begin(), bytes.end()), s); !r)
-        return platform::FileResult::Fail(path + ": " + r.Reason);
+    if (files::FileResult r = files::ReadFile(path, bytes, kMaxSettingsBytes); !r)
+        return files::FileResult::Fail(path + ": " + r.Reason);
+    if (files::FileResult r = ParseSettings(std::string(bytes.begin(), bytes.end()), s); !r)
+        return files::FileResult::Fail(path + ": " + r.Reason);
     // A folder given relative is the settings file's neighbour, wherever the
     // file is read from.
     if (!s.Folder.empty() && s.Folder[0] != '/')
@@ -260,17 +260,17 @@ platform::FileResult ReadSettings(const std::string& path, RunSettings& s, bool*
     return {};
 }
 
-platform::FileResult WriteSettings(const std::string& path, const RunSettings& s,
+files::FileResult WriteSettings(const std::string& path, const RunSettings& s,
                                    std::string* aside) {
     if (path.empty())
-        return platform::FileResult::Fail("no place for the settings file (neither "
+        return files::FileResult::Fail("no place for the settings file (neither "
                                           "XDG_CONFIG_HOME nor HOME is set)");
     const std::filesystem::path dir = std::filesystem::path(path).parent_path();
     std::error_code ec;
     if (!dir.empty() && !std::filesystem::is_directory(dir, ec)) {
         std::filesystem::create_directories(dir, ec);
         if (ec)
-            return platform::FileResult::Fail(dir.string() + ": " + ec.message());
+            return files::FileResult::Fail(dir.string() + ": " + ec.message());
     }
     // A file there that cannot be read (a newer version's, one edited by
     // hand) is kept aside before it is replaced.
@@ -278,12 +278,12 @@ platform::FileResult WriteSettings(const std::string& path, const RunSettings& s
     bool exists = false;
     if (!ReadSettings(path, old, &exists) && exists) {
         std::string kept;
-        if (platform::FileResult r = platform::KeepAside(path, kept); !r)
-            return platform::FileResult::Fail(r.Reason + "; " + path +
+        if (files::FileResult r = files::KeepAside(path, kept); !r)
+            return files::FileResult::Fail(r.Reason + "; " + path +
                                               " cannot be read, and is not written over");
         if (aside)
             *aside = kept;
     }
     const std::string text = SettingsText(s);
-    return platform::ReplaceFile(path, text.data(), text.size());
+    return files::ReplaceFile(path, text.data(), text.size());
 }

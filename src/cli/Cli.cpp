@@ -17,7 +17,7 @@
 using namespace cli;
 
 int RunCli(int argc, char** argv) {
-    platform::RemoveTemporariesOnSignals();
+    files::RemoveTemporariesOnSignals();
     CLI::App app{_("glyphsmith-cli: turns a font into the five 16x16 font bank files of the "
                    "Corvane target, without a window")};
     const std::string version = std::string("glyphsmith-cli ") + kGlyphsmithVersion +

@@ -26,7 +26,7 @@ int Export(const std::string& dir, const std::string& out) {
     }
     int count = 0;
     const std::string text = BanksAsBdf(banks, &count);
-    if (auto r = platform::ReplaceFile(out, text.data(), text.size()); !r) {
+    if (auto r = files::ReplaceFile(out, text.data(), text.size()); !r) {
         std::fprintf(stderr, _("error: %s: %s\n"), Printable(out).c_str(), r.Reason.c_str());
         return kExitBankFailed;
     }

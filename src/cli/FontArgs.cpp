@@ -309,7 +309,7 @@ std::optional<TFont> MakeFont(const FontOptions& o, std::string& error) {
         f.Ranges.clear();
         for (const std::string& text : o.ranges) {
             TFontRange r;
-            if (platform::FileResult p = ParseRange(text, r); !p) {
+            if (files::FileResult p = ParseRange(text, r); !p) {
                 error = p.Reason;
                 return std::nullopt;
             }
@@ -320,7 +320,7 @@ std::optional<TFont> MakeFont(const FontOptions& o, std::string& error) {
         if ((r.Name = FontName(r.Name, error)).empty())
             return std::nullopt;
     if (o.offset) {
-        if (platform::FileResult p = ParseOffset(*o.offset, f.Place); !p) {
+        if (files::FileResult p = ParseOffset(*o.offset, f.Place); !p) {
             error = "--offset: " + p.Reason;
             return std::nullopt;
         }
@@ -400,7 +400,7 @@ std::optional<TFont> OpenAndMeasure(const FontOptions& o, TBitmap* preview, Meas
 bool OutputOverKept(const std::string& what, const std::string& out,
                     const std::vector<KeptFile>& kept) {
     for (const KeptFile& k : kept)
-        if (platform::SameFile(out, k.Path)) {
+        if (files::SameFile(out, k.Path)) {
             std::fprintf(stderr, _("error: %s %s is %s %s; choose another file\n"), what.c_str(),
                          Printable(out).c_str(), k.What.c_str(), Printable(k.Path).c_str());
             return true;

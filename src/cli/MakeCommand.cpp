@@ -34,7 +34,7 @@ namespace fs = std::filesystem;
 bool CheckMake(FontOptions& o, std::string& dir, bool dirGiven, const std::string& report) {
     if (!o.settings.empty()) {
         // Read once: the font's choices, and the folder unless -o names another.
-        if (platform::FileResult r = ReadSettings(o.settings, o.kept.emplace()); !r) {
+        if (files::FileResult r = ReadSettings(o.settings, o.kept.emplace()); !r) {
             std::fprintf(stderr, _("error: %s\n"), Printable(r.Reason).c_str());
             return false;
         }
@@ -139,7 +139,7 @@ bool WriteReport(const std::string& report, const RunRecord& run, int failed) {
         return true;
     }
     const std::string text = ReportText(run);
-    if (auto r = platform::ReplaceFile(report, text.data(), text.size()); !r) {
+    if (auto r = files::ReplaceFile(report, text.data(), text.size()); !r) {
         std::fprintf(stderr, _("error: %s: report not written: %s\n"), Printable(report).c_str(),
                      r.Reason.c_str());
         return false;
@@ -161,7 +161,7 @@ int Make(FontOptions o, std::string dir, bool dirGiven, int jobs, const std::str
     std::exception_ptr setsFailed;
     std::jthread sets;
     {
-        platform::StopSignalsHeld held; // a stop is this thread's to handle
+        files::StopSignalsHeld held; // a stop is this thread's to handle
         sets = std::jthread([&setsFailed] {
             try {
                 for (const char* set : kCoverageSets)
@@ -233,7 +233,7 @@ int Make(FontOptions o, std::string dir, bool dirGiven, int jobs, const std::str
     if (legibility && !failed) {
         // Read back as written, glyphs fixed by hand and all.
         BankSet banks;
-        if (platform::FileResult r = ReadBankFolder(dir, banks); !r) {
+        if (files::FileResult r = ReadBankFolder(dir, banks); !r) {
             std::fprintf(stderr, _("error: %s: %s\n"), Printable(dir).c_str(), r.Reason.c_str());
         } else {
             // A pair is told apart when a reader would: more than a stray

@@ -20,7 +20,7 @@ int Preview(const FontOptions& o, const std::string& out) {
     // A refused font's preview holds the message the window shows, drawn in
     // that font (at a tiny size barely legible): the message goes to stderr
     // too, and the status is make's for a refused font.
-    if (auto r = platform::SavePng(preview, out); !r) {
+    if (auto r = graphics::SavePng(preview, out); !r) {
         std::fprintf(stderr, _("error: %s: %s\n"), out.c_str(), r.Reason.c_str());
         return kExitBankFailed;
     }

@@ -185,7 +185,7 @@ int Sample(const std::vector<std::string>& args) {
     TBitmap picture;
     if (const std::string why = DrawSample(rows, zoomText[0] - '0', picture); !why.empty())
         std::fprintf(stderr, _("warning: the sample has no labels: %s\n"), Printable(why).c_str());
-    if (auto r = platform::SavePng(picture, out); !r) {
+    if (auto r = graphics::SavePng(picture, out); !r) {
         std::fprintf(stderr, _("error: %s: %s\n"), Printable(out).c_str(), r.Reason.c_str());
         return kExitBankFailed;
     }

@@ -56,7 +56,7 @@ int WriteSheet(const std::vector<std::uint8_t>& bank, std::uint16_t first, int s
             std::fprintf(stderr, _("warning: the sheet has no labels: %s\n"), Printable(why).c_str());
         if (scale > 1)
             ScaleUp(sheet, scale, big);
-        if (auto r = platform::SavePng(scale > 1 ? big : sheet, files[std::size_t(k)]); !r) {
+        if (auto r = graphics::SavePng(scale > 1 ? big : sheet, files[std::size_t(k)]); !r) {
             std::fprintf(stderr, _("error: %s: %s\n"), Printable(files[std::size_t(k)]).c_str(),
                          r.Reason.c_str());
             return kExitBankFailed;

@@ -12,7 +12,7 @@
 #include <memory>
 #include <utility>
 
-namespace platform {
+namespace faces {
 
 namespace {
 
@@ -531,4 +531,4 @@ const LegacyCharset* CharsetForRegistry(const std::string& registry, const std::
     return set ? &set() : nullptr;
 }
 
-} // namespace platform
+} // namespace faces

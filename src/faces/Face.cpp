@@ -21,7 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace platform {
+namespace faces {
 
 namespace {
 
@@ -294,4 +294,4 @@ void Face::Metrics() {
     strike_.Offset = std::clamp(strike_.Offset, -ascent_, std::max(-ascent_, descent_ - 1));
 }
 
-} // namespace platform
+} // namespace faces

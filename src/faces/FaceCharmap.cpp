@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace faces {
 
 namespace {
 
@@ -149,4 +149,4 @@ unsigned Face::GlyphIndex(char32_t cp) const {
     return FT_Get_Char_Index(face_, cp);
 }
 
-} // namespace platform
+} // namespace faces

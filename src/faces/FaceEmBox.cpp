@@ -9,7 +9,7 @@
 #include <climits>
 #include <cstring>
 
-namespace platform {
+namespace faces {
 
 void Face::MeasureStrikeBoxes() {
     // Only a strike whose line is taller than its em: elsewhere the line,
@@ -278,4 +278,4 @@ void Face::FindEmBox() {
     emBottom_ = upem - emTop_;
 }
 
-} // namespace platform
+} // namespace faces

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cctype>
 
-namespace platform {
+namespace faces {
 
 namespace {
 
@@ -98,8 +98,8 @@ std::vector<FaceEntry> FaceNamesOf(const std::string& file) {
     return names;
 }
 
-} // namespace platform
+} // namespace faces
 
 std::vector<FaceEntry> FaceNames(const std::string& path) {
-    return platform::FaceNamesOf(path);
+    return faces::FaceNamesOf(path);
 }

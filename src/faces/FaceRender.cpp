@@ -10,7 +10,7 @@
 #include <array>
 #include <cstring>
 
-namespace platform {
+namespace faces {
 
 namespace {
 
@@ -297,4 +297,4 @@ bool Face::LostStroke(unsigned gi, int flags, const GlyphImage& hinted, bool scr
     return strokes_.StrokeMissing(hinted, plain) || (fewerHoles && hintedHoles < Holes(plain));
 }
 
-} // namespace platform
+} // namespace faces

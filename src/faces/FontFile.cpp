@@ -24,7 +24,7 @@
 #include <mutex>
 #include <tuple>
 
-namespace platform {
+namespace faces {
 
 namespace {
 
@@ -34,7 +34,7 @@ constexpr off_t kMaxFontFile = off_t(256) << 20;
 // compress, as X bitmap fonts are installed), by their first bytes.
 enum class Compression { None, Gzip, Lzw };
 
-Compression CompressionOf(const PageBuffer& b) {
+Compression CompressionOf(const files::PageBuffer& b) {
     if (b.size() >= 2 && b.data()[0] == 0x1F && b.data()[1] == 0x8B)
         return Compression::Gzip;
     if (b.size() >= 2 && b.data()[0] == 0x1F && b.data()[1] == 0x9D)
@@ -58,7 +58,7 @@ void* Realloc(FT_Memory, long, long size, void* block) {
 // compressed file itself inflates it again for every face and every backward
 // seek. At most kMaxFontFile bytes: a file that inflates to more (a
 // compression bomb) is refused without inflating the rest.
-std::shared_ptr<PageBuffer> Inflated(const std::string& file, const PageBuffer& packed,
+std::shared_ptr<files::PageBuffer> Inflated(const std::string& file, const files::PageBuffer& packed,
                                      Compression how, std::size_t limit = kMaxFontFile) {
     FT_MemoryRec_ memory{nullptr, Alloc, Free, Realloc};
     FT_StreamRec source{};
@@ -85,7 +85,7 @@ std::shared_ptr<PageBuffer> Inflated(const std::string& file, const PageBuffer& 
                              std::to_string(limit) +
                              " bytes, too large for a font file; not read further");
     };
-    auto out = std::make_shared<PageBuffer>();
+    auto out = std::make_shared<files::PageBuffer>();
     if (!stream.read) {
         // A small file the decoder inflated whole at once (its size is
         // checked there against the file's own trailer).
@@ -128,7 +128,7 @@ constexpr std::size_t kMaxBdfBoxBytes = std::size_t(64) << 20;
 
 // A BDF font (text beginning STARTFONT) whose BBX lines declare more than
 // kMaxBdfBoxBytes of glyph boxes is refused before it is opened.
-void CheckBdfBoxes(const std::string& file, const PageBuffer& bytes) {
+void CheckBdfBoxes(const std::string& file, const files::PageBuffer& bytes) {
     const char* p = reinterpret_cast<const char*>(bytes.data());
     const char* end = p + bytes.size();
     if (bytes.size() < 9 || std::memcmp(p, "STARTFONT", 9) != 0)
@@ -161,9 +161,9 @@ void CheckBdfBoxes(const std::string& file, const PageBuffer& bytes) {
 
 // file's bytes, read whole, inflated to inflateLimit at most when
 // compressed, and a BDF's boxes checked.
-std::shared_ptr<PageBuffer> ReadFontFile(const std::string& file, std::size_t inflateLimit) {
-    auto bytes = std::make_shared<PageBuffer>();
-    if (FileResult r = ReadFile(file, *bytes, std::size_t(kMaxFontFile)); !r)
+std::shared_ptr<files::PageBuffer> ReadFontFile(const std::string& file, std::size_t inflateLimit) {
+    auto bytes = std::make_shared<files::PageBuffer>();
+    if (files::FileResult r = files::ReadFile(file, *bytes, std::size_t(kMaxFontFile)); !r)
         throw EFontError(EFontError::TKind::NotReadable, file, r.Reason, file + ": " + r.Reason);
     if (const Compression how = CompressionOf(*bytes); how != Compression::None)
         bytes = Inflated(file, *bytes, how, inflateLimit);
@@ -195,7 +195,7 @@ FontData FontBytes(const std::string& file) {
         throw EFontError(EFontError::TKind::Directory, file, {},
                          file + ": is a directory, not a font file");
     if (!S_ISREG(st.st_mode)) {
-        const std::string what = NotRegularFileText(st.st_mode);
+        const std::string what = files::NotRegularFileText(st.st_mode);
         throw EFontError(EFontError::TKind::NotRegular, file, what,
                          file + ": " + what + "; not read as a font");
     }
@@ -207,7 +207,7 @@ FontData FontBytes(const std::string& file) {
     // other spellings of one file share its bytes; and by what tells a
     // changed file, so that a new version is read anew.
     static std::mutex m;
-    static std::map<std::tuple<dev_t, ino_t, off_t, long, long>, std::weak_ptr<const PageBuffer>>
+    static std::map<std::tuple<dev_t, ino_t, off_t, long, long>, std::weak_ptr<const files::PageBuffer>>
         cache;
     const auto key = std::make_tuple(st.st_dev, st.st_ino, st.st_size, long(st.st_mtim.tv_sec),
                                      long(st.st_mtim.tv_nsec));
@@ -221,4 +221,4 @@ FontData FontBytes(const std::string& file) {
     return bytes;
 }
 
-} // namespace platform
+} // namespace faces

@@ -67,12 +67,12 @@ std::vector<FT_UInt> SampleGlyphs(FT_Face face) {
 }
 
 int MeasureGrid(const std::string& file, int index) {
-    platform::Library l;
+    faces::Library l;
     if (!l.lib)
         return 0;
-    platform::FontData data;
+    faces::FontData data;
     try {
-        data = platform::FontBytes(file);
+        data = faces::FontBytes(file);
     } catch (const EFontError&) {
         return 0;
     }

@@ -11,7 +11,7 @@
 #include <optional>
 #include <utility>
 
-namespace platform {
+namespace faces {
 
 namespace {
 
@@ -384,4 +384,4 @@ bool StrokeCheck::StrokeMissing(const GlyphImage& hinted, const GlyphImage& plai
     return false;
 }
 
-} // namespace platform
+} // namespace faces

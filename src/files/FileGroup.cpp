@@ -15,7 +15,7 @@
 #include <sstream>
 #include <utility>
 
-namespace platform {
+namespace files {
 
 namespace {
 
@@ -431,4 +431,4 @@ FileResult FolderLock::Take(const std::string& dir0, int waitMs,
     return {};
 }
 
-} // namespace platform
+} // namespace files

@@ -21,7 +21,7 @@
 #include <thread>
 #include <utility>
 
-namespace platform {
+namespace files {
 
 std::string ErrorText(int err) {
     return std::strerror(err);
@@ -630,4 +630,4 @@ void PageBuffer::Seal() {
         mprotect(base_, mapped_, PROT_READ);
 }
 
-} // namespace platform
+} // namespace files

@@ -10,7 +10,7 @@
 
 #include <string>
 
-namespace platform {
+namespace files {
 
 std::string ErrorText(int err);
 
@@ -40,4 +40,4 @@ public:
     CommitWindow& operator=(const CommitWindow&) = delete;
 };
 
-} // namespace platform
+} // namespace files

@@ -31,7 +31,7 @@ namespace {
 // A bitmap face's "REGISTRY-ENCODING", or empty.
 std::string CharsetOf(FT_Face face) {
     std::string registry, encoding;
-    if (!platform::BitmapCharsetId(face, registry, encoding))
+    if (!faces::BitmapCharsetId(face, registry, encoding))
         return {};
     return registry + "-" + encoding;
 }
@@ -41,10 +41,10 @@ std::string CharsetOf(FT_Face face) {
 bool SameCharset(const std::string& a, const std::string& b) {
     auto legacy = [](const std::string& c) {
         const auto dash = c.rfind('-');
-        return platform::LegacySetFor(c.substr(0, dash),
+        return faces::LegacySetFor(c.substr(0, dash),
                                       dash == std::string::npos ? "" : c.substr(dash + 1));
     };
-    const platform::LegacySet la = legacy(a), lb = legacy(b);
+    const faces::LegacySet la = legacy(a), lb = legacy(b);
     if (la || lb)
         return la == lb;
     return strcasecmp(a.c_str(), b.c_str()) == 0;
@@ -74,7 +74,7 @@ class ScannedFace {
 public:
     ScannedFace(FT_Library lib, const std::string& path, int index) {
         try {
-            bytes_ = lib ? platform::ScannedFontBytes(path) : nullptr;
+            bytes_ = lib ? faces::ScannedFontBytes(path) : nullptr;
         } catch (const EFontError&) {
             return;
         }
@@ -93,7 +93,7 @@ public:
     FT_Face get() const { return face_; }
 
 private:
-    platform::FontData bytes_; // alive as long as the face
+    faces::FontData bytes_; // alive as long as the face
     FT_Face face_ = nullptr;
 };
 
@@ -104,14 +104,14 @@ constexpr std::size_t kMaxFontIndexBytes = std::size_t(4) << 20;
 } // namespace
 
 std::string BitmapCharset(const std::string& file, int index) {
-    platform::Library l;
+    faces::Library l;
     const ScannedFace face(l.lib, file, index);
     return face ? CharsetOf(face.get()) : std::string();
 }
 
 std::vector<BitmapFace> BitmapFacesOfCharset(const std::string& charset, int minPx, int maxPx) {
     std::vector<BitmapFace> found;
-    platform::Library l;
+    faces::Library l;
     if (!l.lib || charset.empty())
         return found;
     // fontconfig's font folders, read here: it leaves out the bitmap fonts
@@ -133,7 +133,7 @@ std::vector<BitmapFace> BitmapFacesOfCharset(const std::string& charset, int min
                 continue;
             const ScannedFace face(l.lib, path, 0);
             if (face && face->num_fixed_sizes > 0 && SameCharset(CharsetOf(face.get()), charset)) {
-                const int px = platform::StrikePixels(face->available_sizes[0]);
+                const int px = faces::StrikePixels(face->available_sizes[0]);
                 if (px >= minPx && px <= maxPx)
                     found.push_back({face->family_name ? face->family_name : "", path, px});
             }
@@ -203,7 +203,7 @@ bool FromProperties(FT_Face face, InstalledBitmapFace& f) {
     f.Italic = slant == "i" || slant == "o";
     f.Pixels = number("PIXEL_SIZE");
     if (f.Pixels <= 0 && face->num_fixed_sizes > 0)
-        f.Pixels = platform::StrikePixels(face->available_sizes[0]);
+        f.Pixels = faces::StrikePixels(face->available_sizes[0]);
     f.AverageWidth = number("AVERAGE_WIDTH");
     // Without the property, the widest of the first glyphs stands for it.
     if (f.AverageWidth <= 0 && face->num_fixed_sizes > 0 && FT_Select_Size(face, 0) == 0)
@@ -220,7 +220,7 @@ bool FromProperties(FT_Face face, InstalledBitmapFace& f) {
 const std::vector<InstalledBitmapFace>& InstalledBitmapFaces() {
     static const std::vector<InstalledBitmapFace> all = [] {
         std::vector<InstalledBitmapFace> faces;
-        platform::Library l;
+        faces::Library l;
         std::set<std::string> seen;
         FcStrList* dirs = FcConfigGetFontDirs(nullptr);
         while (FcChar8* d = dirs ? FcStrListNext(dirs) : nullptr) {
@@ -230,7 +230,7 @@ const std::vector<InstalledBitmapFace>& InstalledBitmapFaces() {
             // entries files of the folder itself.
             std::set<std::string> listed;
             std::vector<std::uint8_t> index;
-            if (platform::ReadFile(dir + "/fonts.dir", index, kMaxFontIndexBytes)) {
+            if (files::ReadFile(dir + "/fonts.dir", index, kMaxFontIndexBytes)) {
                 const std::string all(index.begin(), index.end());
                 for (std::size_t at = 0; at < all.size();) {
                     std::size_t end = all.find('\n', at);

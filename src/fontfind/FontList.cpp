@@ -45,7 +45,7 @@ const char* SpacingName(int spacing) {
 } // namespace
 
 std::vector<ListedFace> ListFaces() {
-    using namespace platform;
+    using namespace fontfind;
     std::vector<ListedFace> faces;
     PatternPtr all(FcPatternCreate());
     std::unique_ptr<FcObjectSet, void (*)(FcObjectSet*)> os(

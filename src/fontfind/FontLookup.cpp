@@ -17,7 +17,7 @@
 #include <set>
 #include <tuple>
 
-namespace platform {
+namespace fontfind {
 
 namespace {
 
@@ -607,13 +607,13 @@ bool FixedWidthFace(const std::string& file, int index) {
     // the font's own word: fontconfig calls a monospaced font with
     // zero-width marks proportional, and its fixed pitch (a char-cell
     // bitmap's too) counts. Read within the font file's bounds.
-    FontData bytes;
+    faces::FontData bytes;
     try {
-        bytes = FontBytes(file);
+        bytes = faces::FontBytes(file);
     } catch (const EFontError&) {
         return false;
     }
-    Library l;
+    faces::Library l;
     FT_Face face = nullptr;
     if (!l.lib ||
         FT_New_Memory_Face(l.lib, bytes->data(), FT_Long(bytes->size()), index, &face) != 0)
@@ -632,4 +632,4 @@ void StartFontconfig() {
     EnsureFontconfig();
 }
 
-} // namespace platform
+} // namespace fontfind

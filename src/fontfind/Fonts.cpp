@@ -64,7 +64,7 @@ std::optional<FontFileName> ParseFontFileName(const std::string& name) {
 
 std::string SubstitutedFamily(const TFont& font) {
     try {
-        return platform::MatchFamily(font, font.Name).Family;
+        return fontfind::MatchFamily(font, font.Name).Family;
     } catch (const EFontError&) {
         return {};
     }
@@ -74,7 +74,7 @@ std::optional<NamedFace> FaceOfName(const TFont& font, const std::string& name) 
     if (const auto file = ParseFontFileName(name))
         return NamedFace{file->Path, file->Face};
     try {
-        const platform::MatchedFace m = platform::MatchFamily(font, name);
+        const fontfind::MatchedFace m = fontfind::MatchFamily(font, name);
         return NamedFace{m.File, m.Index};
     } catch (const EFontError&) {
         return std::nullopt;
@@ -82,15 +82,15 @@ std::optional<NamedFace> FaceOfName(const TFont& font, const std::string& name) 
 }
 
 void InitFonts() {
-    platform::StartFontconfig();
+    fontfind::StartFontconfig();
 }
 
 std::set<std::string> FixedWidthFamilies() {
-    return platform::FixedWidthFamilyNames();
+    return fontfind::FixedWidthFamilyNames();
 }
 
 bool IsFixedWidthFace(const NamedFace& face) {
-    return platform::FixedWidthFace(face.File, face.Index);
+    return fontfind::FixedWidthFace(face.File, face.Index);
 }
 
 bool IsAssignedCharacter(char32_t cp) {
@@ -100,20 +100,20 @@ bool IsAssignedCharacter(char32_t cp) {
 
 namespace {
 
-const platform::LegacyCharset* NamedSet(const std::string& name) {
-    const platform::LegacySet set = platform::LegacySetNamed(name);
+const faces::LegacyCharset* NamedSet(const std::string& name) {
+    const faces::LegacySet set = faces::LegacySetNamed(name);
     return set ? &set() : nullptr;
 }
 
 } // namespace
 
 std::vector<char32_t> CharsetCodePoints(const std::string& set) {
-    const platform::LegacyCharset* s = NamedSet(set);
+    const faces::LegacyCharset* s = NamedSet(set);
     return s ? s->Unicode : std::vector<char32_t>{};
 }
 
 std::string CharsetProblem(const std::string& set) {
-    const platform::LegacyCharset* s = NamedSet(set);
+    const faces::LegacyCharset* s = NamedSet(set);
     return s ? s->Error : "no such set";
 }
 
@@ -133,7 +133,7 @@ std::vector<UnicodeBlock> BlocksBelow(char32_t end) {
 }
 
 std::string FreeTypeVersion() {
-    platform::Library lib;
+    faces::Library lib;
     if (!lib.lib)
         return "unknown";
     FT_Int major = 0, minor = 0, patch = 0;
@@ -148,7 +148,7 @@ std::vector<std::string> skipped;
 
 } // namespace
 
-void platform::NoteSkippedFace(const std::string& label, const std::string& reason) {
+void fontfind::NoteSkippedFace(const std::string& label, const std::string& reason) {
     std::string line = label + ": " + reason;
     std::lock_guard<std::mutex> lock(skippedLock);
     if (std::find(skipped.begin(), skipped.end(), line) == skipped.end())

@@ -5,16 +5,16 @@
 #include <map>
 #include <tuple>
 
-namespace platform {
+namespace glyph {
 
 namespace {
 
 struct ThreadFonts {
-    std::shared_ptr<Library> lib = std::make_shared<Library>();
+    std::shared_ptr<faces::Library> lib = std::make_shared<faces::Library>();
     // Faces by file, index, requested height and simulated styles. Weak: a face
     // lives as long as some open font uses it.
     std::map<std::tuple<std::string, int, int, unsigned, THinting, TLayout, bool, TRaster, bool>,
-             std::weak_ptr<Face>>
+             std::weak_ptr<faces::Face>>
         faces;
     std::map<TFont::FaceIdentity, std::shared_ptr<OpenFont>> fonts;
 };
@@ -30,7 +30,7 @@ constexpr std::size_t kKeptFonts = 8;
 
 } // namespace
 
-std::shared_ptr<Face> CachedFace(const std::string& file, int index, const TFont& request) {
+std::shared_ptr<faces::Face> CachedFace(const std::string& file, int index, const TFont& request) {
     ThreadFonts& t = Fonts();
     if (!t.lib->lib)
         throw EFontError("cannot start the font rasteriser");
@@ -41,7 +41,7 @@ std::shared_ptr<Face> CachedFace(const std::string& file, int index, const TFont
     if (auto it = t.faces.find(key); it != t.faces.end())
         if (auto f = it->second.lock())
             return f;
-    auto f = std::make_shared<Face>(t.lib, file, index, request);
+    auto f = std::make_shared<faces::Face>(t.lib, file, index, request);
     t.faces[key] = f;
     return f;
 }
@@ -67,8 +67,8 @@ void ForgetThreadFonts() {
     t.faces.clear();
 }
 
-} // namespace platform
+} // namespace glyph
 
 void ForgetFonts() {
-    platform::ForgetThreadFonts();
+    glyph::ForgetThreadFonts();
 }

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cctype>
 
-namespace platform {
+namespace glyph {
 
 namespace {
 
@@ -17,7 +17,7 @@ namespace {
 struct Source {
     std::string file;
     int index = 0;
-    MatchedFace match; // for a family
+    fontfind::MatchedFace match; // for a family
 };
 
 Source Find(const TFont& font, const std::string& name) {
@@ -38,7 +38,7 @@ Source Find(const TFont& font, const std::string& name) {
         s.index = f->Face;
         return s;
     }
-    s.match = MatchFamily(font, name);
+    s.match = fontfind::MatchFamily(font, name);
     s.file = s.match.File;
     s.index = s.match.Index;
     return s;
@@ -59,8 +59,8 @@ std::string FaceLabel(const std::string& family, const std::string& file) {
 // first needed.
 struct FallbackList {
     struct Entry {
-        FaceCoverage coverage;
-        std::shared_ptr<Face> face;
+        fontfind::FaceCoverage coverage;
+        std::shared_ptr<faces::Face> face;
         bool broken = false; // could not be opened: skipped from then on
     };
     std::vector<Entry> entries;
@@ -79,8 +79,8 @@ struct FallbackList {
         // the same stand-ins its family would.
         if (facts.Family.empty())
             return;
-        PatternPtr pattern = PatternFor(font, facts.Family, facts.Em);
-        for (FaceCoverage& c : SortedFaces(pattern.get())) {
+        fontfind::PatternPtr pattern = fontfind::PatternFor(font, facts.Family, facts.Em);
+        for (fontfind::FaceCoverage& c : fontfind::SortedFaces(pattern.get())) {
             if (c.File == facts.File && c.Index == facts.FaceIndex)
                 continue;
             entries.push_back({std::move(c), nullptr, false});
@@ -90,8 +90,8 @@ struct FallbackList {
         // come after the others, where only the Japanese order reaches them.
         // The same for a face made for Latin text at a cell's size behind a
         // CJK face, which only the Latin order reaches.
-        for (SortedSet set : {SortedSet::Japanese, SortedSet::TextLatin})
-            for (FaceCoverage& c : SortedFaces(pattern.get(), set)) {
+        for (fontfind::SortedSet set : {fontfind::SortedSet::Japanese, fontfind::SortedSet::TextLatin})
+            for (fontfind::FaceCoverage& c : fontfind::SortedFaces(pattern.get(), set)) {
                 const bool listed =
                     std::any_of(entries.begin(), entries.end(), [&](const Entry& e) {
                         return e.coverage.File == c.File && e.coverage.Index == c.Index;
@@ -103,8 +103,8 @@ struct FallbackList {
             for (std::size_t i = 0; i < entries.size(); ++i)
                 if (entries[i].coverage.Japanese == bool(japanese))
                     japaneseFirst.push_back(i);
-        auto latinGroup = [&](const FaceCoverage& c) {
-            if (CoversCjk(c))
+        auto latinGroup = [&](const fontfind::FaceCoverage& c) {
+            if (fontfind::CoversCjk(c))
                 return 2;
             return c.FixedWidth || c.StrikePixels == facts.Em ? 0 : 1;
         };
@@ -188,7 +188,7 @@ std::shared_ptr<OpenFont> OpenFont::For(const TFont& font) {
     f->facts_.EmbeddedStrikes = f->face_->EmbeddedStrikes();
     f->facts_.Ascent = f->face_->Ascent();
     f->facts_.Descent = f->face_->Descent();
-    if (const LegacyCharset* set = f->face_->Legacy()) {
+    if (const faces::LegacyCharset* set = f->face_->Legacy()) {
         f->facts_.Encoding = f->face_->EncodingText();
         f->facts_.EncodingSet = set->Name;
         f->facts_.EncodingCodes = f->face_->LegacyCodesMapped();
@@ -251,7 +251,7 @@ int OpenFont::SystemFallbackFor(char32_t cp, std::size_t& n) {
                 e.face = FittingFace(e.coverage.File, e.coverage.Index);
             } catch (const EFontError& error) {
                 e.broken = true;
-                NoteSkippedFace(FaceLabel(e.coverage.Family, e.coverage.File), error.what());
+                fontfind::NoteSkippedFace(FaceLabel(e.coverage.Family, e.coverage.File), error.what());
                 continue;
             }
         }
@@ -265,10 +265,10 @@ int OpenFont::SystemFallbackFor(char32_t cp, std::size_t& n) {
     return found;
 }
 
-std::shared_ptr<Face> OpenFont::FittingFace(const std::string& file, int index) {
+std::shared_ptr<faces::Face> OpenFont::FittingFace(const std::string& file, int index) {
     TFont req = request_;
     req.Height = -facts_.Em;
-    std::shared_ptr<Face> face = CachedFace(file, index, req);
+    std::shared_ptr<faces::Face> face = CachedFace(file, index, req);
     const int em = face->FittingEm(facts_.Em, LineHeight());
     if (em == face->Em())
         return face;
@@ -281,7 +281,7 @@ namespace {
 
 // Moves a glyph in its cell as p says: centred across by its ink (its image
 // starts at the pen and advances by its ink's width), then by Dx and Dy.
-void PlaceInCell(GlyphImage& g, const TPlacement& p) {
+void PlaceInCell(faces::GlyphImage& g, const TPlacement& p) {
     int x0, x1, y0, y1;
     if (p.AlignInk && InkBox(g, x0, x1, y0, y1)) {
         g.Left = -x0;
@@ -294,7 +294,7 @@ void PlaceInCell(GlyphImage& g, const TPlacement& p) {
 // Moves g the fewest columns and rows that put its ink inside a cell of
 // width x height, placed there as DrawTextW places it: 0 when it is inside
 // already, 1 when moved, -1 when its ink is larger than the cell.
-int MoveInside(GlyphImage& g, int width, int height) {
+int MoveInside(faces::GlyphImage& g, int width, int height) {
     int x0, x1, y0, y1;
     if (!InkBox(g, x0, x1, y0, y1))
         return 0;
@@ -312,13 +312,13 @@ int MoveInside(GlyphImage& g, int width, int height) {
     return 1;
 }
 
-bool NoInk(const GlyphImage& g) {
+bool NoInk(const faces::GlyphImage& g) {
     return std::none_of(g.Ink.begin(), g.Ink.end(), [](std::uint8_t v) { return v != 0; });
 }
 
 // A glyph with no advance (a combining mark) made to sit centred by its ink:
 // its image starts at the pen and advances by its width.
-void CentreByInk(GlyphImage& g) {
+void CentreByInk(faces::GlyphImage& g) {
     if (g.Advance == 0 && g.Width > 0) {
         g.Left = 0;
         g.Advance = g.Width;
@@ -329,7 +329,7 @@ void CentreByInk(GlyphImage& g) {
 
 // The box of a glyph image's ink, in image columns and rows; false when it
 // has none.
-bool InkBox(const GlyphImage& g, int& x0, int& x1, int& y0, int& y1) {
+bool InkBox(const faces::GlyphImage& g, int& x0, int& x1, int& y0, int& y1) {
     x0 = g.Width, x1 = -1, y0 = g.Rows, y1 = -1;
     for (int y = 0; y < g.Rows; ++y)
         for (int x = 0; x < g.Width; ++x)
@@ -340,7 +340,7 @@ bool InkBox(const GlyphImage& g, int& x0, int& x1, int& y0, int& y1) {
     return x1 >= 0;
 }
 
-const Face& OpenFont::SmallerFace(const std::string& file, int index, int em) {
+const faces::Face& OpenFont::SmallerFace(const std::string& file, int index, int em) {
     auto& face = smaller_[{file, index, em}];
     if (!face) {
         TFont req = request_;
@@ -350,10 +350,10 @@ const Face& OpenFont::SmallerFace(const std::string& file, int index, int em) {
     return *face;
 }
 
-const Face* OpenFont::LargestFitting(const Face& base, const std::string& file, int index,
-                                     int from, const std::function<bool(const Face&)>& fits) {
+const faces::Face* OpenFont::LargestFitting(const faces::Face& base, const std::string& file, int index,
+                                     int from, const std::function<bool(const faces::Face&)>& fits) {
     for (int em = from; em >= 1; --em) {
-        const Face& face = em == base.Em() ? base : SmallerFace(file, index, em);
+        const faces::Face& face = em == base.Em() ? base : SmallerFace(file, index, em);
         if (&face != &base && face.Em() >= base.Em())
             break;
         if (fits(face))
@@ -362,9 +362,9 @@ const Face* OpenFont::LargestFitting(const Face& base, const std::string& file, 
     return nullptr;
 }
 
-void OpenFont::MakeWhole(GlyphImage& img, int width, int height, const Face& face,
+void OpenFont::MakeWhole(faces::GlyphImage& img, int width, int height, const faces::Face& face,
                          const std::string& file, int index,
-                         const std::function<void(const Face&)>& redraw) {
+                         const std::function<void(const faces::Face&)>& redraw) {
     if (width <= 0 || img.Facts.NotRendered)
         return;
     if (const int moved = MoveInside(img, width, height); moved >= 0) {
@@ -375,7 +375,7 @@ void OpenFont::MakeWhole(GlyphImage& img, int width, int height, const Face& fac
     if (!face.StrikeSizes().empty())
         return;
     int moved = 0;
-    if (LargestFitting(face, file, index, face.Em() - 1, [&](const Face& smaller) {
+    if (LargestFitting(face, file, index, face.Em() - 1, [&](const faces::Face& smaller) {
             redraw(smaller);
             return !img.Facts.NotRendered && (moved = MoveInside(img, width, height)) >= 0;
         })) {
@@ -386,10 +386,10 @@ void OpenFont::MakeWhole(GlyphImage& img, int width, int height, const Face& fac
     redraw(face);
 }
 
-const GlyphImage& OpenFont::RenderFallback(const Face& fb, unsigned gi, int k,
+const faces::GlyphImage& OpenFont::RenderFallback(const faces::Face& fb, unsigned gi, int k,
                                            const std::string& file, int index, int cellWidth,
                                            int cellHeight) {
-    auto render = [&](const Face& face) {
+    auto render = [&](const faces::Face& face) {
         image_.Clear();
         image_.Facts.NotRendered = !face.Render(gi, image_);
         image_.Facts.Source = TGlyphSource::Fallback;
@@ -406,7 +406,7 @@ const GlyphImage& OpenFont::RenderFallback(const Face& fb, unsigned gi, int k,
 }
 
 
-const GlyphImage& OpenFont::RenderWhole(char32_t cp, int cellWidth, int cellHeight,
+const faces::GlyphImage& OpenFont::RenderWhole(char32_t cp, int cellWidth, int cellHeight,
                                         bool alignInk) {
     if (cellWidth <= 0)
         return Render(cp, false);
@@ -417,7 +417,7 @@ const GlyphImage& OpenFont::RenderWhole(char32_t cp, int cellWidth, int cellHeig
     PlaceInCell(image_, place);
     const unsigned gi = face_->GlyphIndex(cp);
     const GlyphFacts facts = image_.Facts;
-    auto render = [&](const Face& face) {
+    auto render = [&](const faces::Face& face) {
         image_.Clear();
         image_.Facts = facts;
         image_.Facts.NotRendered = !face.Render(gi, image_);
@@ -429,7 +429,7 @@ const GlyphImage& OpenFont::RenderWhole(char32_t cp, int cellWidth, int cellHeig
     return image_;
 }
 
-const GlyphImage& OpenFont::Render(char32_t cp, bool systemFallback, int cellWidth,
+const faces::GlyphImage& OpenFont::Render(char32_t cp, bool systemFallback, int cellWidth,
                                    int cellHeight) {
     // An outline a face maps but draws with no ink, for a character that
     // has ink, is taken as missing there. Not a glyph whose hinting lost its
@@ -472,7 +472,7 @@ const GlyphImage& OpenFont::Render(char32_t cp, bool systemFallback, int cellWid
         image_.LineAscent = facts_.Ascent;
         image_.LineHeight = LineHeight();
     }
-    auto done = [&]() -> const GlyphImage& {
+    auto done = [&]() -> const faces::GlyphImage& {
         image_.Facts.EmptyInFont = emptyInFont;
         return image_;
     };
@@ -491,7 +491,7 @@ const GlyphImage& OpenFont::Render(char32_t cp, bool systemFallback, int cellWid
     std::size_t n = 0;
     for (int k = SystemFallbackFor(cp, n); k >= 0; k = SystemFallbackFor(cp, ++n)) {
         const auto& entry = system_->entries[std::size_t(k)];
-        const Face& fb = *entry.face;
+        const faces::Face& fb = *entry.face;
         RenderFallback(fb, fb.GlyphIndex(cp), static_cast<int>(own_.size()) + k,
                        entry.coverage.File, entry.coverage.Index, cellWidth, cellHeight);
         if (!empty())
@@ -503,14 +503,14 @@ const GlyphImage& OpenFont::Render(char32_t cp, bool systemFallback, int cellWid
     return done();
 }
 
-const GlyphImage& OpenFont::PlaceOwn(char32_t cp, unsigned gi, int cellWidth, int cellHeight) {
+const faces::GlyphImage& OpenFont::PlaceOwn(char32_t cp, unsigned gi, int cellWidth, int cellHeight) {
     if (cellHeight <= 0 || request_.Layout != TLayout::Em || image_.Facts.NotRendered) {
         if (cellWidth > 0 && request_.Place != TPlacement{})
             PlaceInCell(image_, request_.Place);
         return image_;
     }
     // Running text under the em layout: placed with its class.
-    const Face* drawn = face_.get();
+    const faces::Face* drawn = face_.get();
     bool classLine = false; // on its class's baseline rather than the em box's
     if (const int k = TextClassOf(cp, image_); k >= 0) {
         const TextPlacement& p = PlaceTextClass(k, cellWidth, cellHeight);
@@ -538,7 +538,7 @@ const GlyphImage& OpenFont::PlaceOwn(char32_t cp, unsigned gi, int cellWidth, in
     const GlyphFacts facts = image_.Facts;
     const int lineHeight = image_.LineHeight, lineAscent = image_.LineAscent;
     MakeWhole(image_, cellWidth, cellHeight, *drawn, facts_.File, facts_.FaceIndex,
-              [&](const Face& face) {
+              [&](const faces::Face& face) {
                   image_.Clear();
                   image_.Facts = facts;
                   image_.Facts.NotRendered = !face.Render(gi, image_);
@@ -570,4 +570,4 @@ std::string OpenFont::RangeFaceName(int k) const {
     return FaceLabel(f.Family, f.File);
 }
 
-} // namespace platform
+} // namespace glyph

@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cctype>
 
-namespace platform {
+namespace glyph {
 
 namespace {
 
@@ -37,7 +37,7 @@ constexpr int kTextClassCount = int(sizeof kTextClasses / sizeof kTextClasses[0]
 
 } // namespace
 
-int OpenFont::TextClassOf(char32_t cp, const GlyphImage& atEm) const {
+int OpenFont::TextClassOf(char32_t cp, const faces::GlyphImage& atEm) const {
     // A glyph as wide as the em is a full-width design; not an ASCII letter
     // or digit, whose advance may round up to the em (a wide M or W) in a
     // font whose Latin is proportional.
@@ -57,7 +57,7 @@ namespace {
 // counted) and below it, the most of any: the rows a class needs.
 struct InkReach {
     int Above = 0, Below = 0;
-    void Add(const GlyphImage& g) {
+    void Add(const faces::GlyphImage& g) {
         int x0, x1, y0, y1;
         if (!InkBox(g, x0, x1, y0, y1))
             return;
@@ -77,9 +77,9 @@ int WholeCount(const std::vector<InkReach>& reaches, int b, int cellHeight) {
 
 // The rows the lowercase letters of Latin-1 and Latin Extended-A need, each
 // drawn by face (narrower than its em, as running text is).
-std::vector<InkReach> LowercaseReach(const Face& face) {
+std::vector<InkReach> LowercaseReach(const faces::Face& face) {
     std::vector<InkReach> lower;
-    GlyphImage g;
+    faces::GlyphImage g;
     for (char32_t cp = 0xDF; cp <= 0x17F; ++cp) {
         const unsigned gi = face.GlyphIndex(cp);
         if (!gi || !u_islower(UChar32(cp)))
@@ -124,7 +124,7 @@ void OpenFont::SetLatinOnOneLine(TextPlacement& p, int cellHeight) {
     if (DrawnOnItsGrid(facts_.File, facts_.FaceIndex, facts_.Em))
         return;
     std::vector<unsigned> ascii;
-    GlyphImage g;
+    faces::GlyphImage g;
     for (char32_t cp = 0x21; cp <= 0x7E; ++cp)
         if (const unsigned gi = face_->GlyphIndex(cp)) {
             g.Clear();
@@ -133,8 +133,8 @@ void OpenFont::SetLatinOnOneLine(TextPlacement& p, int cellHeight) {
         }
     const int box = p.Facts.EmBoxBaseline;
     int baseline = -1;
-    const Face* fitting = LargestFitting(
-        *face_, facts_.File, facts_.FaceIndex, p.Facts.Em - 1, [&](const Face& face) {
+    const faces::Face* fitting = LargestFitting(
+        *face_, facts_.File, facts_.FaceIndex, p.Facts.Em - 1, [&](const faces::Face& face) {
             InkReach all;
             for (unsigned gi : ascii) {
                 g.Clear();
@@ -172,7 +172,7 @@ OpenFont::TextPlacement& OpenFont::PlaceClass(int k, int cellWidth, int cellHeig
         InkReach reach;
     };
     std::vector<Member> members;
-    GlyphImage g;
+    faces::GlyphImage g;
     InkReach reach;
     for (const auto& [first, last] : kTextClasses[k].Ranges)
         for (char32_t cp = first; cp <= last; ++cp) {
@@ -274,8 +274,8 @@ OpenFont::TextPlacement& OpenFont::PlaceClass(int k, int cellWidth, int cellHeig
     // The largest em, from the font's down, at which every one is whole down
     // the cell. Across, each glyph is centred by its advance as any other,
     // and a glyph wider than the cell is not the class's matter.
-    const Face* fitting = LargestFitting(
-        *face_, facts_.File, facts_.FaceIndex, facts_.Em, [&](const Face& face) {
+    const faces::Face* fitting = LargestFitting(
+        *face_, facts_.File, facts_.FaceIndex, facts_.Em, [&](const faces::Face& face) {
             if (&face != face_.get()) {
                 reach = {};
                 for (const Member& m : members) {
@@ -314,14 +314,14 @@ OpenFont::TextPlacement& OpenFont::PlaceClass(int k, int cellWidth, int cellHeig
     return p;
 }
 
-std::pair<const Face*, int> OpenFont::PlaceAlone(unsigned gi, int from, int baseline,
+std::pair<const faces::Face*, int> OpenFont::PlaceAlone(unsigned gi, int from, int baseline,
                                                  int cellHeight) {
     // Moved as little from the class's baseline as makes it whole; taller
     // than the cell, drawn at the largest smaller em at which it fits.
-    GlyphImage g;
+    faces::GlyphImage g;
     InkReach r;
-    const Face* fitting =
-        LargestFitting(*face_, facts_.File, facts_.FaceIndex, from, [&](const Face& face) {
+    const faces::Face* fitting =
+        LargestFitting(*face_, facts_.File, facts_.FaceIndex, from, [&](const faces::Face& face) {
             g.Clear();
             r = {};
             if (face.Render(gi, g))
@@ -334,11 +334,11 @@ std::pair<const Face*, int> OpenFont::PlaceAlone(unsigned gi, int from, int base
     return {fitting, std::clamp(baseline, r.Above, cellHeight - r.Below)};
 }
 
-std::pair<const Face*, int> OpenFont::PlaceOnBaseline(unsigned gi, int from, int baseline,
+std::pair<const faces::Face*, int> OpenFont::PlaceOnBaseline(unsigned gi, int from, int baseline,
                                                       int cellHeight) {
-    GlyphImage g;
-    const Face* fitting =
-        LargestFitting(*face_, facts_.File, facts_.FaceIndex, from, [&](const Face& face) {
+    faces::GlyphImage g;
+    const faces::Face* fitting =
+        LargestFitting(*face_, facts_.File, facts_.FaceIndex, from, [&](const faces::Face& face) {
             g.Clear();
             InkReach r;
             if (face.Render(gi, g))
@@ -361,7 +361,7 @@ std::vector<TextClassFacts> OpenFont::TextClasses(int cellWidth, int cellHeight)
 // Moves the ink above the first gap of blank rows in a glyph (its accent)
 // down by n rows, the gap keeping at least one row; false, the glyph as it
 // was, when there is no such gap.
-bool AccentCloser(GlyphImage& g, int n) {
+bool AccentCloser(faces::GlyphImage& g, int n) {
     auto blank = [&](int y) {
         const auto row = g.Ink.begin() + std::ptrdiff_t(y) * g.Width;
         return std::none_of(row, row + g.Width, [](std::uint8_t v) { return v != 0; });
@@ -385,4 +385,4 @@ bool AccentCloser(GlyphImage& g, int n) {
     return true;
 }
 
-} // namespace platform
+} // namespace glyph

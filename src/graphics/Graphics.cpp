@@ -74,10 +74,10 @@ std::uint8_t TBitmap::ColorToIndex(TColor c) const {
 
 TCanvas::~TCanvas() = default;
 
-platform::OpenFont& TCanvas::Current() {
+glyph::OpenFont& TCanvas::Current() {
     if (!font_ || !fontKeySet_ || !fontKey_.SameFace(Font)) {
         font_.reset();
-        font_ = platform::OpenFont::For(Font);
+        font_ = glyph::OpenFont::For(Font);
         fontKey_ = Font;
         fontKeySet_ = true;
     }
@@ -127,12 +127,12 @@ namespace {
 
 // The glyphs of a line of text, each rendered once, and its width.
 struct RenderedLine {
-    std::vector<platform::GlyphImage> glyphs;
+    std::vector<faces::GlyphImage> glyphs;
     int width = 0;
 };
 
 template <typename CodeUnits>
-RenderedLine RenderLine(platform::OpenFont& f, const CodeUnits& text, bool fallback) {
+RenderedLine RenderLine(glyph::OpenFont& f, const CodeUnits& text, bool fallback) {
     RenderedLine line;
     line.glyphs.reserve(text.size());
     for (char32_t cp : text) {
@@ -157,14 +157,14 @@ int TCanvas::RangeEm(int k) {
 }
 
 int TCanvas::TextWidth(const std::string& utf8) {
-    platform::OpenFont& f = Current();
+    glyph::OpenFont& f = Current();
     int w = 0;
     for (char32_t cp : DecodeUtf8(utf8))
         w += f.Render(cp, fallback_).Advance;
     return w;
 }
 
-int TCanvas::Blit(const platform::GlyphImage& g, int x, int baseline, const TRect& clip,
+int TCanvas::Blit(const faces::GlyphImage& g, int x, int baseline, const TRect& clip,
                   std::uint8_t ink) {
     // Of a line of glyphs: the last one's source, and whether any lost a
     // stroke, was mended or could not be rendered.
@@ -241,7 +241,7 @@ int TCanvas::Blit(const platform::GlyphImage& g, int x, int baseline, const TRec
 namespace {
 
 void Decorate(TBitmap& bmp, const TRect& clip, int left, int width, int baseline,
-              platform::Decoration d, std::uint8_t ink) {
+              faces::Decoration d, std::uint8_t ink) {
     const TRect r = Intersect(
         TRect{left, baseline + d.Offset, left + width, baseline + d.Offset + d.Thickness}, clip);
     for (int y = r.Top; y < r.Bottom; ++y)
@@ -251,7 +251,7 @@ void Decorate(TBitmap& bmp, const TRect& clip, int left, int width, int baseline
 } // namespace
 
 template <typename DrawGlyphs>
-void TCanvas::PaintLine(platform::OpenFont& f, int left, int top, int width, int height,
+void TCanvas::PaintLine(glyph::OpenFont& f, int left, int top, int width, int height,
                         int ascent, const TRect& clip, DrawGlyphs drawGlyphs) {
     if (Brush.Style == TBrushStyle::bsSolid)
         Fill(TRect{left, top, left + width, top + height}, clip);
@@ -265,14 +265,14 @@ void TCanvas::PaintLine(platform::OpenFont& f, int left, int top, int width, int
 }
 
 void TCanvas::TextOut(int x, int y, const std::string& utf8) {
-    platform::OpenFont& f = Current();
+    glyph::OpenFont& f = Current();
     const RenderedLine line = RenderLine(f, DecodeUtf8(utf8), fallback_);
     const TRect bounds{0, 0, target_->Width(), target_->Height()};
     last_ = {};
     PaintLine(f, x, y, line.width, f.LineHeight(), f.Facts().Ascent, bounds,
               [&](int baseline, std::uint8_t ink) {
         int pen = x;
-        for (const platform::GlyphImage& g : line.glyphs)
+        for (const faces::GlyphImage& g : line.glyphs)
             pen += Blit(g, pen, baseline, bounds, ink);
     });
 }
@@ -296,12 +296,12 @@ int DrawTextW(HDC dc, const char16_t* text, int length, TRect* rect, unsigned fl
     if (n == 0)
         return 0;
 
-    platform::OpenFont& f = dc->Current();
+    glyph::OpenFont& f = dc->Current();
     // One code unit, the usual case, is drawn from the font's own image;
     // longer text is rendered into a line first, each glyph once.
     // A cell: a fallback glyph is fitted inside it.
     const bool cell = (flags & DT_CELL) != 0;
-    const platform::GlyphImage* single =
+    const faces::GlyphImage* single =
         n == 1 ? &f.Render(text[0], dc->fallback_, cell ? rect->Width() : 0,
                            cell ? rect->Height() : 0)
                : nullptr;
@@ -326,7 +326,7 @@ int DrawTextW(HDC dc, const char16_t* text, int length, TRect* rect, unsigned fl
             return;
         }
         int pen = left;
-        for (const platform::GlyphImage& g : line.glyphs)
+        for (const faces::GlyphImage& g : line.glyphs)
             pen += dc->Blit(g, pen, baseline, clip, ink);
     });
     return h;

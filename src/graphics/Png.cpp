@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace platform {
+namespace graphics {
 
 namespace {
 
@@ -17,18 +17,18 @@ void NoFlush(png_structp) {}
 
 } // namespace
 
-FileResult SavePng(const TBitmap& bmp, const std::string& path) {
+files::FileResult SavePng(const TBitmap& bmp, const std::string& path) {
     if (bmp.Width() <= 0 || bmp.Height() <= 0)
-        return FileResult::Fail("empty picture");
+        return files::FileResult::Fail("empty picture");
     std::vector<std::uint8_t> bytes;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png)
-        return FileResult::Fail("cannot start PNG encoder");
+        return files::FileResult::Fail("cannot start PNG encoder");
     png_infop info = png_create_info_struct(png);
     std::vector<std::uint8_t> row(static_cast<std::size_t>(bmp.Width()) * 3);
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, info ? &info : nullptr);
-        return FileResult::Fail("PNG encoding failed");
+        return files::FileResult::Fail("PNG encoding failed");
     }
     png_set_write_fn(png, &bytes, AppendBytes, NoFlush);
     png_set_IHDR(png, info, bmp.Width(), bmp.Height(), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
@@ -47,7 +47,7 @@ FileResult SavePng(const TBitmap& bmp, const std::string& path) {
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return ReplaceFile(path, bytes.data(), bytes.size());
+    return files::ReplaceFile(path, bytes.data(), bytes.size());
 }
 
-} // namespace platform
+} // namespace graphics

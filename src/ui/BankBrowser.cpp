@@ -261,7 +261,7 @@ bool BankBrowser::Open(const QString& dir, QString& error, const RunRecord* runF
         read->Banks = banks_;
         reading_ = read;
         reader_ = QThread::create([read] {
-            const platform::FileResult r = ReadReport(read->Path, read->Facts, &read->Banks);
+            const files::FileResult r = ReadReport(read->Path, read->Facts, &read->Banks);
             read->Ok = r.Ok;
             read->Error = r.Reason;
         });
@@ -288,7 +288,7 @@ bool BankBrowser::Open(const QString& dir, QString& error, const RunRecord* runF
     }
     // Glyphs fixed by hand in the folder, marked whatever else is known.
     fixesNote_.clear();
-    if (platform::FileResult r = ReadFixes(FixesPath(dir.toStdString()), fixes_); !r)
+    if (files::FileResult r = ReadFixes(FixesPath(dir.toStdString()), fixes_); !r)
         fixesNote_ = QStringLiteral("; ") + QString::fromStdString(Printable(r.Reason));
 
     if (jis0208_.empty()) {
@@ -366,7 +366,7 @@ bool BankBrowser::Matches(int filter, std::uint16_t cu) const {
 
 bool BankBrowser::ReadFolder(const QString& dir, BankSet& banks, QString& error) {
     std::string failed;
-    if (platform::FileResult r = ReadBankFolder(dir.toStdString(), banks, &failed); !r) {
+    if (files::FileResult r = ReadBankFolder(dir.toStdString(), banks, &failed); !r) {
         error = QString::fromStdString(Printable(failed + ": " + r.Reason));
         return false;
     }

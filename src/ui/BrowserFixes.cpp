@@ -32,10 +32,10 @@ void BankBrowser::EditSelected() {
             return;
         drawn = editor.Record();
         bool stale = false;
-        platform::FileResult saved =
+        files::FileResult saved =
             SaveFix(dir_.toStdString(), *cu, *drawn, &base, &stale, &reportNote);
         FixSet unused;
-        platform::FileResult readable;
+        files::FileResult readable;
         if (!saved && !stale && !(readable = ReadFixes(FixesPath(dir_.toStdString()), unused))) {
             // The fixes file cannot be read: it is not written over. Kept
             // aside on request, the fix starts a new one.
@@ -152,7 +152,7 @@ void BankBrowser::RemoveSelectedFix() {
         return;
     bool restored = false;
     std::string note;
-    if (platform::FileResult r = RemoveFix(dir_.toStdString(), *cu, &restored, &note); !r) {
+    if (files::FileResult r = RemoveFix(dir_.toStdString(), *cu, &restored, &note); !r) {
         QMessageBox::warning(this, windowTitle(),
                              tr("Could not remove the fix: ") +
                                  QString::fromStdString(Printable(r.Reason)));

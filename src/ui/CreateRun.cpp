@@ -32,7 +32,7 @@ bool TForm1::WriteFontBank(const std::string& fileName, std::uint16_t first) {
         lastRun_ && first % kGlyphsPerBank == 0 && first / kGlyphsPerBank < kBankTable.size()
             ? lastRun_->notes.data() + first
             : nullptr;
-    const platform::FileResult r =
+    const files::FileResult r =
         ::WriteFontBank(fileName, first, FontDialog1->Font, *painter_, BankBuffer, notes,
                         job_->Fixes, job_->Group, &bank_->Fixed, apart_.get(), &bank_->Alike);
     bank_->Reason = r.Reason;
@@ -187,7 +187,7 @@ void TForm1::ButtonCreateClick() {
                     const std::string text = ReportText(*lastRun_);
                     const std::string report =
                         (std::filesystem::path(dir) / kReportFileName).string();
-                    if (auto r = platform::ReplaceFile(report, text.data(), text.size()); !r)
+                    if (auto r = files::ReplaceFile(report, text.data(), text.size()); !r)
                         reportFailure = Printable(kReportFileName) + ": " + Printable(r.Reason);
                 }
                 for (std::size_t row = 0; row < kBankTable.size() && !cancelled; ++row)

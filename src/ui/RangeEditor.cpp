@@ -118,7 +118,7 @@ bool RangeEditor::Read(TFontRange& out, QString& why) const {
         text += QStringLiteral(",offset=%1:%2").arg(dx_->value()).arg(dy_->value());
     if (alignInk_->isChecked())
         text += QStringLiteral(",align=ink");
-    if (platform::FileResult r = ParseRange(text.toStdString(), out); !r) {
+    if (files::FileResult r = ParseRange(text.toStdString(), out); !r) {
         why = QString::fromStdString(Printable(r.Reason));
         return false;
     }

@@ -496,7 +496,7 @@ void TForm1::RestoreSettings() {
         return;
     RunSettings kept;
     bool exists = false;
-    if (platform::FileResult r = ReadSettings(path, kept, &exists); !r) {
+    if (files::FileResult r = ReadSettings(path, kept, &exists); !r) {
         if (exists)
             QMessageBox::warning(this, windowTitle(),
                                  tr("The choices kept from last time could not be read; the "
@@ -519,7 +519,7 @@ void TForm1::SaveSettings() {
     kept.Folder = outputFolder_.toStdString();
     const std::string path = SettingsPath();
     std::string aside;
-    if (platform::FileResult r = WriteSettings(path, kept, &aside); !r)
+    if (files::FileResult r = WriteSettings(path, kept, &aside); !r)
         QMessageBox::warning(this, windowTitle(),
                              tr("The choices could not be kept: ") +
                                  QString::fromStdString(Printable(path + ": " + r.Reason)));

@@ -85,12 +85,12 @@ QByteArray Text(const Stored& s) {
 bool ReadOrSetAside(const std::string& path, std::vector<std::uint8_t>& bytes,
                     const std::function<bool(const std::vector<std::uint8_t>&)>& usable) {
     bool link = false;
-    if (!platform::Present(path, &link))
+    if (!files::Present(path, &link))
         return true;
     std::string why;
     if (link)
         why = "is a symbolic link";
-    else if (platform::FileResult r = platform::ReadFile(path, bytes, kMaxBytes); !r)
+    else if (files::FileResult r = files::ReadFile(path, bytes, kMaxBytes); !r)
         why = r.Reason;
     else if (!usable(bytes))
         why = "is not a file this program wrote";
@@ -98,7 +98,7 @@ bool ReadOrSetAside(const std::string& path, std::vector<std::uint8_t>& bytes,
         return true;
     bytes.clear();
     std::string aside;
-    if (platform::FileResult r = platform::MoveAside(path, aside); !r)
+    if (files::FileResult r = files::MoveAside(path, aside); !r)
         Problem() = QString::fromStdString(path + " " + why + ", and cannot be moved aside: " +
                                            r.Reason);
     else
@@ -119,8 +119,8 @@ void Save(const Stored& s) {
     const QString path = Path();
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QByteArray text = Text(s);
-    if (platform::FileResult r =
-            platform::ReplaceFile(path.toStdString(), text.constData(), std::size_t(text.size()));
+    if (files::FileResult r =
+            files::ReplaceFile(path.toStdString(), text.constData(), std::size_t(text.size()));
         !r) {
         Problem() = path + QStringLiteral(": ") + QString::fromStdString(r.Reason);
         // Often said as a window closes, with nobody to show it to.

@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     }
     // Before the toolkit starts threads of its own: a stop waits for the
     // create run's renames, as the batch command's does.
-    platform::StopSignalsOnAThreadOfTheirOwn();
+    files::StopSignalsOnAThreadOfTheirOwn();
     InitFonts(); // bitmap fonts for the toolkit's font list too
     // Qt takes its own options out of the arguments; the program's are read
     // from what is left.

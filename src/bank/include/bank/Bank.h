@@ -75,14 +75,14 @@ std::vector<std::string> BankFileNames();
 // Reads a bank file into out: a regular file of exactly kBankSize bytes. A
 // FIFO, a device, a directory or a file of another size is refused before a
 // byte of it is read ("not a font bank (N bytes; a bank has 262144)").
-platform::FileResult ReadBank(const std::string& path, std::vector<std::uint8_t>& out);
+files::FileResult ReadBank(const std::string& path, std::vector<std::uint8_t>& out);
 
 // ReadBank of one bank of a folder's set: where path is named as one of the
 // five, it is read under the folder's lock (shared with other readers, as
 // ReadBankFolder reads), once a set a stopped run left half in place there
 // is finished, so that it is a bank of one whole set. Any other file is read
 // as ReadBank reads it.
-platform::FileResult ReadBankAt(const std::string& path, std::vector<std::uint8_t>& out);
+files::FileResult ReadBankAt(const std::string& path, std::vector<std::uint8_t>& out);
 
 // One glyph's record.
 using GlyphRecord = std::array<std::uint8_t, kGlyphBytes>;
@@ -98,7 +98,7 @@ constexpr int kFolderWaitMs = 10000;
 // Takes dir's lock (waiting up to kFolderWaitMs) and completes a set of banks
 // that a stopped run left half in place there; refused with the reason, the
 // folder untouched, when another holds it or that set cannot be completed.
-platform::FileResult LockBankFolder(const std::string& dir, platform::FolderLock& lock);
+files::FileResult LockBankFolder(const std::string& dir, files::FolderLock& lock);
 
 // Reads the five banks of dir with ReadBank under the folder's lock, shared
 // with other readers (a run into dir waits, and so does this for a run, up
@@ -106,7 +106,7 @@ platform::FileResult LockBankFolder(const std::string& dir, platform::FolderLock
 // failedPath (when given) names the bank that could not be read, or dir,
 // and banks is empty. A set that a stopped run left half in place is
 // completed first.
-platform::FileResult ReadBankFolder(const std::string& dir, BankSet& banks,
+files::FileResult ReadBankFolder(const std::string& dir, BankSet& banks,
                                     std::string* failedPath = nullptr);
 
 // The 32-byte record of code unit cu (U+0000..U+9FFF) in a set of five banks.

@@ -20,7 +20,7 @@
 // since it was read) is refused, nothing written, and stale, when given,
 // set. A report that could not be kept true is said in note (the fix is
 // saved).
-platform::FileResult SaveFix(const std::string& dir, std::uint16_t cu, const GlyphRecord& record,
+files::FileResult SaveFix(const std::string& dir, std::uint16_t cu, const GlyphRecord& record,
                              const GlyphRecord* expected = nullptr, bool* stale = nullptr,
                              std::string* note = nullptr);
 
@@ -30,10 +30,10 @@ platform::FileResult SaveFix(const std::string& dir, std::uint16_t cu, const Gly
 // next run draws the cell. A code unit with no fix, or a fixes file that
 // cannot be read, is refused and nothing written; a bank or report that
 // could not then be written is said in note (the fix is removed).
-platform::FileResult RemoveFix(const std::string& dir, std::uint16_t cu, bool* restored = nullptr,
+files::FileResult RemoveFix(const std::string& dir, std::uint16_t cu, bool* restored = nullptr,
                                std::string* note = nullptr);
 
-// Keeps a fixes file that cannot be read aside (platform::KeepAside: beside
+// Keeps a fixes file that cannot be read aside (files::KeepAside: beside
 // it, named with the date; aside gets its path), so that the next save
 // starts a new one.
-platform::FileResult SetFixesAside(const std::string& dir, std::string& aside);
+files::FileResult SetFixesAside(const std::string& dir, std::string& aside);

@@ -39,7 +39,7 @@ constexpr std::size_t kMaxFixesBytes = std::size_t(16) << 20;
 // twice is refused, fixes left empty and the reason naming the file, the
 // line and what is wrong: a file read is never written back with less than it
 // held.
-platform::FileResult ReadFixes(const std::string& path, FixSet& fixes);
+files::FileResult ReadFixes(const std::string& path, FixSet& fixes);
 
 // A fixes file as it was read, line by line, with what each line is: the
 // one reading of the file that both the fixes and a save's writing come
@@ -60,7 +60,7 @@ struct FixesFile {
 };
 
 // ReadFixes, keeping the file as it was read, for a save to write back.
-platform::FileResult ReadFixesFile(const std::string& path, FixesFile& file);
+files::FileResult ReadFixesFile(const std::string& path, FixesFile& file);
 
 // Writes fixes as a BDF font, replacing path safely. A file already at
 // path is read as ReadFixes reads it, and written back changed only where
@@ -71,9 +71,9 @@ platform::FileResult ReadFixesFile(const std::string& path, FixesFile& file);
 // line ends stay as they were. Refused, nothing written: a file at path
 // that ReadFixes refuses, a text that would pass kMaxFixesBytes, and a file
 // that changed between the read and the rename (another program writing it).
-platform::FileResult WriteFixes(const std::string& path, const FixSet& fixes);
+files::FileResult WriteFixes(const std::string& path, const FixSet& fixes);
 // The same over the file as ReadFixesFile read it (was).
-platform::FileResult WriteFixesOver(const std::string& path, const FixesFile& was,
+files::FileResult WriteFixesOver(const std::string& path, const FixesFile& was,
                                     const FixSet& fixes);
 
 // A glyph fixed by hand put over a drawn one: its code unit, and the glyph

@@ -15,7 +15,7 @@
 #include <string_view>
 
 // Reads a range; a failure says what is wrong with it.
-platform::FileResult ParseRange(std::string_view text, TFontRange& out);
+files::FileResult ParseRange(std::string_view text, TFontRange& out);
 
 // The range as ParseRange reads it back, options only where given.
 std::string RangeText(const TFontRange& r);
@@ -31,4 +31,4 @@ std::string RangeLabel(const TFontRange& r);
 
 // Reads "DX:DY" (whole numbers, DX columns right, DY rows down, each from
 // -16 to 16).
-platform::FileResult ParseOffset(std::string_view text, TPlacement& out);
+files::FileResult ParseOffset(std::string_view text, TPlacement& out);

@@ -62,7 +62,7 @@ constexpr const char* kReportFileName = "report.tsv";
 // that cannot be read or is not such a report (a wrong header or row), and,
 // when banks are given, for a report that does not name those banks by
 // their SHA-256 (one written for other banks, or by an earlier version).
-platform::FileResult ReadReport(const std::string& path, RunRecord& out,
+files::FileResult ReadReport(const std::string& path, RunRecord& out,
                                 const BankSet* banks = nullptr);
 
 // Keeps the report at path true when a cell of its banks is changed by hand
@@ -72,7 +72,7 @@ platform::FileResult ReadReport(const std::string& path, RunRecord& out,
 // kept (drawn, given with the cell's first fix) or dropped with it. A
 // report of other banks, or no report, is left as it is; only one that
 // cannot be read or written fails.
-platform::FileResult KeepReportTrue(const std::string& path, std::uint16_t cu,
+files::FileResult KeepReportTrue(const std::string& path, std::uint16_t cu,
                                     std::span<const std::uint8_t> before,
                                     std::span<const std::uint8_t> after, bool fixed,
                                     const GlyphRecord* drawn = nullptr);

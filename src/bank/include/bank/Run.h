@@ -45,16 +45,16 @@ void DrawBankSet(const TFont& font, int threads, bool fallback, BankSet& banks,
 // pairs still alike go into alike. A font that cannot be opened or a file
 // that cannot be written fails with the reason, and the old file as it was;
 // nothing else is caught.
-platform::FileResult WriteFontBank(const std::string& path, std::uint16_t first,
+files::FileResult WriteFontBank(const std::string& path, std::uint16_t first,
                                    const TFont& font, BankPainter& painter, BankBytes buffer,
                                    GlyphFacts* notes = nullptr, const FixSet* fixes = nullptr,
-                                   platform::FileGroup* group = nullptr,
+                                   files::FileGroup* group = nullptr,
                                    std::vector<FixedCell>* fixed = nullptr,
                                    LookAlikes* apart = nullptr,
                                    std::vector<AlikePair>* alike = nullptr);
 
 // The same with one workspace on the calling thread.
-platform::FileResult WriteFontBank(const std::string& path, std::uint16_t first,
+files::FileResult WriteFontBank(const std::string& path, std::uint16_t first,
                                    const TFont& font, TBitmap* cell, CFormat* format,
                                    std::uint8_t* buffer);
 
@@ -100,7 +100,7 @@ struct BankJob {
     std::string Path;           // the bank's file in the run's folder
     std::uint16_t First;        // its first code unit
     const FixSet* Fixes;        // the folder's glyphs fixed by hand
-    platform::FileGroup* Group; // where the bank is staged
+    files::FileGroup* Group; // where the bank is staged
 };
 // Draws job's bank and stages it (WriteFontBank with the job's fixes and
 // group): false with the reason in run.Reason; run.Bytes the bank's bytes as

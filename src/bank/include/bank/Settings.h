@@ -55,15 +55,15 @@ std::string SettingsText(const RunSettings& s);
 bool KeepableFolder(const std::string& dir);
 
 // Reads settings text; a failure's reason names the line and what is wrong.
-platform::FileResult ParseSettings(const std::string& text, RunSettings& s);
+files::FileResult ParseSettings(const std::string& text, RunSettings& s);
 
 // Reads a settings file. A missing file is a failure with exists false.
-platform::FileResult ReadSettings(const std::string& path, RunSettings& s,
+files::FileResult ReadSettings(const std::string& path, RunSettings& s,
                                   bool* exists = nullptr);
 
 // Writes the settings file, making its folder when needed; replaced safely.
 // A file there that cannot be read is never written over: it is kept aside
-// first (platform::KeepAside, beside it, named with the date), and aside,
+// first (files::KeepAside, beside it, named with the date), and aside,
 // when given, gets the copy's path; when that fails nothing is written.
-platform::FileResult WriteSettings(const std::string& path, const RunSettings& s,
+files::FileResult WriteSettings(const std::string& path, const RunSettings& s,
                                    std::string* aside = nullptr);

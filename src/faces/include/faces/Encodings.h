@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace faces {
 
 // A font encoding that is not Unicode: every code the set has and its code
 // point. (Each face maps its own font's codes through it: Face.h.)
@@ -90,4 +90,4 @@ bool BitmapCharsetId(FT_Face face, std::string& registry, std::string& encoding)
 // codes differ from JIS X 0208's for a few characters.
 bool Is1978Registry(const std::string& registry);
 
-} // namespace platform
+} // namespace faces

@@ -18,7 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace platform {
+namespace faces {
 
 // FreeType's own text for an error code ("invalid pixel size").
 std::string FtErrorText(FT_Error e);
@@ -211,4 +211,4 @@ private:
 // a face; empty when the file is not a font.
 std::vector<FaceEntry> FaceNamesOf(const std::string& file);
 
-} // namespace platform
+} // namespace faces

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-namespace platform {
+namespace faces {
 
-using FontData = std::shared_ptr<const PageBuffer>;
+using FontData = std::shared_ptr<const files::PageBuffer>;
 
 // The bytes of a font file. The same file, unchanged on disk, gives the same
 // bytes to every caller while any of them holds them. Throws EFontError naming
@@ -22,4 +22,4 @@ FontData FontBytes(const std::string& file);
 // most. Throws EFontError as FontBytes does.
 FontData ScannedFontBytes(const std::string& file);
 
-} // namespace platform
+} // namespace faces

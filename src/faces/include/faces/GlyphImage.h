@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace platform {
+namespace faces {
 
 // Glyph images larger than this on either side are cut: no cell or preview
 // can show more, and absurd boxes in a hostile font must not cost memory.
@@ -47,4 +47,4 @@ struct GlyphImage {
     }
 };
 
-} // namespace platform
+} // namespace faces

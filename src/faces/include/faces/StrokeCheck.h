@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace platform {
+namespace faces {
 
 // The area an outline encloses, in pixels (curves taken by their midpoints).
 double OutlineArea(FT_Outline& outline);
@@ -51,4 +51,4 @@ private:
     std::vector<int> changedCounts_;
 };
 
-} // namespace platform
+} // namespace faces

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace files {
 
 // Files of one folder replaced as a group: each is written into a temporary
 // file beside it (Stage), and all of them are put in place at the end
@@ -100,4 +100,4 @@ private:
     int fd_ = -1;
 };
 
-} // namespace platform
+} // namespace files

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace files {
 
 // The result of a file operation: ok, or the reason it failed.
 struct FileResult {
@@ -138,4 +138,4 @@ private:
     sigset_t old_;
 };
 
-} // namespace platform
+} // namespace files

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace fontfind {
 
 struct PatternDeleter {
     void operator()(FcPattern* p) const { FcPatternDestroy(p); }
@@ -103,4 +103,4 @@ std::set<std::string> FixedWidthFamilyNames();
 // fontconfig reads it) or by the font's own fixed pitch.
 bool FixedWidthFace(const std::string& file, int index);
 
-} // namespace platform
+} // namespace fontfind

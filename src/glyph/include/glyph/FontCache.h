@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
-namespace platform {
+namespace glyph {
 
 class OpenFont;
 
 // This thread's face for face index of file at request's size and simulated
 // styles, opened when not yet open. Throws EFontError as Face does.
-std::shared_ptr<Face> CachedFace(const std::string& file, int index, const TFont& request);
+std::shared_ptr<faces::Face> CachedFace(const std::string& file, int index, const TFont& request);
 
 // This thread's open font for a TFont's face identity, or null.
 std::shared_ptr<OpenFont> CachedFont(const TFont& font);
@@ -23,7 +23,7 @@ void RememberFont(const TFont& font, std::shared_ptr<OpenFont> open);
 // Closes every font and face this thread holds.
 void ForgetThreadFonts();
 
-} // namespace platform
+} // namespace glyph
 
 // Closes every font this thread has open; the next draw opens its font anew
 // (a font file that changed on disk is read again).

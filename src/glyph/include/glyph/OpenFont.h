@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace glyph {
 
 struct FallbackList;
 
@@ -35,8 +35,8 @@ public:
     ~OpenFont();
     const TFontFacts& Facts() const { return facts_; }
     int LineHeight() const { return facts_.Ascent + facts_.Descent; }
-    Decoration Underline() const { return face_->Underline(); }
-    Decoration StrikeOut() const { return face_->StrikeOut(); }
+    faces::Decoration Underline() const { return face_->Underline(); }
+    faces::Decoration StrikeOut() const { return face_->StrikeOut(); }
 
     // Renders cp from the face, else from the first of the font's own
     // fallback faces that maps it, else (when systemFallback) from the first
@@ -47,7 +47,7 @@ public:
     // centres one), a fallback glyph whose ink would cross the cell's edge
     // is drawn from its face at the largest smaller em at which it fits, and
     // one with no advance (a combining mark) is centred by its ink.
-    const GlyphImage& Render(char32_t cp, bool systemFallback, int cellWidth = 0,
+    const faces::GlyphImage& Render(char32_t cp, bool systemFallback, int cellWidth = 0,
                              int cellHeight = 0);
 
     // "Family (file)" of fallback face k: the font's own first, then
@@ -69,7 +69,7 @@ private:
     // cp from the font's own face (it has it), in a cell: fitted as a
     // fallback glyph is (the largest smaller em at which its ink is whole),
     // centred across by its ink when alignInk.
-    const GlyphImage& RenderWhole(char32_t cp, int cellWidth, int cellHeight, bool alignInk);
+    const faces::GlyphImage& RenderWhole(char32_t cp, int cellWidth, int cellHeight, bool alignInk);
     // The entry of fontconfig's list that draws cp, the first from position
     // n of the order cp is looked up in; n is left at the entry's position.
     // -1 when none does.
@@ -77,44 +77,44 @@ private:
     // The font's own glyph gi of cp, just rendered into image_: placed in a
     // cell by the font's layout (under the em layout with its class, and
     // made whole), then by the font's own offset.
-    const GlyphImage& PlaceOwn(char32_t cp, unsigned gi, int cellWidth, int cellHeight);
+    const faces::GlyphImage& PlaceOwn(char32_t cp, unsigned gi, int cellWidth, int cellHeight);
     // The one rule that makes a glyph whole in a cell of width x height,
     // whatever drew it: img, placed as its face and class place it, is moved
     // the fewest columns and rows that keep its ink inside where the cell has
     // room; else, for an outline face, redraw draws it from the face of file
     // and index at the largest smaller em at which it is whole (moved as
     // needed); a bitmap glyph that cannot be whole is left to be cut.
-    void MakeWhole(GlyphImage& img, int width, int height, const Face& face,
+    void MakeWhole(faces::GlyphImage& img, int width, int height, const faces::Face& face,
                    const std::string& file, int index,
-                   const std::function<void(const Face&)>& redraw);
+                   const std::function<void(const faces::Face&)>& redraw);
     // A fallback face at the largest em, not above the font's, at which its
     // line is no taller than the font's.
-    std::shared_ptr<Face> FittingFace(const std::string& file, int index);
+    std::shared_ptr<faces::Face> FittingFace(const std::string& file, int index);
     // Renders glyph gi of fallback face fb (face index of file) as fallback
     // face k, fitted to the cell when one is given.
-    const GlyphImage& RenderFallback(const Face& fb, unsigned gi, int k, const std::string& file,
+    const faces::GlyphImage& RenderFallback(const faces::Face& fb, unsigned gi, int k, const std::string& file,
                                      int index, int cellWidth, int cellHeight);
     // The fallback face of file and index at em pixels, kept while the font is.
-    const Face& SmallerFace(const std::string& file, int index, int em);
+    const faces::Face& SmallerFace(const std::string& file, int index, int em);
     // The face of file's face index at the largest em from `from` down at
     // which fits(face) holds: base itself at base's em, then the file's face
     // at each smaller em, as long as FreeType gives a smaller one. nullptr
     // when none does.
-    const Face* LargestFitting(const Face& base, const std::string& file, int index, int from,
-                               const std::function<bool(const Face&)>& fits);
+    const faces::Face* LargestFitting(const faces::Face& base, const std::string& file, int index, int from,
+                               const std::function<bool(const faces::Face&)>& fits);
 
     // The class of running text a glyph of the font is of (kTextClasses),
     // by its code point and its advance at the em: -1 for none. A glyph as
     // wide as the em is a full-width design and keeps the em box.
-    int TextClassOf(char32_t cp, const GlyphImage& atEm) const;
+    int TextClassOf(char32_t cp, const faces::GlyphImage& atEm) const;
     struct TextPlacement {
         bool Computed = false;
         bool LatinChecked = false; // ASCII: SetLatinOnOneLine has run
         TextClassFacts Facts;
-        const Face* Drawn = nullptr; // the face at Facts.Em
+        const faces::Face* Drawn = nullptr; // the face at Facts.Em
         // The few glyphs placed apart from the class, by glyph index: the
         // face each is drawn with and the row its baseline is on.
-        std::map<unsigned, std::pair<const Face*, int>> Alone;
+        std::map<unsigned, std::pair<const faces::Face*, int>> Alone;
         // The letters drawn at the class's em on its baseline with their
         // accent moved down this many rows, nearer the letter.
         std::map<unsigned, int> Closer;
@@ -131,34 +131,34 @@ private:
     // A glyph of a class that is not whole on the class's baseline: the face
     // and the baseline row at which it is.
     // It is drawn at the class's em (from) or the largest smaller that fits.
-    std::pair<const Face*, int> PlaceAlone(unsigned gi, int from, int baseline, int cellHeight);
+    std::pair<const faces::Face*, int> PlaceAlone(unsigned gi, int from, int baseline, int cellHeight);
     // A letter of a class that is not whole on the class's baseline: kept on
     // it, drawn at the largest em from `from` down at which it is whole
     // there; where none is, placed as PlaceAlone places it.
-    std::pair<const Face*, int> PlaceOnBaseline(unsigned gi, int from, int baseline,
+    std::pair<const faces::Face*, int> PlaceOnBaseline(unsigned gi, int from, int baseline,
                                                 int cellHeight);
     std::map<std::tuple<int, int, int>, TextPlacement> textClass_; // by class and cell size
 
     TFont request_;
     TFontFacts facts_;
-    std::shared_ptr<Face> face_;
-    std::vector<std::shared_ptr<Face>> own_;  // the font's Fallbacks, in order
+    std::shared_ptr<faces::Face> face_;
+    std::vector<std::shared_ptr<faces::Face>> own_;  // the font's Fallbacks, in order
     std::vector<std::string> ownNames_;
     std::vector<std::pair<std::string, int>> ownFiles_; // file and face index of each of own_
-    std::map<std::tuple<std::string, int, int>, std::shared_ptr<Face>> smaller_;
+    std::map<std::tuple<std::string, int, int>, std::shared_ptr<faces::Face>> smaller_;
     std::unique_ptr<FallbackList> system_;   // looked up on the first code unit it is needed for
     std::vector<std::int16_t> systemOf_;     // per BMP code unit: -2 unknown, -1 none
     std::vector<std::shared_ptr<OpenFont>> ranges_; // the font of each of request_.Ranges
-    GlyphImage image_;
+    faces::GlyphImage image_;
 };
 
 // The box of g's ink (its first and last column and row), false when it has
 // none.
-bool InkBox(const GlyphImage& g, int& x0, int& x1, int& y0, int& y1);
+bool InkBox(const faces::GlyphImage& g, int& x0, int& x1, int& y0, int& y1);
 
 // Moves the ink above a glyph's first gap of blank rows (its accent) n rows
 // down, the gap keeping a row; false, the glyph unchanged, without such a
 // gap (TextClasses.cpp).
-bool AccentCloser(GlyphImage& g, int n);
+bool AccentCloser(faces::GlyphImage& g, int n);
 
-} // namespace platform
+} // namespace glyph

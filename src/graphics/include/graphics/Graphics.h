@@ -91,10 +91,12 @@ struct TBrush {
     TColor Color = clWhite;
 };
 
-namespace platform {
+namespace glyph {
 class OpenFont;
+} // namespace glyph
+namespace faces {
 struct GlyphImage;
-} // namespace platform
+} // namespace faces
 
 class TCanvas;
 using HDC = TCanvas*;
@@ -149,19 +151,19 @@ public:
 
 private:
     friend int DrawTextW(HDC, const char16_t*, int, TRect*, unsigned);
-    platform::OpenFont& Current();
-    int Blit(const platform::GlyphImage& g, int x, int baseline, const TRect& clip,
+    glyph::OpenFont& Current();
+    int Blit(const faces::GlyphImage& g, int x, int baseline, const TRect& clip,
              std::uint8_t ink);
     void Fill(const TRect& box, const TRect& clip);
     // Fills the text box (width x height) with a solid brush, draws the glyphs
     // (drawGlyphs(baseline, ink)) on the baseline ascent below its top, and the
     // underline and strike-out across the box, all clipped to clip.
     template <typename DrawGlyphs>
-    void PaintLine(platform::OpenFont& f, int left, int top, int width, int height, int ascent,
+    void PaintLine(glyph::OpenFont& f, int left, int top, int width, int height, int ascent,
                    const TRect& clip, DrawGlyphs drawGlyphs);
 
     TBitmap* target_;
-    std::shared_ptr<platform::OpenFont> font_;
+    std::shared_ptr<glyph::OpenFont> font_;
     TFont fontKey_;
     bool fontKeySet_ = false;
     bool fallback_ = true;

@@ -7,9 +7,9 @@
 
 #include <string>
 
-namespace platform {
+namespace graphics {
 
 // Writes bmp as an RGB PNG, replacing path whole.
-FileResult SavePng(const TBitmap& bmp, const std::string& path);
+files::FileResult SavePng(const TBitmap& bmp, const std::string& path);
 
-} // namespace platform
+} // namespace graphics

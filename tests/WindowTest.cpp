@@ -273,6 +273,19 @@ private slots:
                          "^glyphsmith(-cli)? \\d+\\.\\d+\\.\\d+ \\(FreeType \\d+\\.\\d+\\.\\d+\\)\n$")),
                      r.out.c_str());
         }
+        // The window's help and its refusals of an argument in the user's
+        // language: Japanese under a Japanese locale, English otherwise.
+        const std::vector<std::string> ja = {"LC_ALL=C.UTF-8", "LANGUAGE=ja", "QT_QPA_PLATFORM=offscreen"};
+        const auto help = Run({GLYPHSMITH_GUI, "--help"}, "", ja);
+        QCOMPARE(help.status, 0);
+        QVERIFY2(help.out.rfind("使い方: glyphsmith", 0) == 0, help.out.c_str());
+        QVERIFY2(help.out.find("Usage") == std::string::npos, help.out.c_str());
+        QVERIFY(Run({GLYPHSMITH_GUI, "--help"}, "", {"LC_ALL=C.UTF-8", "LANGUAGE=en"}).out.rfind("Usage: glyphsmith", 0) == 0);
+        const auto bogus = Run({GLYPHSMITH_GUI, "--bogus"}, "", ja);
+        QCOMPARE(bogus.status, 2);
+        QVERIFY2(bogus.err.find("(--help を参照)") != std::string::npos &&
+                     bogus.err.find("see --help") == std::string::npos,
+                 bogus.err.c_str());
     }
 
     void acceptedFontFillsNameLabelAndGrid() {

@@ -113,7 +113,7 @@
     </message>
     <message>
         <source>this session&apos;s run</source>
-        <translation>この作成</translation>
+        <translation>このセッションでの作成</translation>
     </message>
     <message>
         <source>the report </source>
@@ -1216,6 +1216,82 @@ FreeType %2</translation>
     <message>
         <source>The font chosen cannot be made into banks: beside the preview is why</source>
         <translation>選んだフォントではバンクを作れません。理由はプレビューの横にあります</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Usage: glyphsmith [Qt options] [FONTFILE | DIR]
+Glyphsmith for Corvane: the window that turns a font into the five 16x16
+font bank files of the Corvane target.
+
+Choose a font with &quot;フォント選択&quot;; &quot;ファイル作成&quot; writes the banks into
+the output folder (File &gt; Output folder; the first run asks for one).
+glyphsmith-cli does the same without a window.
+
+glyphsmith FONTFILE opens the window with that font file chosen, as
+dropping it on the window does.
+
+glyphsmith DIR opens the bank browser on the five banks in DIR: every
+cell, tinted by the face that drew it, with the facts of DIR/report.tsv
+(glyphsmith-cli make --report DIR/report.tsv) when it describes these
+banks.
+
+Options:
+  --report FILE  with DIR: read the facts from FILE instead
+  --help         show this text and exit
+  --version      show the version and exit
+
+Qt&apos;s own options (-platform NAME, -style NAME, -reverse, ...) are taken too.
+
+Exit status: 0 when the window or the browser is closed; 2 for an argument
+it does not take, or a DIR whose banks cannot be read.
+</source>
+        <translation>使い方: glyphsmith [Qt のオプション] [フォントファイル | フォルダー]
+Glyphsmith for Corvane: フォントを Corvane 用の 16x16 のフォントバンク
+ファイル 5 つにするウィンドウです。
+
+「フォント選択」でフォントを選び、「ファイル作成」で出力フォルダーに
+バンクを書きます (ファイル &gt; 出力フォルダー。最初の作成ではフォルダーを尋ねます)。
+glyphsmith-cli はウィンドウなしで同じことをします。
+
+glyphsmith フォントファイル: そのフォントファイルを選んだ状態でウィンドウを開きます
+(ウィンドウにファイルをドロップしたときと同じです)。
+
+glyphsmith フォルダー: フォルダーにある 5 つのバンクをバンクブラウザーで開きます。
+すべてのセルを描いたフェイスの色で示し、フォルダー/report.tsv がこれらの
+バンクのものならその情報を添えます (glyphsmith-cli make --report フォルダー/report.tsv)。
+
+オプション:
+  --report FILE  フォルダーと共に: 情報を FILE から読みます
+  --help         この説明を表示して終了します
+  --version      バージョンを表示して終了します
+
+Qt 自身のオプション (-platform NAME、-style NAME、-reverse など) も使えます。
+
+終了ステータス: ウィンドウまたはブラウザーを閉じたとき 0。使えない引数、
+またはバンクを読めないフォルダーでは 2。
+</translation>
+    </message>
+    <message>
+        <source>facts of DIR&apos;s banks</source>
+        <translation>フォルダーのバンクの情報</translation>
+    </message>
+    <message>
+        <source>a font file to choose, or a folder of banks</source>
+        <translation>選ぶフォントファイル、またはバンクのフォルダー</translation>
+    </message>
+    <message>
+        <source>%1 (see --help)</source>
+        <translation>%1 (--help を参照)</translation>
+    </message>
+    <message>
+        <source>unexpected argument: %1 (see --help)</source>
+        <translation>使えない引数です: %1 (--help を参照)</translation>
+    </message>
+    <message>
+        <source>--report goes with a folder of banks (see --help)</source>
+        <translation>--report はバンクのフォルダーと共に使います (--help を参照)</translation>
     </message>
 </context>
 <context>

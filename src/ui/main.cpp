@@ -42,7 +42,9 @@ public:
 
 namespace {
 
-constexpr const char* kHelp =
+// In the user's language where a translation is loaded (main's texts).
+constexpr const char* kHelp = QT_TRANSLATE_NOOP(
+    "main",
     "Usage: glyphsmith [Qt options] [FONTFILE | DIR]\n"
     "Glyphsmith for Corvane: the window that turns a font into the five 16x16\n"
     "font bank files of the Corvane target.\n\n"
@@ -61,7 +63,7 @@ constexpr const char* kHelp =
     "  --version      show the version and exit\n\n"
     "Qt's own options (-platform NAME, -style NAME, -reverse, ...) are taken too.\n\n"
     "Exit status: 0 when the window or the browser is closed; 2 for an argument\n"
-    "it does not take, or a DIR whose banks cannot be read.\n";
+    "it does not take, or a DIR whose banks cannot be read.\n");
 
 } // namespace
 
@@ -75,7 +77,11 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (arg == "--help" || arg == "-h") {
-            std::fputs(kHelp, stdout);
+            // No display needed: the texts' catalogue alone.
+            QCoreApplication texts(argc, argv);
+            LoadTranslations(texts, QLocale());
+            std::fputs(QCoreApplication::translate("main", kHelp).toLocal8Bit().constData(),
+                       stdout);
             return 0;
         }
     }
@@ -93,23 +99,22 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(ProgramIcon());
     LoadTranslations(app, QLocale());
     QCommandLineParser parser;
-    const QCommandLineOption reportOption(QStringLiteral("report"),
-                                          QStringLiteral("facts of DIR's banks"),
+    // What is said here, in the user's language as the window is.
+    auto said = [](const char* text) { return QCoreApplication::translate("main", text); };
+    auto fail = [](const QString& text) {
+        std::fprintf(stderr, "glyphsmith: %s\n", text.toLocal8Bit().constData());
+        return 2;
+    };
+    const QCommandLineOption reportOption(QStringLiteral("report"), said(QT_TRANSLATE_NOOP("main", "facts of DIR's banks")),
                                           QStringLiteral("FILE"));
     parser.addOption(reportOption);
     parser.addPositionalArgument(QStringLiteral("FONTFILE | DIR"),
-                                 QStringLiteral("a font file to choose, or a folder of banks"));
-    if (!parser.parse(QApplication::arguments())) {
-        std::fprintf(stderr, "glyphsmith: %s (see --help)\n",
-                     parser.errorText().toLocal8Bit().constData());
-        return 2;
-    }
+                                 said(QT_TRANSLATE_NOOP("main", "a font file to choose, or a folder of banks")));
+    if (!parser.parse(QApplication::arguments()))
+        return fail(said(QT_TRANSLATE_NOOP("main", "%1 (see --help)")).arg(parser.errorText()));
     const QStringList rest = parser.positionalArguments();
-    if (rest.size() > 1) {
-        std::fprintf(stderr, "glyphsmith: unexpected argument: %s (see --help)\n",
-                     rest[1].toLocal8Bit().constData());
-        return 2;
-    }
+    if (rest.size() > 1)
+        return fail(said(QT_TRANSLATE_NOOP("main", "unexpected argument: %1 (see --help)")).arg(rest[1]));
     // A folder is opened in the browser; anything else is a font file for
     // the window (a desktop's "Open with" hands one over).
     const QString given = rest.isEmpty() ? QString() : rest[0];
@@ -117,10 +122,8 @@ int main(int argc, char** argv) {
     const QString folder = isFolder ? given : QString();
     const QString fontFile = isFolder ? QString() : given;
     const QString report = parser.value(reportOption);
-    if (!report.isEmpty() && folder.isEmpty()) {
-        std::fprintf(stderr, "glyphsmith: --report goes with a folder of banks (see --help)\n");
-        return 2;
-    }
+    if (!report.isEmpty() && folder.isEmpty())
+        return fail(said(QT_TRANSLATE_NOOP("main", "--report goes with a folder of banks (see --help)")));
     if (!folder.isEmpty()) {
         window_state::KeepToolkitSettings();
         BankBrowser browser;

@@ -592,6 +592,18 @@ TEST(Settings, MakeReadsTheWindowsFileAndTheOptionsGoOverIt) {
               0);
     for (const BankSpec& b : kBankTable)
         EXPECT_EQ(ReadBytes(kept / b.FileName), ReadBytes(byOptions / b.FileName)) << b.FileName;
+    // preview starts from the same file, and never writes over it.
+    ASSERT_EQ(Cli({"preview", "--settings", file, "--no-fallback", "-o", dir / "a.png"}).status, 0);
+    ASSERT_EQ(Cli({"preview", "--font", "DejaVu Sans", "--height", "14", "--bold", "--hinting",
+                   "auto", "--no-fallback", "-o", dir / "b.png"})
+                  .status,
+              0);
+    EXPECT_EQ(ReadBytes(dir / "a.png"), ReadBytes(dir / "b.png"));
+    const auto settingsBefore = ReadBytes(file);
+    const auto overIt = Cli({"preview", "--settings", file, "-o", file});
+    EXPECT_EQ(overIt.status, 2) << overIt.err;
+    EXPECT_NE(overIt.err.find("is the settings file"), std::string::npos) << overIt.err;
+    EXPECT_EQ(ReadBytes(file), settingsBefore);
 
     // Options given go over the file's choices; -o over its folder.
     ASSERT_EQ(Cli({"make", "--settings", file, "--height", "12", "--hinting", "native",

@@ -46,10 +46,7 @@ int RunCli(int argc, char** argv) {
     auto* makeOut = make->add_option("-o,--output", makeDir,
                                      _("directory for the banks (default: the --settings file's "
                                      "folder, else .)"));
-    make->add_option("--settings", makeFont.settings,
-                     _("FILE the window saved its choices in (font, size, effects, fallback faces, "
-                     "hinting, layout, folder; ~/.config/glyphsmith/settings.conf): the set is "
-                     "made with them, and the options given go over them"));
+    AddSettingsOption(make, makeFont, _("the set is made"));
     make->add_option("-j,--jobs", jobs, _("threads drawing banks (default: one a core, at most 5)"))
         ->transform(WholeNumber(1, 5, N_("threads")));
     bool checkLegibility = false;
@@ -65,6 +62,7 @@ int RunCli(int argc, char** argv) {
     auto* preview = app.add_subcommand("preview", _("write the 320x64 preview the window shows"));
     AddFontOptions(preview, previewFont);
     preview->add_option("-o,--output", previewOut, _("PNG file"))->required();
+    AddSettingsOption(preview, previewFont, _("the preview is drawn"));
 
     ViewOptions viewOpts;
     auto* view =

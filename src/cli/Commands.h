@@ -41,6 +41,12 @@ struct FontOptions {
 // Adds the font options (--font, --size, --height, styles, fallback faces,
 // hinting, layout, ranges, offset, alignment) to a command.
 void AddFontOptions(CLI::App* cmd, FontOptions& o);
+// Adds --settings, the window's settings file the command starts from
+// (what uses it: "the set is made", "the preview is drawn").
+void AddSettingsOption(CLI::App* cmd, FontOptions& o, const char* use);
+// Reads the file --settings names, once, into o.kept; false once a file
+// that cannot be read is said. No file named is no settings.
+bool ReadSettingsOption(FontOptions& o);
 
 // A whole number from lo to hi of unit ("points"), refused with a message in
 // the messages language.
@@ -86,7 +92,7 @@ int Make(FontOptions o, std::string dir, bool dirGiven, int jobs, const std::str
          bool legibility = false);
 
 // preview: the 320x64 preview the window shows, as a PNG.
-int Preview(const FontOptions& o, const std::string& out);
+int Preview(FontOptions o, const std::string& out);
 
 // export: the five banks of dir as one BDF font.
 int Export(const std::string& dir, const std::string& out);

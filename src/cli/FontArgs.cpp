@@ -397,6 +397,26 @@ std::optional<TFont> OpenAndMeasure(const FontOptions& o, TBitmap* preview, Meas
 
 // An output that would land on a bank or another file the user keeps: an
 // error naming it.
+void AddSettingsOption(CLI::App* cmd, FontOptions& o, const char* use) {
+    cmd->add_option("--settings", o.settings,
+                    Formatted(_("FILE the window saved its choices in (font, size, effects, "
+                                "fallback faces, hinting, layout, folder; "
+                                "~/.config/glyphsmith/settings.conf): %s with them, and the "
+                                "options given go over them"),
+                              {std::string(use)}));
+}
+
+bool ReadSettingsOption(FontOptions& o) {
+    if (o.settings.empty() || o.kept)
+        return true;
+    if (files::FileResult r = ReadSettings(o.settings, o.kept.emplace()); !r) {
+        o.kept.reset();
+        std::fprintf(stderr, _("error: %s\n"), Printable(r.Reason).c_str());
+        return false;
+    }
+    return true;
+}
+
 bool OutputOverKept(const std::string& what, const std::string& out,
                     const std::vector<KeptFile>& kept) {
     for (const KeptFile& k : kept)

@@ -32,15 +32,11 @@ namespace fs = std::filesystem;
 // read (its folder taken unless -o names another), the folder there, the
 // report kept off the user's files. False once the error is printed.
 bool CheckMake(FontOptions& o, std::string& dir, bool dirGiven, const std::string& report) {
-    if (!o.settings.empty()) {
-        // Read once: the font's choices, and the folder unless -o names another.
-        if (files::FileResult r = ReadSettings(o.settings, o.kept.emplace()); !r) {
-            std::fprintf(stderr, _("error: %s\n"), Printable(r.Reason).c_str());
-            return false;
-        }
-        if (!dirGiven && !o.kept->Folder.empty())
-            dir = o.kept->Folder;
-    }
+    if (!ReadSettingsOption(o))
+        return false;
+    // The folder the file keeps, unless -o names another.
+    if (o.kept && !dirGiven && !o.kept->Folder.empty())
+        dir = o.kept->Folder;
     // A folder that is not there yet is made once the font is accepted.
     std::error_code ec;
     if (fs::exists(dir, ec) && !fs::is_directory(dir, ec)) {

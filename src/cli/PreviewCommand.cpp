@@ -11,7 +11,11 @@
 
 namespace cli {
 
-int Preview(const FontOptions& o, const std::string& out) {
+int Preview(FontOptions o, const std::string& out) {
+    if (!ReadSettingsOption(o))
+        return kExitBadInput;
+    if (!o.settings.empty() && OutputOverKept("-o", out, {{o.settings, "the settings file"}}))
+        return kExitBadInput;
     TBitmap preview;
     Measured m;
     const auto font = OpenAndMeasure(o, &preview, m);

@@ -709,6 +709,20 @@ TEST(Cli, AnOddGlyphInAnOddLineIsCentredAsTheCellRuleSays) {
     EXPECT_EQ(RecordArt(&bank['A' * kGlyphBytes]), expected);
 }
 
+TEST(Cli, FontsFindsAFamilyByItsNameInAnyLanguage) {
+    // Under a Japanese locale fontconfig gives IPAGothic's Japanese name
+    // first: the English one, which --font takes, finds it too, and the
+    // other way round.
+    if (!Exists(kIpaGothic))
+        GTEST_SKIP() << kIpaGothic << " is not installed (fonts-ipafont-gothic)";
+    for (const char* lang : {"LANG=ja_JP.UTF-8", "LANG=C.UTF-8"})
+        for (const char* name : {"IPAGothic", "IPAゴシック"}) {
+            const auto r = Cli({"fonts", name}, {lang, "LC_ALL=", "LANGUAGE="});
+            EXPECT_EQ(r.status, 0) << lang << " " << name << ": " << r.err;
+            EXPECT_NE(r.out.find(kIpaGothic), std::string::npos) << lang << " " << name << "\n" << r.out;
+        }
+}
+
 TEST(Cli, FontsListsWhatTheProgramDrawsFromByTheNamesItTakes) {
     // A font folder of its own: DejaVu Sans, and a JIS kanji face that
     // fontconfig leaves out (it maps no Unicode) but --font takes.

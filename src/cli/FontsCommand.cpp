@@ -21,6 +21,7 @@ namespace {
 // its foundry and family together ("shinonome gothic").
 std::vector<std::string> NamesOf(const ListedFace& f) {
     std::vector<std::string> names{f.Family};
+    names.insert(names.end(), f.OtherFamilies.begin(), f.OtherFamilies.end());
     if (!f.Outline && !f.Foundry.empty())
         names.push_back(f.Foundry + " " + f.Family);
     return names;

@@ -63,6 +63,12 @@ std::vector<ListedFace> ListFaces() {
         f.Family = StringOf(p, FC_FAMILY);
         if (f.File.empty() || f.Family.empty())
             continue;
+        // The family in other languages too (IPAGothic beside IPAゴシック,
+        // whichever the locale puts first).
+        FcChar8* other = nullptr;
+        for (int n = 1; n < 16 && FcPatternGetString(p, FC_FAMILY, n, &other) == FcResultMatch; ++n)
+            if (other && *other)
+                f.OtherFamilies.emplace_back(reinterpret_cast<const char*>(other));
         f.Foundry = StringOf(p, FC_FOUNDRY);
         while (!f.Foundry.empty() && f.Foundry.back() == ' ')
             f.Foundry.pop_back(); // a TrueType vendor id is padded to four

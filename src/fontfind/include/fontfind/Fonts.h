@@ -74,6 +74,7 @@ bool IsFixedWidthFace(const NamedFace& face);
 // One face the program can draw from, as `glyphsmith-cli fonts` lists it.
 struct ListedFace {
     std::string Family;       // a name --font takes for it
+    std::vector<std::string> OtherFamilies; // its family's other names (another language's)
     std::string Foundry;      // empty where the font names none
     std::string Style;        // "Regular", "Bold", ...
     bool Outline = true;      // false: a bitmap face, drawn at its strikes

@@ -2653,7 +2653,7 @@ private slots:
                               BankBrowser::HintingWord(THinting::Native);
         QCoreApplication::removeTranslator(&japanese);
         QVERIFY2(summary.contains(QStringLiteral("フォルダー")), qPrintable(summary));
-        QVERIFY2(summary.contains(QStringLiteral(" フォントから, ")), qPrintable(summary));
+        QVERIFY2(summary.contains(QStringLiteral(" フォントから、")), qPrintable(summary));
         QVERIFY2(!summary.contains(QStringLiteral("from font")), qPrintable(summary));
         QCOMPARE(words, QStringLiteral("フォント: Unifont (unifont.otf)フォント自身"));
     }

@@ -293,11 +293,11 @@ std::string CoverageLine(const SetCoverage& c, const CoverageLineWords& w) {
     if (!c.Problem.empty())
         return c.Set + ": " + w.CannotBeCounted + c.Problem;
     std::string line = c.Set + ": " + std::to_string(c.Characters) + " " + w.Characters + ": " +
-                       std::to_string(c.Counts.FromFont) + " " + w.Counts.FromFont + ", " +
-                       std::to_string(c.Counts.FromFallback) + " " + w.Counts.FromFallback + ", " +
+                       std::to_string(c.Counts.FromFont) + " " + w.Counts.FromFont + w.Counts.Comma +
+                       std::to_string(c.Counts.FromFallback) + " " + w.Counts.FromFallback + w.Counts.Comma +
                        std::to_string(c.Counts.Blank) + " " + w.Counts.Blank;
     if (c.Outside)
-        line += ", " + std::to_string(c.Outside) + " " + w.Outside;
+        line += w.Counts.Comma + std::to_string(c.Outside) + " " + w.Outside;
     return line;
 }
 

@@ -88,11 +88,11 @@ std::string BankLine(const RunRecord& run, std::size_t row, const BankLineWords&
     const std::size_t first = row * kGlyphsPerBank;
     const GlyphCounts c = CountsOf(run, first, kGlyphsPerBank);
     std::string line = std::string(kBankTable[row].FileName) + ": " +
-                       std::to_string(c.FromFont) + " " + w.FromFont + ", " +
-                       std::to_string(c.FromFallback) + " " + w.FromFallback + ", " +
-                       std::to_string(c.Blank) + " " + w.Blank + ", " + std::to_string(c.Clipped) +
-                       " " + w.Clipped + ", " + std::to_string(c.LostStrokes) + " " + w.LostStrokes + ", " +
-                       std::to_string(c.Repaired) + " " + w.Repaired;
+                       std::to_string(c.FromFont) + " " + w.FromFont + w.Comma +
+                       std::to_string(c.FromFallback) + " " + w.FromFallback + w.Comma +
+                       std::to_string(c.Blank) + " " + w.Blank + w.Comma + std::to_string(c.Clipped) +
+                       " " + w.Clipped + w.Comma + std::to_string(c.LostStrokes) + " " +
+                       w.LostStrokes + w.Comma + std::to_string(c.Repaired) + " " + w.Repaired;
     // The counts a bank has only at times, said where it has them.
     for (const auto& [n, what] : {std::pair{c.Moved, &w.Moved}, std::pair{c.Smaller, &w.Smaller},
                                   std::pair{c.EmptyFallback, &w.EmptyFallback},
@@ -103,7 +103,7 @@ std::string BankLine(const RunRecord& run, std::size_t row, const BankLineWords&
                                   std::pair{c.Alike, &w.Alike},
                                   std::pair{c.Fixed, &w.Fixed}})
         if (n)
-            line += ", " + std::to_string(n) + " " + *what;
+            line += w.Comma + std::to_string(n) + " " + *what;
     // How many glyphs each fallback face and each range gave, in the order
     // of the font's lists: by the index indexOf gives a glyph (-1: none).
     auto countBy = [&](auto indexOf) {
@@ -135,7 +135,7 @@ std::string BankLine(const RunRecord& run, std::size_t row, const BankLineWords&
     std::string faces;
     for (const auto& [n, face] : byFace)
         if (n)
-            faces += (faces.empty() ? "; " + w.FallbackFaces : ", ") +
+            faces += (faces.empty() ? "; " + w.FallbackFaces : w.Comma) +
                      run.faces[std::size_t(face)].substr(std::string("fallback: ").size()) + " " +
                      std::to_string(n);
     return line + faces;

@@ -24,6 +24,7 @@ BankLineWords SaidLineWords() {
     words.Fixed = _("fixed by hand");
     words.FallbackFaces = _("fallback faces: ");
     words.Range = _("range ");
+    words.Comma = _(", ");
     return words;
 }
 

@@ -219,6 +219,7 @@ BankLineWords TForm1::LineWords() {
     words.Fixed = w(tr("fixed by hand"));
     words.FallbackFaces = w(tr("fallback faces: "));
     words.Range = w(tr("range "));
+    words.Comma = w(tr(", "));
     return words;
 }
 

@@ -82,6 +82,8 @@ struct BankLineWords {
                 Composed = "accented letters composed from their letter and marks",
                 Alike = "alike with a look-alike no rendering tells apart",
                 Fixed = "fixed by hand", FallbackFaces = "fallback faces: ", Range = "range ";
+    // Between the counts: ", " in English, "、" in Japanese.
+    std::string Comma = ", ";
 };
 std::string BankLine(const RunRecord& run, std::size_t row, const BankLineWords& words = {});
 

@@ -235,6 +235,16 @@ TEST(WholeGlyph, TheLineLayoutSaysWhichOfTheFontsOwnAsciiItCuts) {
         EXPECT_EQ(BankCount(r.out, 0, " clipped"), line ? 1 : 0) << r.out;
         EXPECT_EQ(InkRows(RecordIn(out, 'g')).size(), line ? 8u : 10u) << RecordIn(out, 'g');
     }
+    // In Japanese under a Japanese messages language, words and sentence.
+    TempDir out;
+    const auto ja = Cli({"make", "--font", dir / "low.bdf", "--height", "16", "--no-fallback", "-o",
+                         out.path()},
+                        {"LC_ALL=C.UTF-8", "LANGUAGE=ja"});
+    ASSERT_EQ(ja.status, 0) << ja.err;
+    EXPECT_NE(ja.err.find("警告: 行の配置ではフォント自身のグリフが 1 個切れます (g)。--layout em "
+                          "なら欠けずに描かれます\n"),
+              std::string::npos)
+        << ja.err;
 }
 
 TEST(WholeGlyph, FallbackLatinComesFromAFaceMadeForTextBeforeACjkFacesLatin) {

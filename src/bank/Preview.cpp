@@ -196,9 +196,9 @@ std::string LayoutCutWarning(const LayoutCut& cut) {
     std::string glyphs;
     for (std::size_t k = 0; k < cut.Cut.size() && k < kNamed; ++k)
         glyphs += (glyphs.empty() ? "" : " ") + EncodeUtf8(cut.Cut[k]);
-    return "the line layout cuts " + std::to_string(cut.Cut.size()) + " of the font's own glyphs (" +
-           glyphs + (cut.Cut.size() > kNamed ? " ..." : "") + ")" +
-           (cut.EmWhole ? "; --layout em draws them whole" : "");
+    return Formatted(Said("the line layout cuts %s of the font's own glyphs (%s)"),
+                     {std::to_string(cut.Cut.size()), glyphs + (cut.Cut.size() > kNamed ? " ..." : "")}) +
+           (cut.EmWhole ? Said("; --layout em draws them whole") : "");
 }
 
 std::string TextClassLine(const TextClassFacts& t, const TextClassWords& w) {

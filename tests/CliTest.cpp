@@ -721,6 +721,10 @@ TEST(Cli, FontsFindsAFamilyByItsNameInAnyLanguage) {
             EXPECT_EQ(r.status, 0) << lang << " " << name << ": " << r.err;
             EXPECT_NE(r.out.find(kIpaGothic), std::string::npos) << lang << " " << name << "\n" << r.out;
         }
+    // What each face is, in the messages language.
+    const auto ja = Cli({"fonts", "IPAGothic"}, {"LC_ALL=C.UTF-8", "LANGUAGE=ja"});
+    EXPECT_NE(ja.out.find(": アウトライン; iso10646-1; 半角と全角; "), std::string::npos) << ja.out;
+    EXPECT_EQ(ja.out.find("outline"), std::string::npos) << ja.out;
 }
 
 TEST(Cli, FontsListsWhatTheProgramDrawsFromByTheNamesItTakes) {

@@ -36,8 +36,9 @@ bool Matches(const ListedFace& f, const std::string& pattern) {
     return false;
 }
 
+// What a face is, in the messages language.
 std::string KindOf(const ListedFace& f) {
-    std::string kind = f.Outline ? "outline" : "bitmap";
+    std::string kind = f.Outline ? _("outline") : _("bitmap");
     if (!f.Outline && !f.Strikes.empty()) {
         kind += " ";
         for (std::size_t k = 0; k < f.Strikes.size(); ++k)
@@ -45,8 +46,21 @@ std::string KindOf(const ListedFace& f) {
         kind += " px";
     }
     if (f.InCollection)
-        kind += ", face " + std::to_string(f.Index) + " of a collection";
+        kind += Formatted(_(", face %s of a collection"), {std::to_string(f.Index)});
     return kind;
+}
+
+// A face's spacing, in the messages language.
+std::string SpacingWord(const std::string& spacing) {
+    if (spacing == "proportional")
+        return _("proportional");
+    if (spacing == "monospace")
+        return _("monospace");
+    if (spacing == "dual")
+        return _("dual");
+    if (spacing == "charcell")
+        return _("charcell");
+    return spacing;
 }
 
 std::string Json(const std::string& text) {
@@ -166,7 +180,7 @@ int Fonts(const std::string& pattern, bool json, bool names) {
         const std::string name = LineName(f, listed);
         std::printf("%s, %s: %s; %s; %s; %s%s\n", Printable(name).c_str(),
                     Printable(f.Style).c_str(), KindOf(f).c_str(), Printable(f.Charset).c_str(),
-                    f.Spacing.c_str(), Printable(f.File).c_str(),
+                    SpacingWord(f.Spacing).c_str(), Printable(f.File).c_str(),
                     f.InCollection ? (":" + std::to_string(f.Index)).c_str() : "");
     }
     if (faces.empty() && !pattern.empty()) {

@@ -35,6 +35,13 @@ CellInk InkArt(std::initializer_list<const char*> rows) {
     return ink;
 }
 
+// The banks a run wrote into out, and the facts of its report.tsv.
+void ReadRun(const TempDir& out, BankSet& banks, RunRecord& run) {
+    ASSERT_TRUE(ReadBankFolder(out.path(), banks));
+    std::string why;
+    ASSERT_TRUE(Ok(ReadReport(out / "report.tsv", run, &banks), why)) << why;
+}
+
 // A design as full coverage where art has ink.
 CellCoverage DesignArt(std::initializer_list<const char*> rows) {
     return AsDesign(InkArt(rows));
@@ -120,10 +127,8 @@ TEST(Accents, AccentedLettersAreTheirLetterWithAMarkThatShowsItsKind) {
                             out / "report.tsv"});
         ASSERT_EQ(r.status, 0) << r.err;
         BankSet banks;
-        ASSERT_TRUE(ReadBankFolder(out.path(), banks));
         RunRecord run;
-        std::string why;
-        ASSERT_TRUE(Ok(ReadReport(out / "report.tsv", run, &banks), why)) << why;
+        ASSERT_NO_FATAL_FAILURE(ReadRun(out, banks, run));
         for (const Case& c : cases) {
             const CellInk letter = Ink(RecordOf(banks, c.letter));
             for (const char16_t cu : {c.grave, c.acute}) {
@@ -294,10 +299,8 @@ TEST(LookAlikes, AGlyphDrawnApartKeepsItsDesignsPiecesAndHoles) {
                         "--report", out / "report.tsv"});
     ASSERT_EQ(r.status, 0) << r.err;
     BankSet banks;
-    ASSERT_TRUE(ReadBankFolder(out.path(), banks));
     RunRecord run;
-    std::string why;
-    ASSERT_TRUE(Ok(ReadReport(out / "report.tsv", run, &banks), why)) << why;
+    ASSERT_NO_FATAL_FAILURE(ReadRun(out, banks, run));
     Designs designs(DesignFont(FontOf(kIpaGothic, 15)), true);
     int drawnApart = 0;
     for (std::size_t cu = 0; cu < kCodeUnits; ++cu) {

@@ -3,13 +3,12 @@ the same dense outline, mapped to code points of their own.
 
 python3 composite_font.py OUT POINTS GLYPHS
 
-The outline is the star of dense_font.py (one contour of POINTS points);
+The outline is fontkit.star (one contour of POINTS points);
 each of the GLYPHS glyphs "c0", "c1", ... is a composite of that one
 component, mapped to the code points from U+0020 up (surrogates aside), so
 that every glyph is a glyph index of its own and no drawing kept by index
 serves another. The font is named "Test Composite".
 """
-import math
 import sys
 
 from fontTools.fontBuilder import FontBuilder
@@ -17,18 +16,10 @@ from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.ttLib.tables._c_m_a_p import cmap_format_12
 from fontTools.ttLib.tables._g_l_y_f import Glyph, GlyphComponent
 
+from fontkit import star as star_of
+
 out, points, count = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-pen = TTGlyphPen(None)
-for i in range(points):
-    a = 2 * math.pi * i / points
-    r = 350 if i % 2 else 200
-    p = (round(500 + r * math.cos(a)), round(400 + r * math.sin(a)))
-    if i == 0:
-        pen.moveTo(p)
-    else:
-        pen.lineTo(p)
-pen.closePath()
-star = pen.glyph()
+star = star_of(points)
 star.xMin, star.yMin, star.xMax, star.yMax = 150, 50, 850, 750
 notdef = TTGlyphPen(None).glyph()
 notdef.xMin = notdef.yMin = notdef.xMax = notdef.yMax = 0

@@ -9,26 +9,15 @@ nowhere but is dense with points at a cell's size. The glyph is mapped to
 U+0020..U+9FFF (surrogates aside) through a format 12 cmap; the font is
 named "Test Dense".
 """
-import math
 import sys
 
 from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.ttLib.tables._c_m_a_p import cmap_format_12
 
-from fontkit import build
+from fontkit import build, star
 
 out, points = sys.argv[1], int(sys.argv[2])
-pen = TTGlyphPen(None)
-for i in range(points):
-    a = 2 * math.pi * i / points
-    r = 350 if i % 2 else 200
-    p = (round(500 + r * math.cos(a)), round(400 + r * math.sin(a)))
-    if i == 0:
-        pen.moveTo(p)
-    else:
-        pen.lineTo(p)
-pen.closePath()
-glyphs = {".notdef": TTGlyphPen(None).glyph(), "star": pen.glyph()}
+glyphs = {".notdef": TTGlyphPen(None).glyph(), "star": star(points)}
 font = build(1000, [".notdef", "star"], {0x41: "star"}, glyphs,
              {".notdef": (500, 0), "star": (1000, 150)}, 880, 120, "Test Dense")
 # Every code point to the one glyph: too many to go through format 4.

@@ -2383,10 +2383,14 @@ private slots:
             QVERIFY2(f.ButtonCreate->toolTip().contains(QStringLiteral("Choose a font first")),
                      qPrintable(f.ButtonCreate->toolTip()));
             QVERIFY(!f.findChild<QAction*>(QStringLiteral("showLastBanks"))->isEnabled());
+            // And the empty preview says how to fill it, until a font is shown.
+            QVERIFY2(f.ImagePreview->Placeholder().contains(QStringLiteral("Ctrl+O")),
+                     qPrintable(f.ImagePreview->Placeholder()));
             AnswerFileDialog(QString::fromStdString(out.path()));
             f.findChild<QAction*>(QStringLiteral("chooseFolder"))->trigger();
             AnswerFontDialog("IPAGothic", 11);
             f.ButtonFont->click();
+            QVERIFY(f.ImagePreview->Placeholder().isEmpty());
             AnswerFontDialog("DejaVu Sans", 8, true, [](QFont& q) { q.setBold(true); });
             f.ButtonFont->click();
             AnswerFontDialog("IPAGothic", 30); // refused: not worth offering again

@@ -1217,6 +1217,10 @@ FreeType %2</translation>
         <source>The font chosen cannot be made into banks: beside the preview is why</source>
         <translation>選んだフォントではバンクを作れません。理由はプレビューの横にあります</translation>
     </message>
+    <message>
+        <source>Choose a font (フォント選択, Ctrl+O) to see its glyphs here as the banks get them</source>
+        <translation>フォントを選ぶと (フォント選択、Ctrl+O)、バンクに入るとおりのグリフがここに表示されます</translation>
+    </message>
 </context>
 <context>
     <name>main</name>

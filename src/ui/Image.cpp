@@ -26,8 +26,10 @@ QImage TImage::ToImage() const {
 }
 
 void TImage::paintEvent(QPaintEvent*) {
-    if (picture_->Width() <= 0 || picture_->Height() <= 0)
-        return;
     QPainter p(this);
-    p.drawImage(0, 0, ToImage());
+    if (picture_->Width() > 0 && picture_->Height() > 0)
+        p.drawImage(0, 0, ToImage());
+    if (!placeholder_.isEmpty())
+        p.drawText(rect().adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap,
+                   placeholder_);
 }

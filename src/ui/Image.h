@@ -24,10 +24,18 @@ public:
     void Changed() { update(); }
     // The picture as the screen shows it.
     QImage ToImage() const;
+    // A line shown over the picture until there is one to show (no font
+    // chosen yet); empty: none.
+    void SetPlaceholder(const QString& text) {
+        placeholder_ = text;
+        update();
+    }
+    const QString& Placeholder() const { return placeholder_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
     std::unique_ptr<TBitmap> picture_;
+    QString placeholder_;
 };

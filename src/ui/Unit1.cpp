@@ -125,6 +125,10 @@ TForm1::TForm1(QWidget* parent)
     ProgressBar1->setAccessibleName(tr("Banks made"));
     FormCreate();
     RestoreSettings();
+    // Nothing to preview before a font is chosen: the preview says how.
+    if (!fontChosen_)
+        ImagePreview->SetPlaceholder(
+            tr("Choose a font (フォント選択, Ctrl+O) to see its glyphs here as the banks get them"));
     // The windows' places and recent lists kept in a file the program could
     // not use: said, and started afresh.
     if (const QString problem = window_state::TakeProblem(); !problem.isEmpty())
@@ -381,6 +385,7 @@ void TForm1::ChooseFontFile(const QString& path) {
 }
 
 bool TForm1::ShowChosenFont() {
+    ImagePreview->SetPlaceholder(QString());
     ButtonCreate->setEnabled(false);
     Edit1->setText(QString::fromStdString(FontDialog1->Font.Name));
     try {

@@ -104,6 +104,37 @@ void WriteJisPair(const TempDir& dir) {
     WriteBdf(dir / "roman.bdf", roman);
 }
 
+// The faces `fonts PATTERN` lists with the fonts of the folder fonts alone:
+// each line's name (its start) is checked to draw, with preview, the face of
+// the line's file (its end). What was listed, for the caller to count.
+struct Listed {
+    std::string Out;
+    int Lines = 0;
+    std::set<std::string> Names, Files;
+};
+Listed EachListedNameDrawsItsFace(const std::string& pattern, const TempDir& fonts,
+                                  const TempDir& out) {
+    Listed listed;
+    const auto r = testing_helpers::Run({kCli, "fonts", pattern}, "", OwnFontconfig(fonts));
+    EXPECT_EQ(r.status, 0) << r.err;
+    listed.Out = r.out;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        const std::string name = line.substr(0, line.find(", Regular:"));
+        const std::string file = line.substr(line.rfind("; ") + 2);
+        ++listed.Lines;
+        listed.Names.insert(name);
+        listed.Files.insert(file);
+        const auto drawn = testing_helpers::Run(
+            {kCli, "preview", "--font", name, "--height", "16", "-o", out / "p.png"}, "",
+            OwnFontconfig(fonts));
+        EXPECT_EQ(drawn.status, 0) << name << ": " << drawn.err;
+        EXPECT_NE(drawn.out.find("font: " + file + " "), std::string::npos) << line << "\n"
+                                                                            << drawn.out;
+    }
+    return listed;
+}
+
 } // namespace
 
 TEST(JisFonts, EachCodeLandsOnItsUnicodeCodeUnitWithTheFontsOwnBitmap) {
@@ -871,24 +902,9 @@ TEST(FontNames, AFamilyOfTwoFoundriesIsNamedByEachAsAFontChooserWritesIt) {
     }
     // Every name `fonts` prints draws the face on its line, though both
     // faces' foundries read "GNU".
-    const auto listed = testing_helpers::Run({kCli, "fonts", "Unifont"}, "", OwnFontconfig(fonts));
-    ASSERT_EQ(listed.status, 0) << listed.err;
-    std::istringstream lines(listed.out);
-    std::set<std::string> names;
-    int faces = 0;
-    for (std::string line; std::getline(lines, line);) {
-        const std::string name = line.substr(0, line.find(", Regular:"));
-        const std::string file = line.substr(line.rfind("; ") + 2);
-        ++faces;
-        names.insert(name);
-        const auto r = testing_helpers::Run(
-            {kCli, "preview", "--font", name, "--height", "16", "-o", out / "p.png"}, "",
-            OwnFontconfig(fonts));
-        EXPECT_EQ(r.status, 0) << name << ": " << r.err;
-        EXPECT_NE(r.out.find("font: " + file + " "), std::string::npos) << line << "\n" << r.out;
-    }
-    EXPECT_EQ(faces, 2) << listed.out;
-    EXPECT_EQ(names.size(), 2u) << listed.out;
+    const Listed listed = EachListedNameDrawsItsFace("Unifont", fonts, out);
+    EXPECT_EQ(listed.Lines, 2) << listed.Out;
+    EXPECT_EQ(listed.Names.size(), 2u) << listed.Out;
     // So does every name of --names, and each is there once, as --font
     // reads names: without case.
     const auto taken =
@@ -923,23 +939,9 @@ TEST(FontNames, FoundriesThatDifferOnlyInCaseAreListedByNamesThatDrawEachFace) {
     upper.Glyphs = {{'A', std::vector<std::string>(16, "########")}};
     WriteBdf(fonts / "lower.bdf", lower);
     WriteBdf(fonts / "upper.bdf", upper);
-    const auto listed =
-        testing_helpers::Run({kCli, "fonts", "Casefold"}, "", OwnFontconfig(fonts));
-    ASSERT_EQ(listed.status, 0) << listed.err;
-    std::istringstream lines(listed.out);
-    std::set<std::string> files;
-    for (std::string line; std::getline(lines, line);) {
-        const std::string name = line.substr(0, line.find(", Regular:"));
-        const std::string file = line.substr(line.rfind("; ") + 2);
-        files.insert(file);
-        const auto r = testing_helpers::Run(
-            {kCli, "preview", "--font", name, "--height", "16", "-o", out / "p.png"}, "",
-            OwnFontconfig(fonts));
-        EXPECT_EQ(r.status, 0) << name << ": " << r.err;
-        EXPECT_NE(r.out.find("font: " + file + " "), std::string::npos) << line << "\n" << r.out;
-    }
-    EXPECT_EQ(files, (std::set<std::string>{fonts / "lower.bdf", fonts / "upper.bdf"}))
-        << listed.out;
+    const Listed listed = EachListedNameDrawsItsFace("Casefold", fonts, out);
+    EXPECT_EQ(listed.Files, (std::set<std::string>{fonts / "lower.bdf", fonts / "upper.bdf"}))
+        << listed.Out;
 }
 
 TEST(BitmapFamilies, AFamilySeveralFoundriesMakeIsTakenFromTheOneWithTheStrikeAsked) {

@@ -24,10 +24,6 @@ files::FileResult LockAndReadFixes(const std::string& dir, files::FolderLock& lo
     return {};
 }
 
-} // namespace
-
-namespace {
-
 std::string ReportIn(const std::string& dir) {
     return (std::filesystem::path(dir) / kReportFileName).string();
 }

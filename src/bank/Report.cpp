@@ -24,10 +24,32 @@ constexpr const char* kBanksHeader = "bank\tbytes\tsha-256";
 // its code unit and the drawn record in hex.
 constexpr const char* kDrawnHeader = "code unit\tdrawn under its fix";
 
+// A report is some 2 MB; anything far larger is not one.
+constexpr std::size_t kMaxReportBytes = std::size_t(64) << 20;
+
 std::string CodeUnitName(std::size_t cu) {
     char text[16];
     std::snprintf(text, sizeof text, "U+%04zX", cu);
     return text;
+}
+
+// The line naming a bank by the SHA-256 of its bytes.
+std::string BankLine(std::size_t row, const std::string& digest) {
+    return std::string(kBankTable[row].FileName) + "\t" + std::to_string(kBankSize) + "\t" +
+           digest + "\n";
+}
+
+// The cells of the row from at to end (the '\n' left out), at most eight:
+// one of more is no row of a report, and is not split further (a row of a
+// million tabs would be a million).
+std::vector<std::string> RowFields(const std::string& text, std::size_t at, std::size_t end) {
+    std::vector<std::string> fields;
+    for (std::size_t p = at; p <= end && fields.size() <= 7;) {
+        const std::size_t tab = std::min(text.find('\t', p), end);
+        fields.push_back(text.substr(p, tab - p));
+        p = tab + 1;
+    }
+    return fields;
 }
 
 std::string DrawnLine(std::uint16_t cu, const GlyphRecord& drawn) {
@@ -73,13 +95,11 @@ std::string EdgesText(std::uint8_t edges) {
 
 std::string ReportText(const RunRecord& run) {
     std::string text = std::string(kReportHeader) + "\n";
-    char cu[16];
     for (std::size_t i = 0; i < kCodeUnits; ++i) {
-        std::snprintf(cu, sizeof cu, "U+%04zX", i);
+        const std::string cu = CodeUnitName(i);
         const std::string character = CharacterText(char32_t(i));
         if (!run.written[i]) {
-            text += std::string(cu) + "\t" + character +
-                    "\tnot written: " + Printable(run.failed[i / kGlyphsPerBank]) + "\t\t\t\t\n";
+            text += cu + "\t" + character + "\tnot written: " + Printable(run.failed[i / kGlyphsPerBank]) + "\t\t\t\t\n";
             continue;
         }
         const GlyphFacts& n = run.notes[i];
@@ -98,7 +118,7 @@ std::string ReportText(const RunRecord& run) {
             source += "; not rendered";
         if (run.fixed[i])
             source += "; fixed by hand";
-        text += std::string(cu) + "\t" + character + "\t" + source + "\t" +
+        text += cu + "\t" + character + "\t" + source + "\t" +
                 (n.Source == TGlyphSource::None ? ""
                  : n.Bitmap                     ? "bitmap"
                                                 : HintingText(n.DrawnWith)) +
@@ -127,16 +147,14 @@ std::string ReportText(const RunRecord& run) {
     text += std::string("\n") + kBanksHeader + "\n";
     for (std::size_t row = 0; row < kBankTable.size(); ++row)
         if (!run.digest[row].empty())
-            text += std::string(kBankTable[row].FileName) + "\t" + std::to_string(kBankSize) +
-                    "\t" + run.digest[row] + "\n";
+            text += BankLine(row, run.digest[row]);
     return text;
 }
 
 
 files::FileResult ReadReport(const std::string& path, RunRecord& out, const BankSet* banks) {
     std::vector<std::uint8_t> bytes;
-    // A report is some 2 MB; anything far larger is not one.
-    if (files::FileResult r = files::ReadFile(path, bytes, std::size_t(64) << 20); !r)
+    if (files::FileResult r = files::ReadFile(path, bytes, kMaxReportBytes); !r)
         return r;
     const std::string text(bytes.begin(), bytes.end());
     RunRecord f;
@@ -148,16 +166,9 @@ files::FileResult ReadReport(const std::string& path, RunRecord& out, const Bank
     ++at;
     for (std::size_t row = 0; row < kCodeUnits; ++row) {
         const std::size_t end = text.find('\n', at);
-        // A row has seven cells: one of more is no row of a report, and is
-        // not split further (a row of a million tabs would be a million).
-        std::vector<std::string> fields;
-        for (std::size_t p = at; end != std::string::npos && p <= end && fields.size() <= 7;) {
-            const std::size_t tab = std::min(text.find('\t', p), end);
-            fields.push_back(text.substr(p, tab - p));
-            p = tab + 1;
-        }
-        char expect[16];
-        std::snprintf(expect, sizeof expect, "U+%04zX", row);
+        const std::vector<std::string> fields =
+            end == std::string::npos ? std::vector<std::string>{} : RowFields(text, at, end);
+        const std::string expect = CodeUnitName(row);
         if (fields.size() != 7 || fields[0] != expect) {
             return files::FileResult::Fail("not a report of this program (row " +
                                               std::to_string(row + 2) + " is not the row of " +
@@ -251,8 +262,7 @@ files::FileResult ReadReport(const std::string& path, RunRecord& out, const Bank
         const std::string named = text.substr(section + heading.size());
         for (std::size_t row = 0; row < kBankTable.size() && row < banks->size(); ++row) {
             const std::string digest = Sha256Hex((*banks)[row].data(), (*banks)[row].size());
-            const std::string line = std::string(kBankTable[row].FileName) + "\t" +
-                                     std::to_string(kBankSize) + "\t" + digest + "\n";
+            const std::string line = BankLine(row, digest);
             const std::size_t hit = named.find(line);
             if (hit == std::string::npos || (hit != 0 && named[hit - 1] != '\n')) {
                 return files::FileResult::Fail(std::string("describes other banks: ") +
@@ -314,17 +324,23 @@ std::pair<std::size_t, std::size_t> LineStarting(const std::string& text, const 
     return {std::string::npos, std::string::npos};
 }
 
-// The line naming a bank with the SHA-256 of its bytes.
-std::string BankLineOf(std::size_t row, std::span<const std::uint8_t> bytes) {
-    return std::string(kBankTable[row].FileName) + "\t" + std::to_string(kBankSize) + "\t" +
-           Sha256Hex(bytes.data(), bytes.size()) + "\n";
-}
-
 // The section of the banks a report names: where its heading ends.
 std::size_t BanksSection(const std::string& text) {
     const std::string heading = std::string("\n") + kBanksHeader + "\n";
     const std::size_t at = text.rfind(heading);
     return at == std::string::npos ? at : at + heading.size();
+}
+
+// Where the report's section of banks has line (a bank's, BankLine), or
+// npos: a report of other banks.
+std::size_t NamedBank(const std::string& text, const std::string& line) {
+    const std::size_t banks = BanksSection(text);
+    const std::size_t at = banks == std::string::npos ? banks : text.find(line, banks);
+    return at != std::string::npos && text[at - 1] == '\n' ? at : std::string::npos;
+}
+
+std::string BankLineOf(std::size_t row, std::span<const std::uint8_t> bytes) {
+    return BankLine(row, Sha256Hex(bytes.data(), bytes.size()));
 }
 
 } // namespace
@@ -336,14 +352,13 @@ files::FileResult KeepReportTrue(const std::string& path, std::uint16_t cu,
     if (!files::Present(path))
         return {};
     std::vector<std::uint8_t> bytes;
-    if (files::FileResult r = files::ReadFile(path, bytes, std::size_t(64) << 20); !r)
+    if (files::FileResult r = files::ReadFile(path, bytes, kMaxReportBytes); !r)
         return r;
     std::string text(bytes.begin(), bytes.end());
     const std::size_t row = cu / kGlyphsPerBank;
-    const std::size_t banks = BanksSection(text);
     const std::string was = BankLineOf(row, before);
-    const std::size_t bankAt = banks == std::string::npos ? banks : text.find(was, banks);
-    if (bankAt == std::string::npos || text[bankAt - 1] != '\n')
+    const std::size_t bankAt = NamedBank(text, was);
+    if (bankAt == std::string::npos)
         return {}; // it describes other banks already
     text.replace(bankAt, was.size(), BankLineOf(row, after));
 
@@ -381,12 +396,7 @@ files::FileResult KeepReportTrue(const std::string& path, std::uint16_t cu,
     if (at == std::string::npos)
         return files::FileResult::Fail("not a report of this program (no row of " +
                                           CodeUnitName(cu) + ")");
-    std::vector<std::string> fields;
-    for (std::size_t p = at; p <= lineEnd;) {
-        const std::size_t tab = std::min(text.find('\t', p), lineEnd);
-        fields.push_back(text.substr(p, tab - p));
-        p = tab + 1;
-    }
+    std::vector<std::string> fields = RowFields(text, at, lineEnd);
     if (fields.size() != 7)
         return files::FileResult::Fail("not a report of this program (the row of " +
                                           CodeUnitName(cu) + " is not one)");
@@ -407,14 +417,13 @@ files::FileResult KeepReportTrue(const std::string& path, std::uint16_t cu,
 std::optional<GlyphRecord> DrawnUnderFix(const std::string& path, std::uint16_t cu,
                                          std::span<const std::uint8_t> bank) {
     std::vector<std::uint8_t> bytes;
-    if (!files::ReadFile(path, bytes, std::size_t(64) << 20))
+    if (!files::ReadFile(path, bytes, kMaxReportBytes))
         return std::nullopt;
     const std::string text(bytes.begin(), bytes.end());
-    const std::size_t banks = BanksSection(text);
-    const std::string line = BankLineOf(cu / kGlyphsPerBank, bank);
-    const std::size_t bankAt = banks == std::string::npos ? banks : text.find(line, banks);
-    if (bankAt == std::string::npos || text[bankAt - 1] != '\n')
+    if (NamedBank(text, BankLineOf(cu / kGlyphsPerBank, bank)) ==
+        std::string::npos)
         return std::nullopt; // a report of other banks
+    const std::size_t banks = BanksSection(text);
     const std::string heading = std::string("\n") + kDrawnHeader + "\n";
     const std::size_t section = text.find(heading);
     if (section == std::string::npos)

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QDir>
 #include <QEventLoop>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -69,7 +70,9 @@ void TForm1::SetRunning(bool running) {
     }
     cancelButton_->setEnabled(running);
     cancelButton_->setVisible(running);
-    ShowRecent(); // the recent lists, which change the font or folder, wait too
+    // The recent lists, which change the font or folder, wait too.
+    for (QMenu* recent : {recentFonts_, recentFolders_})
+        recent->setEnabled(!running && !recent->isEmpty());
 }
 
 void TForm1::ButtonCreateClick() {

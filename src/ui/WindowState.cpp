@@ -76,9 +76,6 @@ QByteArray Text(const Stored& s) {
     return text;
 }
 
-// The file as it stands, read bounded and never waiting on it. One the
-// program cannot use (a link, a FIFO, a device, too large, not its own) is
-// moved aside, said once, and the windows start as on a first start.
 // A state file at path read bounded, never waiting on it: its bytes, or,
 // for one the program cannot use (a link, a FIFO, a device, too large, not
 // its own by usable), false, the file moved aside and that said once.
@@ -106,6 +103,8 @@ bool ReadOrSetAside(const std::string& path, std::vector<std::uint8_t>& bytes,
     return false;
 }
 
+// The file as it stands; one the program cannot use is moved aside, and the
+// windows start as on a first start.
 Stored Load() {
     Stored s;
     std::vector<std::uint8_t> bytes;

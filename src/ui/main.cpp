@@ -99,22 +99,21 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(ProgramIcon());
     LoadTranslations(app, QLocale());
     QCommandLineParser parser;
-    // What is said here, in the user's language as the window is.
-    auto said = [](const char* text) { return QCoreApplication::translate("main", text); };
+    // What is said here is in the user's language, as the window is.
     auto fail = [](const QString& text) {
         std::fprintf(stderr, "glyphsmith: %s\n", text.toLocal8Bit().constData());
         return 2;
     };
-    const QCommandLineOption reportOption(QStringLiteral("report"), said(QT_TRANSLATE_NOOP("main", "facts of DIR's banks")),
+    const QCommandLineOption reportOption(QStringLiteral("report"), QCoreApplication::translate("main", "facts of DIR's banks"),
                                           QStringLiteral("FILE"));
     parser.addOption(reportOption);
     parser.addPositionalArgument(QStringLiteral("FONTFILE | DIR"),
-                                 said(QT_TRANSLATE_NOOP("main", "a font file to choose, or a folder of banks")));
+                                 QCoreApplication::translate("main", "a font file to choose, or a folder of banks"));
     if (!parser.parse(QApplication::arguments()))
-        return fail(said(QT_TRANSLATE_NOOP("main", "%1 (see --help)")).arg(parser.errorText()));
+        return fail(QCoreApplication::translate("main", "%1 (see --help)").arg(parser.errorText()));
     const QStringList rest = parser.positionalArguments();
     if (rest.size() > 1)
-        return fail(said(QT_TRANSLATE_NOOP("main", "unexpected argument: %1 (see --help)")).arg(rest[1]));
+        return fail(QCoreApplication::translate("main", "unexpected argument: %1 (see --help)").arg(rest[1]));
     // A folder is opened in the browser; anything else is a font file for
     // the window (a desktop's "Open with" hands one over).
     const QString given = rest.isEmpty() ? QString() : rest[0];
@@ -123,7 +122,7 @@ int main(int argc, char** argv) {
     const QString fontFile = isFolder ? QString() : given;
     const QString report = parser.value(reportOption);
     if (!report.isEmpty() && folder.isEmpty())
-        return fail(said(QT_TRANSLATE_NOOP("main", "--report goes with a folder of banks (see --help)")));
+        return fail(QCoreApplication::translate("main", "--report goes with a folder of banks (see --help)"));
     if (!folder.isEmpty()) {
         window_state::KeepToolkitSettings();
         BankBrowser browser;
